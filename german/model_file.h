@@ -1,0 +1,56 @@
+#pragma once
+
+// The binary model format: one file per trained component, written and read by
+// the same pair of classes so that the layout lives in one place. A file starts
+// with a magic word, a format version and the component's name; values follow
+// in the order the component writes them. Integers are little-endian.
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace german {
+
+class ModelWriter {
+ public:
+  ModelWriter(const std::filesystem::path& path, std::string_view component);
+  void u32(std::uint32_t value);
+  void u64(std::uint64_t value);
+  void f32(float value);
+  void str(std::string_view value);
+  void floats(const std::vector<float>& values);
+  void strings(const std::vector<std::string>& values);
+  void bytes(const void* data, std::size_t size);
+  // Flushes and checks that everything reached the disk; throws otherwise.
+  void finish();
+
+ private:
+  std::filesystem::path path_;
+  std::ofstream out_;
+};
+
+class ModelReader {
+ public:
+  // Throws std::runtime_error when the file is missing, of another component
+  // or of another format version.
+  ModelReader(const std::filesystem::path& path, std::string_view component);
+  std::uint32_t u32();
+  std::uint64_t u64();
+  float f32();
+  std::string str();
+  std::vector<float> floats();
+  std::vector<std::string> strings();
+  void bytes(void* data, std::size_t size);
+  bool at_end() const { return pos_ == data_.size(); }
+
+ private:
+  const char* take(std::size_t size);
+  std::filesystem::path path_;
+  std::string data_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace german

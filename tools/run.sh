@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Set-up, build, and the main job: the host answers one framed request with an
+# article, and the answer is printed as JSON.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/setup.sh"
+"$root/tools/build.sh" build
+article=${1:-"<p>Der Umsatz stieg im Vorjahr um 5 Prozent auf 3,2 Millionen Euro.</p><p>Die Arbeitslosenquote sank um 0,3 Prozentpunkte auf 5,2 Prozent.</p>"}
+python3 "$root/tools/native_message.py" --host "$root/build/quantivo" --title "Beispiel" --content "$article"
