@@ -1,0 +1,89 @@
+#include "text/unicode.h"
+
+#include <utf8proc.h>
+
+namespace quantivo {
+namespace {
+
+template <typename Map>
+std::string map_code_points(std::string_view text, Map map) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    utf8proc_int32_t cp = 0;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
+                              static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
+    if (n <= 0) {  // keep a broken byte as it is
+      out.push_back(text[pos++]);
+      continue;
+    }
+    append_utf8(out, static_cast<char32_t>(map(cp)));
+    pos += static_cast<std::size_t>(n);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t utf8_length(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+std::size_t utf8_offset(std::string_view text, std::size_t code_points) {
+  std::size_t pos = 0;
+  for (; pos < text.size(); ++pos) {
+    if ((static_cast<unsigned char>(text[pos]) & 0xC0) != 0x80) {
+      if (code_points == 0) return pos;
+      --code_points;
+    }
+  }
+  return text.size();
+}
+
+std::string to_lower(std::string_view text) {
+  return map_code_points(text, [](utf8proc_int32_t cp) { return utf8proc_tolower(cp); });
+}
+
+std::string to_upper(std::string_view text) {
+  return map_code_points(text, [](utf8proc_int32_t cp) { return utf8proc_toupper(cp); });
+}
+
+bool is_blank(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    utf8proc_int32_t cp = 0;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
+                              static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
+    if (n <= 0) return false;
+    auto category = utf8proc_category(cp);
+    bool space = category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
+                 category == UTF8PROC_CATEGORY_ZP || (cp >= 0x09 && cp <= 0x0D) || cp == 0x1C ||
+                 cp == 0x1D || cp == 0x1E || cp == 0x1F || cp == 0x85;
+    if (!space) return false;
+    pos += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void append_utf8(std::string& out, char32_t code_point) {
+  utf8proc_uint8_t buffer[4];
+  auto n = utf8proc_encode_char(static_cast<utf8proc_int32_t>(code_point), buffer);
+  out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
+}
+
+bool is_valid_utf8(std::string_view text) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    utf8proc_int32_t cp = 0;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
+                              static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
+    if (n <= 0) return false;
+    pos += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace quantivo
