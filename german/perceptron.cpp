@@ -1,0 +1,191 @@
+#include "german/perceptron.h"
+
+#include <bit>
+#include <cmath>
+#include <stdexcept>
+
+namespace german {
+namespace {
+
+// Finaliser of MurmurHash3: spreads every input bit over the whole key.
+std::uint64_t fmix64(std::uint64_t k) {
+  k ^= k >> 33;
+  k *= 0xff51afd7ed558ccdULL;
+  k ^= k >> 33;
+  k *= 0xc4ceb9fe1a85ec53ULL;
+  k ^= k >> 33;
+  return k;
+}
+
+std::uint64_t stored_key(std::uint64_t key) { return key == 0 ? 1 : key; }
+
+template <typename T>
+void write_array(ModelWriter& out, const std::vector<T>& values) {
+  out.u64(values.size());
+  out.bytes(values.data(), values.size() * sizeof(T));
+}
+
+template <typename T>
+std::vector<T> read_array(ModelReader& in) {
+  std::uint64_t size = in.u64();
+  if (size > (std::uint64_t{1} << 34) / sizeof(T))
+    throw std::runtime_error("perceptron: implausible array size");
+  std::vector<T> values(size);
+  in.bytes(values.data(), size * sizeof(T));
+  return values;
+}
+
+}  // namespace
+
+std::uint64_t feature_key(std::uint32_t templ, std::string_view value) {
+  // FNV-1a over the bytes, seeded with the template, then mixed.
+  std::uint64_t hash = 0xcbf29ce484222325ULL ^ (std::uint64_t{templ} * 0x9e3779b97f4a7c15ULL);
+  for (unsigned char c : value) {
+    hash ^= c;
+    hash *= 0x100000001b3ULL;
+  }
+  return fmix64(hash);
+}
+
+std::uint64_t mix_key(std::uint64_t key, std::uint64_t value) {
+  return fmix64(key ^ (value + 0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2)));
+}
+
+Perceptron::Perceptron(int classes) : classes_(classes) {
+  if (classes < 0 || classes > 65535) throw std::invalid_argument("perceptron: bad class count");
+  rehash(1024);
+}
+
+std::int64_t Perceptron::find(std::uint64_t key) const {
+  key = stored_key(key);
+  std::size_t mask = slot_keys_.size() - 1;
+  for (std::size_t i = fmix64(key) & mask;; i = (i + 1) & mask) {
+    if (slot_keys_[i] == key) return slot_rows_[i];
+    if (slot_keys_[i] == 0) return -1;
+  }
+}
+
+std::uint32_t Perceptron::insert(std::uint64_t key) {
+  key = stored_key(key);
+  if ((keys_.size() + 1) * 2 > slot_keys_.size()) rehash(slot_keys_.size() * 2);
+  std::size_t mask = slot_keys_.size() - 1;
+  std::size_t i = fmix64(key) & mask;
+  for (; slot_keys_[i] != 0; i = (i + 1) & mask)
+    if (slot_keys_[i] == key) return slot_rows_[i];
+  auto row = static_cast<std::uint32_t>(keys_.size());
+  slot_keys_[i] = key;
+  slot_rows_[i] = row;
+  keys_.push_back(key);
+  return row;
+}
+
+void Perceptron::rehash(std::size_t capacity) {
+  capacity = std::bit_ceil(std::max<std::size_t>(capacity, 16));
+  slot_keys_.assign(capacity, 0);
+  slot_rows_.assign(capacity, 0);
+  std::size_t mask = capacity - 1;
+  for (std::uint32_t row = 0; row < keys_.size(); ++row) {
+    std::size_t i = fmix64(keys_[row]) & mask;
+    while (slot_keys_[i] != 0) i = (i + 1) & mask;
+    slot_keys_[i] = keys_[row];
+    slot_rows_[i] = row;
+  }
+}
+
+void Perceptron::score(std::span<const std::uint64_t> features, std::span<float> scores) const {
+  for (float& s : scores) s = 0.0f;
+  for (std::uint64_t key : features) {
+    std::int64_t row = find(key);
+    if (row < 0) continue;
+    if (averaged_) {
+      for (std::uint32_t e = offsets_[row]; e < offsets_[row + 1]; ++e)
+        scores[entry_classes_[e]] += entry_weights_[e];
+    } else {
+      const float* w = weights_.data() + static_cast<std::size_t>(row) * classes_;
+      for (int c = 0; c < classes_; ++c) scores[c] += w[c];
+    }
+  }
+}
+
+void Perceptron::update(std::span<const std::uint64_t> features, int gold, int predicted) {
+  if (averaged_) throw std::logic_error("perceptron: update after averaging");
+  if (gold < 0 || gold >= classes_ || predicted < 0 || predicted >= classes_)
+    throw std::out_of_range("perceptron: class out of range");
+  // Changes made now count from this step on: the sums record the steps
+  // before it.
+  auto before = static_cast<double>(steps_++);
+  if (gold == predicted) return;
+  for (std::uint64_t key : features) {
+    std::size_t row = insert(key);
+    if (weights_.size() < keys_.size() * classes_) {
+      weights_.resize(keys_.size() * classes_, 0.0f);
+      sums_.resize(keys_.size() * classes_, 0.0);
+    }
+    std::size_t base = row * classes_;
+    weights_[base + gold] += 1.0f;
+    sums_[base + gold] += before;
+    weights_[base + predicted] -= 1.0f;
+    sums_[base + predicted] -= before;
+  }
+}
+
+void Perceptron::average(float prune_below) {
+  if (averaged_) return;
+  // The weight a feature had after step t counts for the steps after t, so its
+  // average over all steps is w - sum(t_i * change_i) / steps.
+  double steps = static_cast<double>(std::max<std::int64_t>(steps_, 1));
+  std::vector<std::uint64_t> kept_keys;
+  offsets_.assign(1, 0);
+  entry_classes_.clear();
+  entry_weights_.clear();
+  for (std::size_t row = 0; row < keys_.size(); ++row) {
+    std::size_t before = entry_weights_.size();
+    for (int c = 0; c < classes_; ++c) {
+      std::size_t i = row * classes_ + c;
+      auto mean = static_cast<float>(weights_[i] - sums_[i] / steps);
+      if (mean == 0.0f || std::fabs(mean) < prune_below) continue;
+      entry_classes_.push_back(static_cast<std::uint16_t>(c));
+      entry_weights_.push_back(mean);
+    }
+    if (entry_weights_.size() == before) continue;
+    kept_keys.push_back(keys_[row]);
+    offsets_.push_back(static_cast<std::uint32_t>(entry_weights_.size()));
+  }
+  if (entry_weights_.size() > UINT32_MAX) throw std::length_error("perceptron: too many weights");
+  weights_ = {};
+  sums_ = {};
+  keys_ = std::move(kept_keys);
+  averaged_ = true;
+  rehash(keys_.size() * 2);
+}
+
+void Perceptron::save(ModelWriter& out) const {
+  if (!averaged_) throw std::logic_error("perceptron: save before averaging");
+  out.u32(static_cast<std::uint32_t>(classes_));
+  write_array(out, keys_);
+  write_array(out, offsets_);
+  write_array(out, entry_classes_);
+  write_array(out, entry_weights_);
+}
+
+Perceptron Perceptron::load(ModelReader& in) {
+  Perceptron model(static_cast<int>(in.u32()));
+  model.keys_ = read_array<std::uint64_t>(in);
+  model.offsets_ = read_array<std::uint32_t>(in);
+  model.entry_classes_ = read_array<std::uint16_t>(in);
+  model.entry_weights_ = read_array<float>(in);
+  bool consistent = model.offsets_.size() == model.keys_.size() + 1 &&
+                    model.offsets_.front() == 0 &&
+                    model.offsets_.back() == model.entry_weights_.size() &&
+                    model.entry_classes_.size() == model.entry_weights_.size();
+  for (std::size_t r = 0; consistent && r + 1 < model.offsets_.size(); ++r)
+    consistent = model.offsets_[r] <= model.offsets_[r + 1];
+  for (std::uint16_t c : model.entry_classes_)
+    if (c >= model.classes_) consistent = false;
+  if (!consistent) throw std::runtime_error("perceptron: damaged weight table");
+  model.averaged_ = true;
+  model.rehash(model.keys_.size() * 2);
+  return model;
+}
+
+}  // namespace german
