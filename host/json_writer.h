@@ -1,0 +1,21 @@
+#pragma once
+
+// The JSON text of an answer, exactly as the browser extension reads it: ASCII
+// only (\u escapes with lower-case hex, surrogate pairs above U+FFFF), ", " and
+// ": " as separators, members in insertion order, integers and reals as
+// distinct kinds, reals in their shortest round-trip form ("5.0", "1e-05",
+// "1e+16"), non-finite reals as the bare words NaN, Infinity and -Infinity.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace quantivo::host {
+
+// Throws std::invalid_argument for a string that is not valid UTF-8 and for
+// binary values, which have no JSON text.
+std::string write_json(const nlohmann::ordered_json& value);
+
+// The text of one real as written in JSON.
+std::string write_real(double value);
+
+}  // namespace quantivo::host
