@@ -87,3 +87,29 @@ bool is_valid_utf8(std::string_view text) {
 }
 
 }  // namespace quantivo
+
+namespace quantivo {
+
+std::string strip(std::string_view text) {
+  auto first_char_end = [&](std::size_t pos) {
+    std::size_t end = pos + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return end;
+  };
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = first_char_end(begin);
+    if (!is_blank(text.substr(begin, end - begin))) break;
+    begin = end;
+  }
+  std::size_t end = text.size();
+  while (end > begin) {
+    std::size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    if (!is_blank(text.substr(start, end - start))) break;
+    end = start;
+  }
+  return std::string(text.substr(begin, end - begin));
+}
+
+}  // namespace quantivo

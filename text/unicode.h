@@ -24,3 +24,10 @@ void append_utf8(std::string& out, char32_t code_point);
 bool is_valid_utf8(std::string_view text);
 
 }  // namespace quantivo
+
+namespace quantivo {
+
+// The text without leading and trailing Unicode white space.
+std::string strip(std::string_view text);
+
+}  // namespace quantivo

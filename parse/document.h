@@ -1,0 +1,203 @@
+#pragma once
+
+// The analysis of one text: Tokens in text order, cut into Sentences, each
+// Sentence carrying a dependency tree. Tags, labels and heads are writable (tree
+// repair rewrites them); children and subtree edges always describe the current
+// heads. A Token is a small handle (document, position) that compares, orders
+// and hashes by position; it stays valid as long as its Document lives, so a
+// Document never moves and is handed around by reference or unique_ptr.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quantivo {
+
+class Document;
+class Sentence;
+
+// A neighbour or element asked for beyond either end of a Document or Sentence.
+class NoSuchNeighbour : public std::out_of_range {
+ public:
+  using std::out_of_range::out_of_range;
+};
+
+class Token {
+ public:
+  Token(const Document& document, int index) : document_(&document), index_(index) {}
+
+  const std::string& text() const;
+  int index() const { return index_; }
+  int char_offset() const;
+  const std::string& lemma() const;
+  const std::string& tag() const;
+  const std::string& dep() const;
+  Token head() const;
+  bool is_root() const;
+  // Tokens whose head is this Token, itself excluded, in text order.
+  const std::vector<Token>& children() const;
+  // Leftmost and rightmost Token of the subtree, the Token itself included.
+  Token left_edge() const;
+  Token right_edge() const;
+  Sentence sentence() const;
+  Document& document() const;
+  std::optional<bool> sentence_start() const;
+
+  void set_tag(std::string tag) const;
+  void set_dep(std::string dep) const;
+  void set_lemma(std::string lemma) const;  // for the parser that fills the Document
+  // Makes `head` this Token's head (a Token of the same Document; the Token
+  // itself makes it a root). Throws std::logic_error, changing nothing, when the
+  // write would close a cycle; writers test `is_ancestor_of` first.
+  void set_head(Token head) const;
+  void set_sentence_start(bool value) const;
+
+  // The Token `k` positions away in the whole Document, across Sentences.
+  // Throws NoSuchNeighbour beyond either end.
+  Token neighbour(int k = 1) const;
+  // True when this Token is met walking up from `other`; never for itself.
+  bool is_ancestor_of(Token other) const;
+
+  friend bool operator==(const Token& a, const Token& b) {
+    return a.document_ == b.document_ && a.index_ == b.index_;
+  }
+  // Tokens of one Document order by position.
+  friend bool operator<(const Token& a, const Token& b) { return a.index_ < b.index_; }
+  friend bool operator>(const Token& a, const Token& b) { return b < a; }
+  friend bool operator<=(const Token& a, const Token& b) { return !(b < a); }
+  friend bool operator>=(const Token& a, const Token& b) { return !(a < b); }
+
+ private:
+  const Document* document_;
+  int index_;
+};
+
+using MaybeToken = std::optional<Token>;
+
+// A contiguous run of Tokens; element k is the k-th Token from its first.
+class Sentence {
+ public:
+  class Iterator;
+  Sentence(const Document& document, int number) : document_(&document), number_(number) {}
+
+  int first_index() const;
+  int end_index() const;  // one past the last Token's index
+  std::size_t size() const { return static_cast<std::size_t>(end_index() - first_index()); }
+  Token operator[](std::size_t k) const;  // throws NoSuchNeighbour past the end
+  Token front() const { return (*this)[0]; }
+  Token back() const { return (*this)[size() - 1]; }
+  Iterator begin() const;
+  Iterator end() const;
+  // The Sentence's stretch of the text up to the next Sentence's first Token,
+  // so it carries the white space that follows it.
+  std::string text_with_space() const;
+  Document& document() const;
+  int number() const { return number_; }
+
+  friend bool operator==(const Sentence& a, const Sentence& b) {
+    return a.document_ == b.document_ && a.number_ == b.number_;
+  }
+
+ private:
+  const Document* document_;
+  int number_;
+};
+
+class Sentence::Iterator {
+ public:
+  using value_type = Token;
+  using difference_type = std::ptrdiff_t;
+  Iterator() = default;
+  Iterator(const Document* document, int index) : document_(document), index_(index) {}
+  Token operator*() const { return Token(*document_, index_); }
+  Iterator& operator++() {
+    ++index_;
+    return *this;
+  }
+  Iterator operator++(int) {
+    Iterator old = *this;
+    ++index_;
+    return old;
+  }
+  friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
+
+ private:
+  const Document* document_ = nullptr;
+  int index_ = 0;
+};
+
+// Per-token export for the tree printer.
+struct TokenRecord {
+  int index;
+  int start;  // char_offset
+  int end;    // char_offset plus the number of characters of the text
+  std::string tag;
+  std::string dep;
+  int head_index;
+};
+
+// A token as the parser found it: byte range [begin, end) of the text.
+struct TokenBytes {
+  std::size_t begin;
+  std::size_t end;
+};
+
+class Document {
+ public:
+  // Tokens are given as byte ranges of `text`, ascending and non-overlapping,
+  // none empty. Until the parser fills them, every Token is a root with empty
+  // tag, label and lemma, and the whole Document is one Sentence.
+  Document(std::string text, const std::vector<TokenBytes>& tokens);
+  // A Document whose Tokens are exactly the words, joined by single blanks.
+  static std::unique_ptr<Document> from_words(const std::vector<std::string>& words);
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  const std::string& text() const { return text_; }
+  std::size_t size() const { return tokens_.size(); }
+  Token operator[](std::size_t i) const;  // throws NoSuchNeighbour past the end
+  Sentence::Iterator begin() const { return {this, 0}; }
+  Sentence::Iterator end() const { return {this, static_cast<int>(tokens_.size())}; }
+  std::vector<Sentence> sentences() const;
+  std::vector<TokenRecord> token_records() const;
+
+  // Sets the Sentence segmentation: the index of each Sentence's first Token,
+  // ascending, starting at 0.
+  void set_sentence_starts(const std::vector<int>& starts);
+
+ private:
+  friend class Token;
+  friend class Sentence;
+  struct TokenData {
+    std::string text;
+    std::size_t byte_begin;
+    int char_offset;
+    std::string tag, dep, lemma;
+    int head;
+    int sentence;
+    std::optional<bool> sentence_start;
+    std::vector<Token> children;
+    int left_edge, right_edge;
+  };
+  void refresh_edges() const;
+
+  std::string text_;
+  mutable std::vector<TokenData> tokens_;
+  std::vector<int> sentence_starts_;
+  mutable bool edges_stale_ = false;
+};
+
+}  // namespace quantivo
+
+template <>
+struct std::hash<quantivo::Token> {
+  std::size_t operator()(const quantivo::Token& token) const noexcept {
+    return std::hash<const void*>()(&token.document()) ^
+           (static_cast<std::size_t>(token.index()) * 0x9E3779B97F4A7C15ULL);
+  }
+};

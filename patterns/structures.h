@@ -1,0 +1,114 @@
+#pragma once
+
+// The two record classes of the rule engine. A Span is a group of words: its
+// Document positions (ascending, not necessarily contiguous) and its display
+// string. An Expression is one statement of change with its words, values and
+// the texts a graphic needs. Records keep positions and strings, never Tokens,
+// so they outlive the Document they were found in. Neither has value equality:
+// `is_similar` is the duplicate test between records.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "parse/document.h"
+#include "patterns/number.h"
+
+namespace quantivo {
+
+class Span {
+ public:
+  Span() = default;
+  // Positions are stored sorted ascending; a position given twice stays twice.
+  Span(std::string string, std::vector<int> indices);
+  static Span empty() { return Span(); }
+  // The words at the positions (all Tokens of the container without them),
+  // joined with join_words. Positions are Document positions; one outside a
+  // Sentence container names that position of the Sentence's Document.
+  static Span from_tokens(const Document& container, const std::vector<int>& positions);
+  static Span from_tokens(const Document& container);
+  static Span from_tokens(const Sentence& container, const std::vector<int>& positions);
+  static Span from_tokens(const Sentence& container);
+
+  const std::string& string() const { return string_; }
+  const std::vector<int>& indices() const { return indices_; }
+  const std::map<int, std::string>& override_form() const { return override_form_; }
+  bool is_empty() const { return indices_.empty(); }
+
+  // Shows attributive adjectives under `node` in their base-like form (hohen
+  // -> hohe), as a caption reads them; no Token, no change.
+  void nominalize(const std::optional<Token>& node);
+  std::vector<Token> tokens(const Document& container) const;
+  std::vector<Token> tokens(const Sentence& container) const;
+  // The Span without the words inside parentheses; the Span must not be empty.
+  Span without_parenthesized(const Document& document) const;
+  // "string [1, 2]", as logs and the analysis command show a Span.
+  std::string printed() const;
+
+  // Lexicographic order of the positions.
+  friend bool operator<(const Span& a, const Span& b) { return a.indices_ < b.indices_; }
+
+ private:
+  std::string string_;
+  std::vector<int> indices_;
+  std::map<int, std::string> override_form_;
+};
+
+// One value of a record's dictionary form.
+using DictValue = std::variant<std::monostate, bool, std::int64_t, double, std::string, Span>;
+using Dict = std::vector<std::pair<std::string, DictValue>>;
+
+class Expression {
+ public:
+  Expression(int case_number, std::optional<int> polarity)
+      : case_number(case_number), polarity(polarity) {}
+
+  const std::optional<std::string>& sentence() const { return sentence_; }
+  // Stores the text without leading and trailing white space.
+  void set_sentence(std::string_view text);
+  // The percent words speak of points ("Prozentpunkte"): a difference, not a ratio.
+  bool absolute() const;
+  bool is_similar(const Expression& other) const;
+  // The record's dictionary form, keys in the answer's order.
+  Dict to_dict() const;
+
+  int case_number;
+  std::optional<int> polarity;
+  std::string rule;
+  Span change_expression;
+  Span percent;
+  Span start_level;
+  Span goal_level;
+  MaybeNumber percent_value;
+  MaybeNumber start_level_value;
+  MaybeNumber goal_level_value;
+  std::optional<std::string> start_level_text;
+  std::optional<std::string> goal_level_text;
+  std::optional<std::string> measure;
+  std::optional<std::string> title;
+  std::optional<std::string> goal_caption;
+  std::optional<std::string> start_caption;
+  std::string black_caption = "Betroffene";
+  std::string grey_caption = "andere";
+  std::string changes_text;
+
+ private:
+  std::optional<std::string> sentence_;
+};
+
+// Order by percent positions, change positions, start-level string, goal-level string.
+bool operator<(const Expression& a, const Expression& b);
+
+// One display string for token texts, with German spacing around punctuation.
+std::string join_words(const std::vector<std::string>& words);
+
+// Printed form of a dictionary form for logs: {'key': value, ...}, Spans in
+// their printed form.
+std::string to_string(const Dict& dict);
+
+}  // namespace quantivo

@@ -1,0 +1,22 @@
+#pragma once
+
+// Where the shipped model and word lists are found at run time. A browser
+// starts the host from any working directory, so the search does not depend
+// on it: an environment override, then the folders beside the executable,
+// then the source tree the binary was built from.
+
+#include <filesystem>
+#include <string_view>
+
+namespace quantivo {
+
+// The first existing of: $QUANTIVO_HOME/<relative>, <exe dir>/<relative>,
+// <exe dir>/../<relative>, <exe dir>/../share/quantivo/<relative>,
+// <source tree>/<relative>. Throws std::runtime_error listing the places
+// tried when none exists.
+std::filesystem::path find_resource(std::string_view relative);
+
+// The German model folder ("models/de").
+std::filesystem::path find_model_dir();
+
+}  // namespace quantivo
