@@ -1,0 +1,34 @@
+#pragma once
+
+// Pairs a percent token with the word that says something changed by that
+// amount: a change verb or noun, a comparative, a sign, *im Plus*, or "über" /
+// "unter" after the percent phrase.
+
+#include "parse/document.h"
+
+namespace quantivo {
+
+// The change token of a percent token, or absent when the percent phrase states
+// no change.
+MaybeToken find_change_expression(Token percent);
+
+// The nearest Token at or above `token` with a polarity, climbing only through
+// the labels of noun-phrase and modifier attachment.
+MaybeToken change_head(Token token);
+
+// Whether `preposition` can introduce the amount of a change under `candidate`
+// ("um" always; "von" under a change noun). The candidate need not be the
+// preposition's actual head.
+bool is_change_preposition(Token preposition, Token candidate);
+
+// A genitive attribute that is not semantically empty (*ihrer Einnahmen*, not
+// *des Betrags*): the percent phrase then names a share, not a change.
+bool find_heavy_genitive(Token token);
+
+// The predicative adjective of the verb phrase at `token`, or absent.
+MaybeToken find_predicate(Token token);
+
+// The noun of *im Plus* / *im Minus* right after the percent token, or absent.
+MaybeToken find_im_plus(Token percent);
+
+}  // namespace quantivo
