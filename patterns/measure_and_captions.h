@@ -1,0 +1,51 @@
+#pragma once
+
+// How the browser draws a record: whether the compared quantity counts
+// individuals ("discrete") or measures an amount ("continuous"), what the
+// graphic is titled, and the captions of its two halves.
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "parse/document.h"
+#include "patterns/structures.h"
+
+namespace quantivo {
+
+// Units that make a quantity continuous (lemmas), in table order.
+const std::vector<std::string>& measurement_nouns();
+// Lemmas of percent and point words.
+const std::vector<std::string>& percent_nouns();
+// Lemmas of nouns that count individuals, read once from rsc/individuals.txt.
+// Throws std::runtime_error when the resource cannot be read.
+const std::unordered_set<std::string>& individuals();
+// The set a resource text gives: line ends normalised to line feeds, one
+// untrimmed member per piece between line feeds (so a final line feed adds the
+// empty text).
+std::unordered_set<std::string> read_individuals(std::string_view text);
+
+// Sets `measure` to "discrete" or "continuous"; `doc` is the record's Document.
+void compute_measure(Expression& expression, const Document& doc);
+
+// The title of the graphic: the phrase of what changes, or "Vergleich".
+std::string find_title(Token change_node, Token percent_node);
+// The token that undergoes the change a verb expresses.
+MaybeToken find_topic(Token verb);
+// A noun that a pronoun may refer to, taken from a preceding adverbial clause.
+MaybeToken resolve_pronoun(Token node);
+// Ascending Document indices of the noun phrase around a noun.
+std::vector<int> find_phrase(Token token, Token percent_node, bool with_article = true);
+
+struct Captions {
+  std::string start;
+  std::string goal;
+};
+// The captions of the start and the goal half of the graphic.
+Captions find_captions(const Document& doc, const Expression& expr, Token change_node);
+// The first adverbial left of `node` under the same head, not `node` and not excluded.
+MaybeToken find_adverbial(Token node, const std::vector<Token>& exclude);
+
+}  // namespace quantivo
