@@ -1,0 +1,36 @@
+#include "german/token_alignment.h"
+
+namespace german {
+namespace {
+
+bool is_blank_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// How far ahead a word that failed to match may be looked for again.
+constexpr std::size_t kResyncWindow = 200;
+
+}  // namespace
+
+std::vector<std::optional<TokenSpan>> align_words(std::string_view text,
+                                                  const std::vector<std::string>& words,
+                                                  std::size_t from) {
+  std::vector<std::optional<TokenSpan>> spans(words.size());
+  std::size_t pos = from;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    std::size_t p = pos;
+    while (p < text.size() && is_blank_byte(text[p])) ++p;
+    if (!w.empty() && text.compare(p, w.size(), w) == 0) {
+      spans[i] = TokenSpan{p, p + w.size()};
+      pos = p + w.size();
+      continue;
+    }
+    std::size_t found = w.empty() ? std::string_view::npos : text.find(w, p);
+    if (found != std::string_view::npos && found - p <= kResyncWindow) {
+      spans[i] = TokenSpan{found, found + w.size()};
+      pos = found + w.size();
+    }
+  }
+  return spans;
+}
+
+}  // namespace german
