@@ -1,19 +1,146 @@
 #include "patterns/sentence_analysis.h"
 
-#include <stdexcept>
+#include <algorithm>
+
+#include "parse/tree_repair.h"
+#include "patterns/change_expression.h"
+#include "patterns/expression_construction.h"
+#include "patterns/level_matching.h"
+#include "patterns/level_texts.h"
+#include "patterns/number_values.h"
+#include "patterns/percent_recognition.h"
+#include "text/parse_entry.h"
+#include "text/unicode.h"
 
 namespace quantivo {
+namespace {
+
+bool contains(const std::vector<Expression>& records, const Expression& record) {
+  return std::any_of(records.begin(), records.end(),
+                     [&record](const Expression& r) { return r.is_similar(record); });
+}
+
+// The copy for *um jeweils 5 Prozent auf 3 und 4 Euro*: the second number takes
+// the first one's place in the goal, and the goal value scales with it.
+std::optional<Expression> jeweils_copy(const Expression& record, const Sentence& sentence) {
+  if (!find_jeweils(record.percent.tokens(sentence)) || record.goal_level.is_empty())
+    return std::nullopt;
+  const Document& document = sentence.document();
+  Token first = document[static_cast<std::size_t>(record.goal_level.indices().front())];
+  MaybeToken second;
+  try {
+    if (first.tag() != "CARD" || first.neighbour(1).tag() != "KON" ||
+        first.neighbour(2).tag() != "CARD")
+      return std::nullopt;
+    second = first.neighbour(2);
+  } catch (const NoSuchNeighbour&) {
+    return std::nullopt;
+  }
+  MaybeNumber first_value = numeric_value(first);
+  MaybeNumber second_value = numeric_value(second);
+  if (!first_value || !second_value || first_value->value() == 0) return std::nullopt;
+
+  Expression copy = record;
+  std::vector<int> goal = record.goal_level.indices();
+  goal.front() += 2;
+  copy.goal_level = Span::from_tokens(sentence, goal);
+  if (record.goal_level_value)
+    copy.goal_level_value = Number::real(record.goal_level_value->value() * second_value->value() /
+                                         first_value->value());
+  compute_level_texts(copy, document);
+  return copy;
+}
+
+// Adds a case-1 record unless a similar one is there, with its "jeweils" copy.
+void offer(std::vector<Expression>& collection, Expression record, const Sentence& sentence) {
+  if (contains(collection, record)) return;
+  std::optional<Expression> copy = jeweils_copy(record, sentence);
+  collection.push_back(std::move(record));
+  if (copy) collection.push_back(std::move(*copy));
+}
+
+}  // namespace
 
 const std::map<std::string, bool>& flags() {
   static const std::map<std::string, bool> switches = {{"allow-double-percent", false}};
   return switches;
 }
 
-// Provisional while the level-matching rules are being written: no records.
-std::vector<Expression> analyze_doc(Document& document, const std::optional<std::string>& sentence) {
-  (void)document;
-  (void)sentence;
-  return {};
+std::vector<Expression> analyze_doc(Document& document,
+                                    const std::optional<std::string>& sentence) {
+  std::vector<Expression> running;
+  for (const Sentence& s : document.sentences()) {
+    autocorrect_tree(s);
+    for (Expression& record : find_instances(s)) running.push_back(std::move(record));
+  }
+  std::vector<Expression> output;
+  for (Expression& record : running) {
+    if (record.case_number == 2 && !output.empty() && output.back().case_number != 1) {
+      combine_case_2(output.back(), record);
+    } else {
+      output.push_back(std::move(record));
+    }
+  }
+  const std::string& text = sentence ? *sentence : document.text();
+  for (Expression& record : output) record.set_sentence(text);
+  return output;
+}
+
+std::vector<Expression> find_instances(const Sentence& sentence) {
+  std::vector<PercentPair> pairs;
+  std::vector<Token> quantities;
+  for (Token token : sentence) {
+    if (find_percent(token))
+      if (MaybeToken change = find_change_expression(token)) pairs.emplace_back(token, *change);
+  }
+  for (Token token : sentence)
+    if (is_quantity(token)) quantities.push_back(token);
+  std::vector<Token> candidates = filter_doubles(quantities);
+
+  std::vector<Expression> collection;
+  std::vector<Token> done;
+  bool allow_double_percent = flags().at("allow-double-percent");
+  for (const auto& [percent, change] : pairs) {
+    std::optional<Expression> record =
+        check_percent_token(percent, change, pairs, candidates, allow_double_percent);
+    if (!record) continue;
+    done.push_back(percent);
+    for (const Span* level : {&record->start_level, &record->goal_level})
+      for (Token token : level->tokens(sentence)) done.push_back(token);
+    offer(collection, std::move(*record), sentence);
+  }
+  for (const auto& [percent, change] : pairs)
+    if (std::find(done.begin(), done.end(), percent) == done.end())
+      collection.push_back(hit(2, "default", percent, change, std::nullopt));
+  std::stable_sort(collection.begin(), collection.end());
+  return collection;
+}
+
+Expression& combine_case_2(Expression& first, const Expression& second) {
+  first.case_number = 4;
+  first.changes_text = first.changes_text + " / " + second.changes_text;
+  return first;
+}
+
+MaybeToken find_jeweils(const std::vector<Token>& tokens) {
+  for (Token token : tokens)
+    for (Token child : token.children()) {
+      std::string text = to_lower(child.text());
+      if (text == "je" || text == "jeweils") return child;
+    }
+  return std::nullopt;
+}
+
+AnalysedText analyze_string(const std::string& sentence) {
+  AnalysedText result{parse_string(sentence), {}};
+  result.records = analyze_doc(*result.document, sentence);
+  return result;
+}
+
+AnalysedText analyze_words(const std::vector<std::string>& words) {
+  AnalysedText result{parse_words(words), {}};
+  result.records = analyze_doc(*result.document);
+  return result;
 }
 
 }  // namespace quantivo
