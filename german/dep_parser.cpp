@@ -1,0 +1,261 @@
+#include "german/dep_parser.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <map>
+#include <random>
+#include <stdexcept>
+
+#include "german/model_file.h"
+#include "german/parser_features.h"
+#include "german/pseudo_projective.h"
+
+namespace german {
+namespace {
+
+constexpr std::uint32_t kFeatureVersion = 1;
+constexpr int kRootLabel = 0;
+constexpr std::array<Move, kMoveCount> kMoves = {Move::shift, Move::left, Move::right};
+
+struct TrainingTree {
+  ParserInput input;
+  std::vector<int> heads;   // the root word's head is the word count
+  std::vector<int> labels;  // label classes
+};
+
+// A sentence the trainer can use: one root labelled "ROOT", heads inside, no cycle.
+bool well_formed(const TreebankSentence& s) {
+  int n = static_cast<int>(s.words.size());
+  if (n == 0 || static_cast<int>(s.heads.size()) != n || static_cast<int>(s.labels.size()) != n ||
+      s.tags.size() != s.words.size())
+    return false;
+  int roots = 0;
+  for (int w = 0; w < n; ++w) {
+    if (s.heads[w] < -1 || s.heads[w] >= n || s.heads[w] == w) return false;
+    roots += s.heads[w] == -1;
+  }
+  if (roots != 1) return false;
+  for (int w = 0; w < n; ++w) {
+    int up = w;
+    for (int steps = 0; up != -1; ++steps) {
+      if (steps > n) return false;
+      up = s.heads[up];
+    }
+  }
+  return true;
+}
+
+// "ROOT" first, then plain labels, then lift-marked ones, each by falling frequency,
+// so that the plain labels get the low numbers the child-label bit sets can hold.
+std::vector<std::string> order_labels(const std::map<std::string, int>& counts) {
+  std::vector<std::pair<std::string, int>> sorted(counts.begin(), counts.end());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+    bool a_lifted = a.first.find(kLiftMark) != std::string::npos;
+    bool b_lifted = b.first.find(kLiftMark) != std::string::npos;
+    if (a_lifted != b_lifted) return b_lifted;
+    return a.second > b.second;
+  });
+  std::vector<std::string> labels{"ROOT"};
+  for (const auto& [label, count] : sorted)
+    if (label != "ROOT") labels.push_back(label);
+  return labels;
+}
+
+int best_move(const std::array<float, kMoveCount>& scores, const ParseState& state,
+              const std::array<int, kMoveCount>* costs = nullptr, int wanted_cost = 0) {
+  int best = -1;
+  for (int m = 0; m < kMoveCount; ++m) {
+    if (!state.allowed(kMoves[m])) continue;
+    if (costs && (*costs)[m] != wanted_cost) continue;
+    if (best < 0 || scores[m] > scores[best]) best = m;
+  }
+  return best;
+}
+
+// The best label other than "ROOT", which only the root's arc carries.
+int best_label(const std::vector<float>& scores) {
+  int best = 1;
+  for (int l = 2; l < static_cast<int>(scores.size()); ++l)
+    if (scores[l] > scores[best]) best = l;
+  return best;
+}
+
+void arc_ends(const ParseState& state, Move move, int& head, int& dependent) {
+  dependent = state.stack(0);
+  head = move == Move::left ? state.buffer(0) : state.stack(1);
+}
+
+}  // namespace
+
+DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
+                           const ParserTraining& options) {
+  std::vector<std::vector<int>> heads;
+  std::vector<std::vector<std::string>> labels;
+  std::vector<const TreebankSentence*> used;
+  std::map<std::string, int> counts;
+  for (const auto& s : sentences) {
+    if (!well_formed(s)) continue;
+    used.push_back(&s);
+    heads.push_back(s.heads);
+    labels.push_back(s.labels);
+    projectivize(heads.back(), labels.back());
+    for (const auto& label : labels.back()) ++counts[label];
+  }
+  if (used.empty()) throw std::invalid_argument("parser training: no usable sentence");
+  for (auto& sentence_labels : labels) {
+    for (auto& label : sentence_labels)
+      if (counts[label] < options.min_lift_count) label = std::string(base_label(label));
+  }
+  counts.clear();
+  for (const auto& sentence_labels : labels)
+    for (const auto& label : sentence_labels) ++counts[label];
+
+  DepParser parser;
+  parser.labels_ = order_labels(counts);
+  std::map<std::string, int> label_ids;
+  for (std::size_t i = 0; i < parser.labels_.size(); ++i)
+    label_ids[parser.labels_[i]] = static_cast<int>(i);
+  parser.arc_labels_ = Perceptron(static_cast<int>(parser.labels_.size()));
+
+  std::vector<TrainingTree> trees;
+  trees.reserve(used.size());
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    const TreebankSentence& s = *used[i];
+    TrainingTree tree;
+    tree.input = prepare_parser_input(s.words, s.tags, s.lemmas);
+    int n = static_cast<int>(s.words.size());
+    for (int w = 0; w < n; ++w) {
+      tree.heads.push_back(heads[i][w] < 0 ? n : heads[i][w]);
+      tree.labels.push_back(heads[i][w] < 0 ? kRootLabel : label_ids.at(labels[i][w]));
+    }
+    trees.push_back(std::move(tree));
+  }
+
+  std::mt19937_64 random(options.seed);
+  std::uniform_real_distribution<double> coin(0.0, 1.0);
+  std::vector<std::size_t> order(trees.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<std::uint64_t> features;
+  std::vector<float> label_scores(parser.labels_.size());
+  for (int epoch = 1; epoch <= options.epochs; ++epoch) {
+    std::shuffle(order.begin(), order.end(), random);
+    bool explore = epoch >= options.explore_from;
+    long long moves = 0, right = 0;
+    for (std::size_t index : order) {
+      const TrainingTree& tree = trees[index];
+      ParseState state(static_cast<int>(tree.heads.size()));
+      while (!state.terminal()) {
+        move_features(tree.input, state, features);
+        std::array<float, kMoveCount> scores{};
+        parser.moves_.score(features, scores);
+        std::array<int, kMoveCount> costs{};
+        int least = INT_MAX;
+        for (int m = 0; m < kMoveCount; ++m) {
+          costs[m] = state.allowed(kMoves[m]) ? move_cost(state, kMoves[m], tree.heads) : INT_MAX;
+          least = std::min(least, costs[m]);
+        }
+        int predicted = best_move(scores, state);
+        int gold = best_move(scores, state, &costs, least);
+        parser.moves_.update(features, gold, predicted);
+        ++moves;
+        right += costs[predicted] == least;
+        int follow = costs[predicted] == least || (explore && coin(random) < options.explore_rate)
+                         ? predicted
+                         : gold;
+        Move move = kMoves[follow];
+        int label = -1;
+        if (move != Move::shift) {
+          int head, dependent;
+          arc_ends(state, move, head, dependent);
+          if (head == state.root()) {
+            label = kRootLabel;
+          } else {
+            label_features(tree.input, state, head, dependent, features);
+            parser.arc_labels_.score(features, label_scores);
+            label = best_label(label_scores);
+            int gold_label = tree.labels[dependent];
+            if (tree.heads[dependent] == head && gold_label != kRootLabel) {
+              parser.arc_labels_.update(features, gold_label, label);
+              if (!explore) label = gold_label;
+            }
+          }
+        }
+        state.apply(move, label);
+      }
+    }
+    if (options.progress) options.progress(epoch, moves ? double(right) / double(moves) : 0.0);
+  }
+  parser.moves_.average(options.prune_below);
+  parser.arc_labels_.average(options.prune_below);
+  return parser;
+}
+
+void DepParser::save(const std::filesystem::path& file) const {
+  ModelWriter out(file, "parser");
+  out.u32(kFeatureVersion);
+  out.strings(labels_);
+  moves_.save(out);
+  arc_labels_.save(out);
+  out.finish();
+}
+
+DepParser DepParser::load(const std::filesystem::path& file) {
+  ModelReader in(file, "parser");
+  if (in.u32() != kFeatureVersion)
+    throw std::runtime_error("model file " + file.string() +
+                             ": parser features of another version");
+  DepParser parser;
+  parser.labels_ = in.strings();
+  try {
+    parser.moves_ = Perceptron::load(in);
+    parser.arc_labels_ = Perceptron::load(in);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error("model file " + file.string() + ": " + error.what());
+  }
+  if (parser.labels_.size() < 2 || parser.labels_[0] != "ROOT" ||
+      parser.moves_.classes() != kMoveCount ||
+      parser.arc_labels_.classes() != static_cast<int>(parser.labels_.size()) || !in.at_end())
+    throw std::runtime_error("model file " + file.string() + ": damaged parser model");
+  return parser;
+}
+
+DependencyParse DepParser::parse(const std::vector<std::string>& words,
+                                 const std::vector<std::string>& tags,
+                                 const std::vector<std::string>& lemmas) const {
+  int n = static_cast<int>(words.size());
+  ParserInput input = prepare_parser_input(words, tags, lemmas);
+  ParseState state(n);
+  std::vector<std::uint64_t> features;
+  std::vector<float> label_scores(labels_.size());
+  while (!state.terminal()) {
+    move_features(input, state, features);
+    std::array<float, kMoveCount> scores{};
+    moves_.score(features, scores);
+    Move move = kMoves[best_move(scores, state)];
+    int label = -1;
+    if (move != Move::shift) {
+      int head, dependent;
+      arc_ends(state, move, head, dependent);
+      if (head == state.root()) {
+        label = kRootLabel;
+      } else {
+        label_features(input, state, head, dependent, features);
+        arc_labels_.score(features, label_scores);
+        label = best_label(label_scores);
+      }
+    }
+    state.apply(move, label);
+  }
+  DependencyParse result;
+  result.heads.resize(n);
+  result.labels.resize(n);
+  for (int w = 0; w < n; ++w) {
+    result.heads[w] = state.head(w) == n ? -1 : state.head(w);
+    result.labels[w] = labels_[state.label(w)];
+  }
+  deprojectivize(result.heads, result.labels);
+  return result;
+}
+
+}  // namespace german

@@ -1,0 +1,59 @@
+#pragma once
+
+// The labelled dependency parser: arc-hybrid moves scored by one averaged
+// perceptron, the label of each arc by a second one, trained with the dynamic
+// oracle on pseudo-projective trees so that crossing arcs come back after
+// parsing. Run time reads one model file and parses one sentence at a time.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "german/perceptron.h"
+#include "german/transition_system.h"
+#include "german/treebank.h"
+
+namespace german {
+
+struct ParserTraining {
+  int epochs = 15;
+  std::uint64_t seed = 1;
+  int explore_from = 2;       // first epoch (from 1) that follows the model's own errors
+  double explore_rate = 0.9;  // share of wrong moves followed from then on
+  int min_lift_count = 5;     // rarer lift marks fall back to the plain label
+  float prune_below = 0.0f;   // averaged weights below this are dropped
+  // Called after each epoch with its number and the share of moves predicted right.
+  std::function<void(int epoch, double move_accuracy)> progress;
+};
+
+struct DependencyParse {
+  std::vector<int> heads;  // 0-based, -1 at the root
+  std::vector<std::string> labels;
+};
+
+class DepParser {
+ public:
+  // Trains on the sentences' words, tags, lemmas and trees (the tags should be
+  // a tagger's, not gold, so that training sees what parsing will see).
+  static DepParser train(const std::vector<TreebankSentence>& sentences,
+                         const ParserTraining& options);
+
+  void save(const std::filesystem::path& file) const;
+  // Throws std::runtime_error naming the file when it is missing or damaged.
+  static DepParser load(const std::filesystem::path& file);
+
+  // One tree over the words: exactly one root labelled "ROOT", every head inside the sentence.
+  DependencyParse parse(const std::vector<std::string>& words, const std::vector<std::string>& tags,
+                        const std::vector<std::string>& lemmas) const;
+
+  const std::vector<std::string>& labels() const { return labels_; }
+
+ private:
+  std::vector<std::string> labels_;  // label classes; "ROOT" first
+  Perceptron moves_{kMoveCount};
+  Perceptron arc_labels_;
+};
+
+}  // namespace german

@@ -1,0 +1,348 @@
+#include "german/parser_features.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+
+#include "german/perceptron.h"
+
+namespace german {
+namespace {
+
+constexpr std::uint64_t kNone = 0x6e6f6e65ULL;  // absent position
+constexpr std::uint64_t kRoot = 0x726f6f74ULL;  // the artificial root
+
+std::u32string lower_code_points(const std::string& word) {
+  std::u32string out;
+  const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(word.data());
+  auto left = static_cast<utf8proc_ssize_t>(word.size());
+  while (left > 0) {
+    utf8proc_int32_t cp = 0;
+    utf8proc_ssize_t used = utf8proc_iterate(at, left, &cp);
+    if (used <= 0) {  // a stray byte stands for itself
+      cp = *at;
+      used = 1;
+    }
+    out.push_back(static_cast<char32_t>(utf8proc_tolower(cp)));
+    at += used;
+    left -= used;
+  }
+  return out;
+}
+
+std::uint64_t hash_code_points(std::uint32_t templ, std::u32string_view text) {
+  std::uint64_t key = mix_key(templ, text.size());
+  for (char32_t c : text) key = mix_key(key, c);
+  return key;
+}
+
+std::uint64_t word_shape(const std::string& word, const std::u32string& lower) {
+  utf8proc_int32_t first = 0;
+  if (!word.empty())
+    utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(word.data()),
+                     static_cast<utf8proc_ssize_t>(word.size()), &first);
+  bool upper_first = utf8proc_tolower(first) != first;
+  bool digit =
+      std::any_of(lower.begin(), lower.end(), [](char32_t c) { return c >= '0' && c <= '9'; });
+  bool hyphen = std::find(lower.begin(), lower.end(), U'-') != lower.end();
+  std::uint64_t length = std::min<std::size_t>(lower.size(), 8);
+  return 1 + upper_first + 2 * digit + 4 * hyphen + 8 * length;
+}
+
+std::uint64_t coarse_tag(const std::string& tag) {
+  if (tag.empty()) return kNone;
+  if (tag[0] == '$') return mix_key(7, static_cast<unsigned char>(tag.size() > 1 ? tag[1] : '$'));
+  return mix_key(7, static_cast<unsigned char>(tag[0]));
+}
+
+int bucket(int distance) {
+  distance = std::abs(distance);
+  if (distance <= 4) return distance;
+  if (distance <= 6) return 5;
+  if (distance <= 9) return 6;
+  return 7;
+}
+
+// Feature keys numbered by the order in which they are added, so the code
+// below is the list of templates: never reorder it without retraining.
+class Keys {
+ public:
+  explicit Keys(std::vector<std::uint64_t>& out) : out_(out) { out_.clear(); }
+  void add(std::uint64_t a) { out_.push_back(mix_key(next(), a)); }
+  void add(std::uint64_t a, std::uint64_t b) { out_.push_back(mix_key(mix_key(next(), a), b)); }
+  void add(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+    out_.push_back(mix_key(mix_key(mix_key(next(), a), b), c));
+  }
+  void add(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
+    out_.push_back(mix_key(mix_key(mix_key(mix_key(next(), a), b), c), d));
+  }
+
+ private:
+  std::uint64_t next() { return 0x5bd1e995ULL * ++templ_; }
+  std::vector<std::uint64_t>& out_;
+  std::uint64_t templ_ = 0;
+};
+
+const ParserToken& token_at(const ParserInput& input, int at) {
+  static const ParserToken none{kNone, kNone, kNone, kNone, kNone, kNone};
+  return at >= 0 ? input.tokens[at] : none;
+}
+
+std::uint64_t label_at(const ParseState& state, int at) {
+  return at >= 0 ? static_cast<std::uint64_t>(state.label(at) + 2) : 0;
+}
+
+std::uint64_t between(const std::vector<int>& counts, int a, int b) {
+  if (a < 0 || b < 0) return 9;
+  int lo = std::min(a, b), hi = std::max(a, b);
+  return std::min(counts[hi] - counts[lo + 1], 2);  // strictly between the two
+}
+
+}  // namespace
+
+ParserInput prepare_parser_input(const std::vector<std::string>& words,
+                                 const std::vector<std::string>& tags,
+                                 const std::vector<std::string>& lemmas) {
+  ParserInput input;
+  std::size_t n = words.size();
+  input.tokens.reserve(n + 1);
+  input.commas.assign(n + 2, 0);
+  input.verbs.assign(n + 2, 0);
+  input.conjunctions.assign(n + 2, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string& tag = i < tags.size() ? tags[i] : std::string();
+    std::u32string lower = lower_code_points(words[i]);
+    ParserToken token;
+    token.form = hash_code_points(1, lower);
+    token.tag = feature_key(2, tag);
+    std::size_t keep = std::min<std::size_t>(lower.size(), 3);
+    token.suffix = hash_code_points(3, std::u32string_view(lower).substr(lower.size() - keep));
+    token.shape = word_shape(words[i], lower);
+    token.lemma = i < lemmas.size() && !lemmas[i].empty() ? feature_key(4, lemmas[i]) : token.form;
+    token.coarse = coarse_tag(tag);
+    input.tokens.push_back(token);
+    input.commas[i + 1] = input.commas[i] + (tag == "$,");
+    input.verbs[i + 1] = input.verbs[i] + (!tag.empty() && tag[0] == 'V' && tag.ends_with("FIN"));
+    input.conjunctions[i + 1] = input.conjunctions[i] + (tag == "KON");
+  }
+  input.tokens.push_back(ParserToken{kRoot, kRoot, kRoot, kRoot, kRoot, kRoot});
+  input.commas[n + 1] = input.commas[n];
+  input.verbs[n + 1] = input.verbs[n];
+  input.conjunctions[n + 1] = input.conjunctions[n];
+  return input;
+}
+
+void move_features(const ParserInput& input, const ParseState& state,
+                   std::vector<std::uint64_t>& out) {
+  Keys keys(out);
+  int s0i = state.stack(0), s1i = state.stack(1), b0i = state.buffer(0);
+  const ParserToken& s0 = token_at(input, s0i);
+  const ParserToken& s1 = token_at(input, s1i);
+  const ParserToken& s2 = token_at(input, state.stack(2));
+  const ParserToken& b0 = token_at(input, b0i);
+  const ParserToken& b1 = token_at(input, state.buffer(1));
+  const ParserToken& b2 = token_at(input, state.buffer(2));
+  const ParserToken& b3 = token_at(input, state.buffer(3));
+  int s0l1i = state.leftmost(s0i, 0), s0r1i = state.rightmost(s0i, 0);
+  int s1r1i = state.rightmost(s1i, 0), s1l1i = state.leftmost(s1i, 0);
+  int b0l1i = state.leftmost(b0i, 0);
+  const ParserToken& s0l1 = token_at(input, s0l1i);
+  const ParserToken& s0l2 = token_at(input, state.leftmost(s0i, 1));
+  const ParserToken& s0r1 = token_at(input, s0r1i);
+  const ParserToken& s0r2 = token_at(input, state.rightmost(s0i, 1));
+  const ParserToken& s1r1 = token_at(input, s1r1i);
+  const ParserToken& s1l1 = token_at(input, s1l1i);
+  const ParserToken& b0l1 = token_at(input, b0l1i);
+  const ParserToken& b0l2 = token_at(input, state.leftmost(b0i, 1));
+
+  // Single words.
+  keys.add(s0.form);
+  keys.add(s0.tag);
+  keys.add(s0.form, s0.tag);
+  keys.add(s0.suffix, s0.tag);
+  keys.add(s0.shape, s0.tag);
+  keys.add(s0.lemma);
+  keys.add(s1.form);
+  keys.add(s1.tag);
+  keys.add(s1.form, s1.tag);
+  keys.add(s1.lemma);
+  keys.add(s2.tag);
+  keys.add(s2.form, s2.tag);
+  keys.add(b0.form);
+  keys.add(b0.tag);
+  keys.add(b0.form, b0.tag);
+  keys.add(b0.suffix, b0.tag);
+  keys.add(b0.shape, b0.tag);
+  keys.add(b0.lemma);
+  keys.add(b1.form);
+  keys.add(b1.tag);
+  keys.add(b1.form, b1.tag);
+  keys.add(b2.tag);
+  keys.add(b2.form);
+  keys.add(b3.tag);
+
+  // Pairs of the two words an arc may join.
+  keys.add(s0.form, s0.tag, b0.form, b0.tag);
+  keys.add(s0.form, s0.tag, b0.form);
+  keys.add(s0.form, b0.form, b0.tag);
+  keys.add(s0.form, s0.tag, b0.tag);
+  keys.add(s0.tag, b0.form, b0.tag);
+  keys.add(s0.form, b0.form);
+  keys.add(s0.tag, b0.tag);
+  keys.add(s0.lemma, b0.tag);
+  keys.add(s0.tag, b0.lemma);
+  keys.add(s1.form, s1.tag, s0.form, s0.tag);
+  keys.add(s1.form, s0.form);
+  keys.add(s1.tag, s0.tag);
+  keys.add(s1.form, s1.tag, s0.tag);
+  keys.add(s1.tag, s0.form, s0.tag);
+  keys.add(s1.lemma, s0.tag);
+  keys.add(s1.tag, s0.lemma);
+  keys.add(b0.tag, b1.tag);
+  keys.add(b0.form, b1.tag);
+  keys.add(b0.tag, b1.form);
+  keys.add(s0.tag, b1.tag);
+  keys.add(s0.form, b1.form);
+
+  // Triples of tags.
+  keys.add(b0.tag, b1.tag, b2.tag);
+  keys.add(s0.tag, b0.tag, b1.tag);
+  keys.add(s1.tag, s0.tag, b0.tag);
+  keys.add(s2.tag, s1.tag, s0.tag);
+  keys.add(s1.tag, s0.tag, b1.tag);
+  keys.add(s0.tag, s0l1.tag, b0.tag);
+  keys.add(s0.tag, s0r1.tag, b0.tag);
+  keys.add(s0.tag, s0l1.tag, s0l2.tag);
+  keys.add(s0.tag, s0r1.tag, s0r2.tag);
+  keys.add(s1.tag, s1r1.tag, s0.tag);
+  keys.add(s1.tag, s1l1.tag, s0.tag);
+  keys.add(s1.tag, s0.tag, s0r1.tag);
+  keys.add(s1.tag, s0.tag, s0l1.tag);
+  keys.add(s0.tag, b0.tag, b0l1.tag);
+  keys.add(b0.tag, b0l1.tag, b0l2.tag);
+  keys.add(s0.coarse, s1.coarse, b0.coarse, b1.coarse);
+
+  // Distance.
+  std::uint64_t d_s0b0 = s0i >= 0 ? bucket(b0i - s0i) : 9;
+  std::uint64_t d_s1s0 = s1i >= 0 ? bucket(s0i - s1i) : 9;
+  keys.add(s0.form, d_s0b0);
+  keys.add(s0.tag, d_s0b0);
+  keys.add(b0.form, d_s0b0);
+  keys.add(b0.tag, d_s0b0);
+  keys.add(s0.tag, b0.tag, d_s0b0);
+  keys.add(s0.form, b0.form, d_s0b0);
+  keys.add(s1.tag, s0.tag, d_s1s0);
+  keys.add(s1.form, s0.tag, d_s1s0);
+
+  // Valency and the labels of the children built so far.
+  std::uint64_t s0_left = s0i >= 0 ? state.left_count(s0i) : 9;
+  std::uint64_t s0_right = s0i >= 0 ? state.right_count(s0i) : 9;
+  std::uint64_t b0_left = b0i >= 0 ? state.left_count(b0i) : 9;
+  std::uint64_t s1_right = s1i >= 0 ? state.right_count(s1i) : 9;
+  keys.add(s0.form, s0_left);
+  keys.add(s0.tag, s0_left);
+  keys.add(s0.form, s0_right);
+  keys.add(s0.tag, s0_right);
+  keys.add(b0.form, b0_left);
+  keys.add(b0.tag, b0_left);
+  keys.add(s1.tag, s1_right);
+  keys.add(s0.tag, s0_left, s0_right, b0.tag);
+  keys.add(label_at(state, s0l1i));
+  keys.add(label_at(state, s0r1i));
+  keys.add(label_at(state, state.leftmost(s0i, 1)));
+  keys.add(label_at(state, state.rightmost(s0i, 1)));
+  keys.add(label_at(state, b0l1i));
+  keys.add(label_at(state, state.leftmost(b0i, 1)));
+  keys.add(label_at(state, s1r1i));
+  keys.add(label_at(state, s1l1i));
+  std::uint64_t s0_labels = s0i >= 0 ? state.child_labels(s0i) : 1;
+  std::uint64_t s1_labels = s1i >= 0 ? state.child_labels(s1i) : 1;
+  std::uint64_t b0_labels = b0i >= 0 ? state.child_labels(b0i) : 1;
+  keys.add(s0.form, s0_labels);
+  keys.add(s0.tag, s0_labels);
+  keys.add(s0.tag, s0_labels, b0.tag);
+  keys.add(b0.tag, b0_labels);
+  keys.add(b0.form, b0_labels);
+  keys.add(s1.tag, s1_labels);
+  keys.add(s1.tag, s1_labels, s0.tag);
+  keys.add(s0l1.form, s0.tag);
+  keys.add(s0r1.form, s0.tag);
+  keys.add(b0l1.form, b0.tag);
+  keys.add(s1r1.form, s1.tag);
+
+  // Clause structure between the candidates.
+  std::uint64_t commas = between(input.commas, s0i, b0i);
+  std::uint64_t verbs = between(input.verbs, s0i, b0i);
+  std::uint64_t conj = between(input.conjunctions, s0i, b0i);
+  keys.add(s0.tag, b0.tag, commas, verbs);
+  keys.add(s0.tag, b0.tag, conj);
+  keys.add(s1.tag, s0.tag, between(input.commas, s1i, s0i), between(input.verbs, s1i, s0i));
+  keys.add(std::min(state.stack_size(), 4), b0.tag, s0.tag);
+}
+
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    std::vector<std::uint64_t>& out) {
+  Keys keys(out);
+  const ParserToken& h = token_at(input, head);
+  const ParserToken& d = token_at(input, dependent);
+  const ParserToken& before = token_at(input, dependent - 1);
+  const ParserToken& after = token_at(input, dependent + 1 < state.words() ? dependent + 1 : -1);
+  int dl1i = state.leftmost(dependent, 0), dr1i = state.rightmost(dependent, 0);
+  const ParserToken& dl1 = token_at(input, dl1i);
+  const ParserToken& dl2 = token_at(input, state.leftmost(dependent, 1));
+  const ParserToken& dr1 = token_at(input, dr1i);
+  std::uint64_t dir = dependent < head ? 1 : 2;
+  std::uint64_t dist = bucket(head - dependent);
+  std::uint64_t h_labels = state.child_labels(head);
+  std::uint64_t d_labels = state.child_labels(dependent);
+
+  keys.add(d.form);
+  keys.add(d.tag);
+  keys.add(d.form, d.tag);
+  keys.add(d.suffix, d.tag);
+  keys.add(d.shape, d.tag);
+  keys.add(d.lemma);
+  keys.add(h.form);
+  keys.add(h.tag);
+  keys.add(h.form, h.tag);
+  keys.add(h.lemma);
+  keys.add(h.tag, d.tag);
+  keys.add(h.form, d.tag);
+  keys.add(h.tag, d.form);
+  keys.add(h.form, d.form);
+  keys.add(h.lemma, d.tag, dir);
+  keys.add(h.tag, d.tag, dir);
+  keys.add(h.tag, d.tag, dir, dist);
+  keys.add(d.tag, dir);
+  keys.add(d.form, dir);
+  keys.add(d.suffix, dir, h.tag);
+
+  // Determiners and adjectives in front of a noun carry its case.
+  keys.add(dl1.form, d.tag);
+  keys.add(dl1.form, d.tag, h.tag);
+  keys.add(dl1.form, d.tag, dir);
+  keys.add(dl1.tag, d.tag, h.tag);
+  keys.add(dl2.form, dl1.suffix, d.tag);
+  keys.add(dl1.suffix, d.suffix, dir);
+  keys.add(dr1.tag, d.tag);
+  keys.add(label_at(state, dl1i), d.tag);
+  keys.add(label_at(state, dr1i), d.tag);
+  keys.add(d_labels, d.tag);
+
+  // What the head already has: a second subject is unlikely.
+  keys.add(h_labels, d.tag, dir);
+  keys.add(h_labels, h.tag);
+  keys.add(h_labels, h.lemma, d.tag);
+  keys.add(label_at(state, state.leftmost(head, 0)), h.tag, dir);
+  keys.add(label_at(state, state.rightmost(head, 0)), h.tag, dir);
+
+  // Context around the dependent.
+  keys.add(before.tag, d.tag, h.tag);
+  keys.add(after.tag, d.tag, h.tag);
+  keys.add(before.form, d.tag);
+  keys.add(after.form, d.tag);
+  keys.add(d.tag, h.tag, between(input.commas, head, dependent),
+           between(input.verbs, head, dependent));
+}
+
+}  // namespace german

@@ -1,0 +1,161 @@
+#include "german/transition_system.h"
+
+#include <stdexcept>
+
+namespace german {
+
+ParseState::ParseState(int words)
+    : words_(words),
+      heads_(words + 1, -1),
+      labels_(words + 1, -1),
+      left1_(words + 1, -1),
+      left2_(words + 1, -1),
+      right1_(words + 1, -1),
+      right2_(words + 1, -1),
+      left_count_(words + 1, 0),
+      right_count_(words + 1, 0),
+      child_labels_(words + 1, 0) {
+  if (words < 0) throw std::invalid_argument("parse state: negative sentence length");
+  stack_.reserve(words);
+}
+
+bool ParseState::terminal() const { return stack_.empty() && front_ == words_; }
+
+bool ParseState::allowed(Move move) const {
+  switch (move) {
+    case Move::shift:
+      return front_ < words_;
+    case Move::left:
+      // The root takes only the last word left, so the result is one tree.
+      return !stack_.empty() && (front_ < words_ || stack_.size() == 1);
+    case Move::right:
+      return stack_.size() >= 2;
+  }
+  return false;
+}
+
+void ParseState::apply(Move move, int label) {
+  if (!allowed(move)) throw std::logic_error("parse state: move not allowed");
+  switch (move) {
+    case Move::shift:
+      stack_.push_back(front_++);
+      return;
+    case Move::left:
+      attach(front_, stack_.back(), label);
+      stack_.pop_back();
+      return;
+    case Move::right: {
+      int dependent = stack_.back();
+      stack_.pop_back();
+      attach(stack_.back(), dependent, label);
+      return;
+    }
+  }
+}
+
+void ParseState::attach(int head, int dependent, int label) {
+  heads_[dependent] = head;
+  labels_[dependent] = label;
+  if (label >= 0 && label < 64) child_labels_[head] |= std::uint64_t{1} << label;
+  // Left moves add ever further-left children, right moves ever further-right ones.
+  if (dependent < head) {
+    left2_[head] = left1_[head];
+    left1_[head] = dependent;
+    ++left_count_[head];
+  } else {
+    right2_[head] = right1_[head];
+    right1_[head] = dependent;
+    ++right_count_[head];
+  }
+}
+
+int ParseState::stack(int depth) const {
+  int size = static_cast<int>(stack_.size());
+  return depth < size ? stack_[size - 1 - depth] : -1;
+}
+
+int ParseState::buffer(int offset) const {
+  int at = front_ + offset;
+  return at <= words_ ? at : -1;
+}
+
+int ParseState::leftmost(int word, int rank) const {
+  if (word < 0) return -1;
+  return rank == 0 ? left1_[word] : left2_[word];
+}
+
+int ParseState::rightmost(int word, int rank) const {
+  if (word < 0) return -1;
+  return rank == 0 ? right1_[word] : right2_[word];
+}
+
+int move_cost(const ParseState& state, Move move, const std::vector<int>& gold_heads) {
+  // Words on the stack and in the buffer have no head yet. A stacked word can
+  // still get its head from the word just below it or from the buffer, and
+  // from the root only while nothing lies below it, since the root takes the
+  // last word alone. A move costs the gold arcs it makes unreachable.
+  const auto& stack = state.stack_items();
+  int front = state.buffer_front();
+  int root = state.words();
+  int cost = 0;
+  if (move == Move::shift) {
+    if (gold_heads[front] == root && !stack.empty()) ++cost;
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+      int s = stack[i];
+      if (gold_heads[front] == s && i + 1 != stack.size()) ++cost;
+      if (gold_heads[s] == front) ++cost;
+    }
+    return cost;
+  }
+  int s0 = state.stack(0);
+  int s1 = state.stack(1);
+  int head = gold_heads[s0];
+  bool head_in_buffer = head > front && (head < root || (head == root && s1 < 0));
+  if (move == Move::left) {
+    if ((s1 >= 0 && head == s1) || head_in_buffer) ++cost;
+  } else {
+    if (head >= front && head < root) ++cost;
+  }
+  for (int w = front; w < root; ++w)
+    if (gold_heads[w] == s0) ++cost;
+  return cost;
+}
+
+std::vector<Move> gold_moves(const std::vector<int>& gold_heads) {
+  int words = static_cast<int>(gold_heads.size());
+  std::vector<int> heads(gold_heads);
+  heads.push_back(-1);
+  ParseState state(words);
+  std::vector<Move> moves;
+  while (!state.terminal()) {
+    Move chosen = Move::shift;
+    for (Move move : {Move::left, Move::right, Move::shift}) {
+      if (state.allowed(move) && move_cost(state, move, heads) == 0) {
+        chosen = move;
+        break;
+      }
+    }
+    if (!state.allowed(chosen)) throw std::logic_error("gold moves: no move left");
+    state.apply(chosen, -1);
+    moves.push_back(chosen);
+  }
+  return moves;
+}
+
+bool is_projective(const std::vector<int>& heads) {
+  int words = static_cast<int>(heads.size());
+  for (int d = 0; d < words; ++d) {
+    int h = heads[d];
+    if (h < 0 || h >= words) continue;  // arcs from the root at the end never cross
+    int lo = std::min(h, d), hi = std::max(h, d);
+    for (int k = lo + 1; k < hi; ++k) {
+      int up = k;
+      for (int steps = 0; up >= 0 && up < words && up != h && steps <= words; ++steps)
+        up = heads[up];
+      if (up != h) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace german

@@ -1,0 +1,67 @@
+#pragma once
+
+// The arc-hybrid transition system with the root as an extra word at the end
+// of the buffer. The root may take a dependent only when that dependent is the
+// last word on the stack, so every terminal state holds exactly one tree.
+// move_cost() is the dynamic oracle: how many arcs of a projective gold tree a
+// move makes unreachable.
+
+#include <cstdint>
+#include <vector>
+
+namespace german {
+
+enum class Move : std::uint8_t { shift, left, right };
+inline constexpr int kMoveCount = 3;
+
+class ParseState {
+ public:
+  explicit ParseState(int words);
+
+  int words() const { return words_; }
+  int root() const { return words_; }  // the artificial root's position
+  bool terminal() const;
+  bool allowed(Move move) const;
+  // Applies an allowed move; `label` is stored on the arc a left or right move makes.
+  void apply(Move move, int label);
+
+  // Stack from the top (depth 0) and buffer from the front (offset 0); -1 when absent.
+  int stack(int depth) const;
+  int buffer(int offset) const;
+  int stack_size() const { return static_cast<int>(stack_.size()); }
+  const std::vector<int>& stack_items() const { return stack_; }
+  int buffer_front() const { return front_; }
+
+  // The tree built so far: head -1 while a word has none; the root word's head is root().
+  int head(int word) const { return heads_[word]; }
+  int label(int word) const { return labels_[word]; }
+  // Nearest-first children: leftmost(w, 0) is w's leftmost child, (w, 1) the next one.
+  int leftmost(int word, int rank) const;
+  int rightmost(int word, int rank) const;
+  int left_count(int word) const { return left_count_[word]; }
+  int right_count(int word) const { return right_count_[word]; }
+  // Bit l set when a child of the word carries label l (labels below 64).
+  std::uint64_t child_labels(int word) const { return child_labels_[word]; }
+
+ private:
+  void attach(int head, int dependent, int label);
+
+  int words_;
+  int front_ = 0;
+  std::vector<int> stack_;
+  std::vector<int> heads_, labels_;
+  std::vector<int> left1_, left2_, right1_, right2_;
+  std::vector<int> left_count_, right_count_;
+  std::vector<std::uint64_t> child_labels_;
+};
+
+// Gold arcs a move loses; gold_heads[w] is w's head, the root word's is words().
+int move_cost(const ParseState& state, Move move, const std::vector<int>& gold_heads);
+
+// The moves that build a projective gold tree (the static oracle, for tests and checks).
+std::vector<Move> gold_moves(const std::vector<int>& gold_heads);
+
+// True when no two arcs of the tree cross (the root at the end of the sentence).
+bool is_projective(const std::vector<int>& heads);
+
+}  // namespace german
