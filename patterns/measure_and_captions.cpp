@@ -1,23 +1,231 @@
 #include "patterns/measure_and_captions.h"
 
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 
-namespace quantivo {
+#include "parse/tree_queries.h"
+#include "patterns/change_lexicon.h"
+#include "text/resource_location.h"
+#include "text/unicode.h"
 
-const std::vector<std::string>& measurement_nouns() { throw std::logic_error("not yet"); }
-const std::vector<std::string>& percent_nouns() { throw std::logic_error("not yet"); }
-const std::unordered_set<std::string>& individuals() { throw std::logic_error("not yet"); }
-std::unordered_set<std::string> read_individuals(std::string_view) {
-  throw std::logic_error("not yet");
+namespace quantivo {
+namespace {
+
+const char* const kDiscrete = "discrete";
+const char* const kContinuous = "continuous";
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
-void compute_measure(Expression&, const Document&) { throw std::logic_error("not yet"); }
-std::string find_title(Token, Token) { throw std::logic_error("not yet"); }
-MaybeToken find_topic(Token) { throw std::logic_error("not yet"); }
-MaybeToken resolve_pronoun(Token) { throw std::logic_error("not yet"); }
-std::vector<int> find_phrase(Token, Token, bool) { throw std::logic_error("not yet"); }
-Captions find_captions(const Document&, const Expression&, Token) {
-  throw std::logic_error("not yet");
+
+bool has_lemma_in(Token token, const std::vector<std::string>& words) {
+  return contains(words, lemmatize(token));
 }
-MaybeToken find_adverbial(Token, const std::vector<Token>&) { throw std::logic_error("not yet"); }
+
+bool has_individual_lemma(Token token) { return individuals().contains(lemmatize(token)); }
+
+// The words whose nouns decide the measure: a level's words, or, without
+// levels, the whole Document apart from the percent words.
+std::vector<Token> measure_words(const Expression& expression, const Document& doc) {
+  if (!expression.goal_level.is_empty()) return expression.goal_level.tokens(doc);
+  if (!expression.start_level.is_empty()) return expression.start_level.tokens(doc);
+  const std::vector<int>& percent = expression.percent.indices();
+  std::vector<Token> words;
+  for (Token token : doc)
+    if (!std::binary_search(percent.begin(), percent.end(), token.index())) words.push_back(token);
+  return words;
+}
+
+std::string measure_of(const Expression& expression, const Document& doc) {
+  const std::vector<Token> words = measure_words(expression, doc);
+  for (Token token : words)
+    if (has_lemma_in(token, measurement_nouns())) return kContinuous;
+  for (Token token : words)
+    if (has_individual_lemma(token)) return kDiscrete;
+  static const std::vector<std::string> risk_words = {"Risiko", "Wahrscheinlichkeit"};
+  if (find_lemma(doc, Span::from_tokens(doc), risk_words, true)) return kDiscrete;
+  for (Token token : words) {
+    if (!has_lemma_in(token, percent_nouns())) continue;
+    // Prozent der Patienten counts people; a bare percentage is an amount
+    // unless the list holds the empty text.
+    const std::string counted = lemmatize(find_child(token, {.dep = {"ag"}}));
+    return individuals().contains(counted) ? kDiscrete : kContinuous;
+  }
+  return kDiscrete;
+}
+
+std::string small_value_text(const Expression& expr, const Document& doc) {
+  const Span& level = expr.goal_level.is_empty() ? expr.start_level : expr.goal_level;
+  for (Token token : level.tokens(doc))
+    if (has_individual_lemma(token)) return " " + token.text();
+  return "";
+}
+
+bool below_one(const MaybeNumber& value) { return value && value->value() < 1; }
+
+const std::set<std::string>& phrase_tags() {
+  static const std::set<std::string> tags = {"NN", "NE", "FM", "CARD", "KON"};
+  return tags;
+}
+
+}  // namespace
+
+const std::vector<std::string>& measurement_nouns() {
+  static const std::vector<std::string> words = {
+      "$",          "Dollar", "EUR",          "Euro",   "Franken",   "US-Dollar",
+      "Won",        "Yen",    "Yuan",         "€",      "Kilogramm", "Kilowattstunde",
+      "Kubikmeter", "Meter",  "Quadratmeter", "Stunde", "Tonne",     "km",
+      "km²",        "m",      "m³",           "m²",     "m2",        "m3",
+      "t"};
+  return words;
+}
+
+const std::vector<std::string>& percent_nouns() {
+  static const std::vector<std::string> words = {"%", "Prozent", "Prozentpunkt", "Punkt", "Zähler"};
+  return words;
+}
+
+std::unordered_set<std::string> read_individuals(std::string_view text) {
+  if (!is_valid_utf8(text)) throw std::runtime_error("individuals list is not UTF-8");
+  std::unordered_set<std::string> words;
+  std::string piece;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      words.insert(piece);
+      piece.clear();
+    } else {
+      piece += c;
+    }
+  }
+  words.insert(piece);
+  return words;
+}
+
+const std::unordered_set<std::string>& individuals() {
+  static const std::unordered_set<std::string> words =
+      read_individuals(read_file(find_resource("rsc/individuals.txt")));
+  return words;
+}
+
+void compute_measure(Expression& expression, const Document& doc) {
+  expression.measure = measure_of(expression, doc);
+}
+
+std::string find_title(Token change_node, Token percent_node) {
+  MaybeToken noun;
+  if (is_verb(change_node)) {
+    const MaybeToken topic = find_topic(change_node);
+    if (is_noun(topic))
+      noun = topic;
+    else if (is_pronoun(topic))
+      noun = resolve_pronoun(*topic);
+  } else if (is_noun(change_node)) {
+    noun = change_node;
+  } else if (change_node.dep() == "nk" && is_noun(change_node.head())) {
+    noun = change_node.head();
+  }
+  if (!noun) return "Vergleich";
+  std::vector<int> words = find_phrase(*noun, percent_node, false);
+  if (change_node.tag() != "NN") std::erase(words, change_node.index());
+  return Span::from_tokens(change_node.document(), words).string();
+}
+
+MaybeToken find_topic(Token verb) {
+  const std::string* role = change_verbs().find(lemmatize(verb));
+  if (role && *role == "oa") {
+    const MaybeToken object = find_object(verb);
+    if (object && object->text() != "sich" && !is_passive(verb)) return object;
+  }
+  return find_subject(verb);
+}
+
+MaybeToken resolve_pronoun(Token node) {
+  const MaybeToken verb = vp_head(node);
+  if (!verb) return std::nullopt;
+  for (Token clause : verb->children()) {
+    if (!(clause < *verb) || clause.dep() != "mo" || !is_verb(clause)) continue;
+    // Only an adverbial clause opened by a conjunction (*Weil die Firma ...,
+    // stieg ihr Umsatz*) names the noun the pronoun picks up; the first such
+    // clause decides.
+    if (!has_child(clause, {.dep = {"cp"},
+                            .pred = [&](Token c) { return c.tag() == "KOUS" && c < clause; }}))
+      continue;
+    return find_child(clause,
+                      {.pred = [&](Token c) { return is_noun(c) && c.dep() == node.dep(); }});
+  }
+  return std::nullopt;
+}
+
+std::vector<int> find_phrase(Token token, Token percent_node, bool with_article) {
+  const Document& doc = token.document();
+  std::set<int> words = {token.index()};
+  MaybeToken last_added;
+  for (std::size_t i = static_cast<std::size_t>(token.index()); i < doc.size(); ++i) {
+    const Token current = doc[i];
+    if (!ancestor(current, token) || !phrase_tags().contains(current.tag())) break;
+    words.insert(current.index());
+    last_added = current;
+  }
+  if (last_added && *last_added != token && last_added->tag() == "KON")
+    words.erase(last_added->index());
+  for (Token child : token.children()) {
+    if (child.tag() == "ADJA" || (with_article && child.tag() == "ART"))
+      words.insert(child.index());
+  }
+  for (Token child : token.children()) {
+    if (child.dep() != "ag" || !is_noun(child)) continue;
+    words.insert(child.index());
+    for (Token kernel : find_children(child, {.dep = {"nk"}})) words.insert(kernel.index());
+  }
+  for (Token child : token.children()) {
+    if (child.tag() != "APPR" || child.index() != token.index() + 1) continue;
+    const MaybeToken kernel = find_child(child, {.dep = {"nk"}});
+    if (!is_noun(kernel)) continue;
+    const std::vector<int> phrase = find_phrase(*kernel, percent_node, true);
+    if (std::ranges::find(phrase, percent_node.index()) != phrase.end()) continue;
+    words.insert(child.index());
+    words.insert(phrase.begin(), phrase.end());
+  }
+  return {words.begin(), words.end()};
+}
+
+Captions find_captions(const Document& doc, const Expression& expr, Token change_node) {
+  Captions captions{"Startlevel", "Ziellevel"};
+  if (expr.measure == kDiscrete &&
+      (below_one(expr.start_level_value) || below_one(expr.goal_level_value))) {
+    const std::string text = small_value_text(expr, doc);
+    return {"je 1000" + text + " in der Ausgangsgruppe",
+            "je 1000" + text + " in der Alternativgruppe"};
+  }
+  if (change_node.tag() != "ADJD" || !is_verb(change_node.head())) return captions;
+  const MaybeToken compared = find_child(change_node, {.dep = {"cc"}});
+  if (!compared || !has_child(compared, {.text = "als"})) return captions;
+  if (is_noun(compared)) {
+    if (const MaybeToken subject = find_subject(change_node))
+      captions = {compared->text(), subject->text()};
+  } else if (is_adverbial(*compared)) {
+    if (const MaybeToken modifier = find_adverbial(change_node, {*compared}))
+      captions = {compared->text(), modifier->text()};
+  }
+  return captions;
+}
+
+MaybeToken find_adverbial(Token node, const std::vector<Token>& exclude) {
+  for (Token child : node.head().children()) {
+    if (child != node && child < node && is_adverbial(child) &&
+        std::ranges::find(exclude, child) == exclude.end())
+      return child;
+  }
+  return std::nullopt;
+}
 
 }  // namespace quantivo
