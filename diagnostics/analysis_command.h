@@ -1,0 +1,19 @@
+#pragma once
+
+// The rule engine run on one sentence for a developer: the sentence, its
+// repaired tree and the dictionary form of each record found in it.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "patterns/structures.h"
+
+namespace quantivo {
+
+std::vector<Expression> analyze_sentence(const std::string& sentence,
+                                         std::ostream& out = std::cout);
+std::vector<Expression> analyze_sentence(const std::vector<std::string>& words,
+                                         std::ostream& out = std::cout);
+
+}  // namespace quantivo
