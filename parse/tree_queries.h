@@ -17,12 +17,12 @@ namespace quantivo {
 // Filters for the child finders. A filter takes part only when it is given
 // and non-empty; all given filters must pass.
 struct ChildFilter {
-  std::vector<std::string> dep;  // the child's label is one of these
-  std::string pos;               // pattern matched at the start of the child's tag
-  std::string text;              // the child's text equals this
-  std::string text_re;           // pattern matched at the start of the child's text
-  std::function<bool(Token)> pred;
-  std::string direction;  // "left": before the Token; "right": after it; else no filter
+  std::vector<std::string> dep = {};  // the child's label is one of these
+  std::string pos = {};               // pattern matched at the start of the child's tag
+  std::string text = {};              // the child's text equals this
+  std::string text_re = {};           // pattern matched at the start of the child's text
+  std::function<bool(Token)> pred = {};
+  std::string direction = {};  // "left": before the Token; "right": after it; else no filter
 };
 
 // Children of `token` passing the filter, in text order; none for an absent Token.

@@ -1,0 +1,237 @@
+#include "parse/tree_queries.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_set>
+
+#include "patterns/change_lexicon.h"
+#include "text/regex.h"
+
+namespace quantivo {
+
+namespace {
+
+// Filters and scans take their patterns as text; each is compiled once.
+const Regex& compiled(const std::string& pattern) {
+  thread_local std::map<std::string, Regex, std::less<>> cache;
+  auto at = cache.find(pattern);
+  if (at == cache.end()) at = cache.try_emplace(pattern, pattern).first;
+  return at->second;
+}
+
+bool tag_starts_with(Token token, std::string_view prefix) {
+  return token.tag().starts_with(prefix);
+}
+
+bool is_one_of(const std::string& value, std::initializer_list<std::string_view> choices) {
+  return std::find(choices.begin(), choices.end(), value) != choices.end();
+}
+
+bool passes(Token child, Token parent, const ChildFilter& filter, bool with_direction) {
+  if (!filter.dep.empty() &&
+      std::find(filter.dep.begin(), filter.dep.end(), child.dep()) == filter.dep.end())
+    return false;
+  if (!filter.pos.empty() && !compiled(filter.pos).matches(child.tag())) return false;
+  if (!filter.text.empty() && child.text() != filter.text) return false;
+  if (!filter.text_re.empty() && !compiled(filter.text_re).matches(child.text())) return false;
+  if (filter.pred && !filter.pred(child)) return false;
+  if (with_direction) {
+    if (filter.direction == "left" && !(child < parent)) return false;
+    if (filter.direction == "right" && !(parent < child)) return false;
+  }
+  return true;
+}
+
+MaybeToken first_child(MaybeToken token, const ChildFilter& filter, bool with_direction) {
+  if (!token) return std::nullopt;
+  for (Token child : token->children())
+    if (passes(child, *token, filter, with_direction)) return child;
+  return std::nullopt;
+}
+
+// Climbs from `node` to the first Token that qualifies; the root when none
+// does (met a second time through its own head).
+Token climb_to(Token node, bool (*qualifies)(Token)) {
+  std::unordered_set<Token> passed;
+  Token at = node;
+  while (!qualifies(at) && passed.insert(at).second) at = at.head();
+  return at;
+}
+
+bool is_np_tag(Token token) { return is_one_of(token.tag(), {"NN", "NE", "CARD", "ART", "ADJA"}); }
+
+}  // namespace
+
+// --- Child finders -----------------------------------------------------------
+
+std::vector<Token> find_children(MaybeToken token, const ChildFilter& filter) {
+  std::vector<Token> found;
+  if (!token) return found;
+  for (Token child : token->children())
+    if (passes(child, *token, filter, true)) found.push_back(child);
+  return found;
+}
+
+MaybeToken find_child(MaybeToken token, const ChildFilter& filter) {
+  return first_child(token, filter, true);
+}
+
+bool has_child(MaybeToken token, const ChildFilter& filter) {
+  return first_child(token, filter, false).has_value();
+}
+
+// --- Word classes ------------------------------------------------------------
+
+bool is_verb(MaybeToken node) { return node && tag_starts_with(*node, "V"); }
+
+bool is_noun(MaybeToken node) { return node && is_one_of(node->tag(), {"NN", "NE"}); }
+
+bool is_pronoun(MaybeToken node) {
+  return node && is_one_of(node->tag(), {"PDS", "PPER", "PPOSS"});
+}
+
+bool is_adverbial(Token node) { return is_one_of(node.tag(), {"APPR", "APPRART", "ADV", "PROAV"}); }
+
+bool is_nominal(Token node) { return is_one_of(node.tag(), {"NN", "NE", "CARD"}); }
+
+bool is_auxiliary(Token node) {
+  static const Regex non_finite("V[AMV](INF|IZU|PP)");
+  return is_one_of(node.dep(), {"pd", "oc"}) && non_finite.matches(node.tag()) &&
+         tag_starts_with(node.head(), "V");
+}
+
+// --- Phrase heads ------------------------------------------------------------
+
+Token par_head(Token node) {
+  while (!node.is_root() && node.dep() == "par") node = node.head();
+  return node;
+}
+
+MaybeToken np_head(Token node) {
+  if (!is_np_tag(node)) return std::nullopt;
+  std::unordered_set<Token> passed;
+  Token at = node;
+  while (!at.is_root() && !passed.contains(at) && is_np_tag(at.head()) &&
+         !is_one_of(at.dep(), {"cj", "par", "pd"}) &&
+         parenthesized(at) == parenthesized(at.head())) {
+    passed.insert(at);
+    at = at.head();
+  }
+  return at;
+}
+
+MaybeToken core_noun(Token node) {
+  if (is_nominal(node)) return node;
+  if (tag_starts_with(node, "APPR"))
+    return find_child(node, {.dep = {"nk"}, .pred = [](Token child) { return is_nominal(child); }});
+  return std::nullopt;
+}
+
+// --- Verb phrases ------------------------------------------------------------
+
+MaybeToken full_verb_above(MaybeToken node) {
+  if (!node) return std::nullopt;
+  return climb_to(*node, [](Token t) { return tag_starts_with(t, "VV"); });
+}
+
+MaybeToken vp_head(MaybeToken token) {
+  if (!token) return std::nullopt;
+  Token at = climb_to(*token, [](Token t) { return tag_starts_with(t, "V"); });
+  // A root is its own head: a root left with an "oc" or "pd" label by tree
+  // repair would otherwise be followed for ever.
+  while (is_auxiliary(at) && !at.is_root()) at = at.head();
+  return at;
+}
+
+Token find_full_verb(Token vp) {
+  // Only the first verb child of each level is followed.
+  while (!tag_starts_with(vp, "VV")) {
+    MaybeToken verb = find_child(vp, {.pos = "V"});
+    if (!verb) break;
+    vp = *verb;
+  }
+  return vp;
+}
+
+MaybeToken vp_foot(Token token) {
+  while (MaybeToken clause = find_child(token, {.dep = {"oc"}})) token = *clause;
+  if (tag_starts_with(token, "V")) return token;
+  return std::nullopt;
+}
+
+bool is_passive(Token verb) {
+  MaybeToken foot = vp_foot(verb);
+  return foot && foot->tag() == "VVPP" && lemmatize(foot->head()) == "werden";
+}
+
+MaybeToken find_subject(MaybeToken node) {
+  MaybeToken head = vp_head(node);
+  return find_child(head, {.dep = {"sb"}});
+}
+
+MaybeToken find_object(Token node) { return find_child(vp_foot(node), {.dep = {"oa"}}); }
+
+// --- Relations and distances -------------------------------------------------
+
+bool ancestor(Token a, Token b) { return a == b || a.is_ancestor_of(b) || b.is_ancestor_of(a); }
+
+int linear_distance(Token a, Token b) {
+  int steps = 0;
+  for (Token at = a; at != b; at = at.head()) {
+    if (at.is_root()) throw std::invalid_argument("linear_distance: not an ancestor");
+    ++steps;
+  }
+  return steps;
+}
+
+int structural_distance(Token a, Token b) {
+  if (a == b) return 0;
+  if (a.is_ancestor_of(b)) return linear_distance(b, a);
+  if (b.is_ancestor_of(a)) return linear_distance(a, b);
+  Token common = a;
+  while (!common.is_ancestor_of(b)) {
+    if (common.is_root()) return unconnected_distance;
+    common = common.head();
+  }
+  return linear_distance(a, common) + linear_distance(b, common);
+}
+
+std::set<int> fringe(Token node) {
+  std::set<int> indices;
+  for (int i = node.left_edge().index(); i <= node.right_edge().index(); ++i)
+    indices.insert(indices.end(), i);
+  return indices;
+}
+
+bool adjacent(const std::set<int>& span1, const std::set<int>& span2) {
+  std::set<int> both = span1;
+  both.insert(span2.begin(), span2.end());
+  return *both.rbegin() - *both.begin() == static_cast<int>(both.size()) - 1;
+}
+
+// --- Position tests ----------------------------------------------------------
+
+bool parenthesized(Token node) {
+  int depth = 0;
+  for (Token token : node.sentence()) {
+    if (token == node) break;
+    if (token.text() == "(") ++depth;
+    if (token.text() == ")") --depth;
+  }
+  return depth > 0;
+}
+
+bool between(Token node1, Token node2, const std::string& text, const std::string& regex) {
+  for (Token token : node1.sentence()) {
+    if (token == node2) return false;
+    if (token < node1) continue;
+    if (!text.empty() && token.text() != text) continue;
+    if (!regex.empty() && !compiled(regex).matches(token.text())) continue;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace quantivo
