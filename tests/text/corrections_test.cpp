@@ -1,0 +1,55 @@
+#include "text/corrections.h"
+
+#include <gtest/gtest.h>
+
+namespace quantivo {
+namespace {
+
+struct CorrectionCase {
+  const char* text;
+  const char* corrected;
+};
+
+TEST(AutocorrectStringTest, CorrectionsInOrder) {
+  const CorrectionCase cases[] = {
+      {"EUR12,5 Mio .", "EUR 12,5 Mio."},
+      {"5 Mrd . Euro", "5 Mrd. Euro"},
+      {"EUR\u0661", "EUR \u0661"},  // any Unicode digit
+      {"um 4 v.H.", "um 4 v. H."},
+      {"30 °C", "30 GradC"},
+      {"2–3 Prozent", "2-3 Prozent"},
+      {"3-4-Zimmer", "3\u20104\u2010Zimmer"},
+      {"3–4-Zimmer", "3\u20104\u2010Zimmer"},  // the en dash goes first
+      {"3-4-zimmer", "3-4-zimmer"},
+      {"ä3-4-Zimmer", "ä3-4-Zimmer"},  // no word boundary between ä and 3
+      {"+5,3%", "+ 5,3%"},
+      {"-2 %", "- 2 %"},
+      {"+5 Prozent", "+5 Prozent"},
+      {"1'250", "1.250"},
+      {"5\\u202fProzent", "5 Prozent"},
+      {"5\\\\  u202fProzent", "5 Prozent"},
+      {"5\u00a0Prozent", "5 Prozent"},
+      {"3\u00a0000 Euro", "3.000 Euro"},  // no-break space first, then the digit groups
+      {"a\u0308", "ä"},
+      {"U\u0308ber O\u0308l", "Über Öl"},
+      {"e\u0308", "ë"},
+      {"I\u0308", "Ï"},
+      {"m& sup 2 ;", "m²"},
+      {"m&sup2;", "m²"},
+      {"3 000", "3.000"},
+      {"1 000 000", "1.000 000"},
+      {"12345 678", "12345.678"},
+      {"um 5 Prozent. dpa", "um 5 Prozent"},
+      {"um 5 Prozent dpa", "um 5 Prozen"},
+      {"um 5 Prozent (dpa)", "um 5 Prozent (dpa)"},
+      {"berichtet dpa. Weiter", "berichtet dpa. Weiter"},
+      {"um 5 Prozent dpaX", "um 5 Prozent dpaX"},
+      {"„Plus“", "Plus"},
+      {"”Plus”", "”Plus”"},
+      {"Der Umsatz stieg um 5 Prozent.", "Der Umsatz stieg um 5 Prozent."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(autocorrect_string(c.text), c.corrected) << c.text;
+}
+
+}  // namespace
+}  // namespace quantivo

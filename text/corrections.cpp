@@ -1,0 +1,65 @@
+#include "text/corrections.h"
+
+#include <vector>
+
+#include "text/regex.h"
+#include "text/unicode.h"
+
+namespace quantivo {
+namespace {
+
+struct Correction {
+  Regex pattern;
+  std::string replacement;
+};
+
+// A decomposed vowel (base letter, then U+0308 COMBINING DIAERESIS) becomes the
+// precomposed letter: one pattern per vowel of the map.
+void add_diaeresis_map(std::vector<Correction>& table, std::u32string_view vowels,
+                       std::u32string_view images) {
+  for (std::size_t i = 0; i < vowels.size(); ++i) {
+    std::string pattern, image;
+    append_utf8(pattern, vowels[i]);
+    append_utf8(pattern, U'\u0308');
+    append_utf8(image, images[i]);
+    table.push_back({Regex(pattern), image});
+  }
+}
+
+const std::vector<Correction>& corrections() {
+  static const std::vector<Correction> table = [] {
+    std::vector<Correction> t;
+    t.push_back({Regex(R"((EUR)(\d))"), R"(\1 \2)"});
+    t.push_back({Regex(R"((Mio|Mrd) \.)"), R"(\1.)"});
+    t.push_back({Regex(R"(v\.H\.)"), "v. H."});
+    t.push_back({Regex("\u00b0"), "Grad"});
+    t.push_back({Regex("\u2013"), "-"});
+    t.push_back({Regex(R"(\b([0-9]+)-([0-9]+)-([A-Z]))"), "\\1\u2010\\2\u2010\\3"});
+    t.push_back({Regex(R"(([+-])([0-9,.]+ *%))"), R"(\1 \2)"});
+    t.push_back({Regex(R"(([0-9])'([0-9]))"), R"(\1.\2)"});
+    t.push_back({Regex(R"(\\+ *u202f)"), " "});
+    t.push_back({Regex("\u00a0"), " "});
+    // replace_combining_diaeresis
+    add_diaeresis_map(t, U"aouAOU", U"äöüÄÖÜ");
+    t.push_back({Regex(R"(& *sup *2 *;)"), "\u00b2"});
+    // umlauted: after the map above only E, I, e and i can still carry the mark.
+    add_diaeresis_map(t, U"AEIOUaeiou", U"ÄËÏÖÜäëïöü");
+    t.push_back({Regex(R"((\d{1,3}) (\d{3}))"), R"(\1.\2)"});
+    t.push_back({Regex(R"(. +(ats|apn|dpa|dts|epd|hpd|idea|sda|sid)\b[^.]*$)"), ""});
+    t.push_back({Regex("[\u201e\u201c]"), ""});
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::string autocorrect_string(std::string_view text) {
+  std::string result(text);
+  for (const auto& correction : corrections()) {
+    result = correction.pattern.replace_all(result, correction.replacement);
+  }
+  return result;
+}
+
+}  // namespace quantivo

@@ -1,0 +1,51 @@
+#include "text/parse_entry.h"
+
+#include <utility>
+
+#include "text/corrections.h"
+#include "text/engine_log.h"
+
+namespace quantivo {
+namespace {
+
+struct AnalysingParser {
+  std::unique_ptr<GermanParser> parser;
+  ParserFactory factory = load_german_parser;
+};
+
+AnalysingParser& analysing() {
+  static AnalysingParser state;
+  return state;
+}
+
+GermanParser& analysing_parser() {
+  AnalysingParser& state = analysing();
+  if (!state.parser) state.parser = state.factory();
+  return *state.parser;
+}
+
+}  // namespace
+
+std::unique_ptr<Document> parse_string(std::string_view sentence) {
+  if (!analysing().parser) engine::log("Loading the German parser for sentence analysis");
+  GermanParser& parser = analysing_parser();
+  const std::string corrected = autocorrect_string(sentence);
+  if (corrected != sentence) {
+    engine::log("Original sentence:  " + std::string(sentence));
+    engine::log("Corrected sentence: " + corrected);
+  }
+  return parser.parse(corrected);
+}
+
+std::unique_ptr<Document> parse_words(const std::vector<std::string>& words) {
+  GermanParser& parser = analysing_parser();
+  auto document = parser.document_from_words(words);
+  for (auto& step : parser.steps()) step(*document);
+  return document;
+}
+
+void reset_analysing_parser(ParserFactory factory) {
+  analysing() = AnalysingParser{nullptr, std::move(factory)};
+}
+
+}  // namespace quantivo
