@@ -130,33 +130,34 @@ void Perceptron::update(std::span<const std::uint64_t> features, int gold, int p
 }
 
 void Perceptron::average(float prune_below) {
-  if (averaged_) return;
-  // The weight a feature had after step t counts for the steps after t, so its
-  // average over all steps is w - sum(t_i * change_i) / steps.
+  if (!averaged_) *this = averaged_copy(prune_below);
+}
+
+Perceptron Perceptron::averaged_copy(float prune_below) const {
+  if (averaged_) return *this;
+  // The weight a feature holds after an update counts for every later step,
+  // so its average over all steps is w - sum(step_i * change_i) / steps.
   double steps = static_cast<double>(std::max<std::int64_t>(steps_, 1));
-  std::vector<std::uint64_t> kept_keys;
-  offsets_.assign(1, 0);
-  entry_classes_.clear();
-  entry_weights_.clear();
+  Perceptron model(classes_);
+  model.offsets_.assign(1, 0);
   for (std::size_t row = 0; row < keys_.size(); ++row) {
-    std::size_t before = entry_weights_.size();
+    std::size_t before = model.entry_weights_.size();
     for (int c = 0; c < classes_; ++c) {
       std::size_t i = row * classes_ + c;
       auto mean = static_cast<float>(weights_[i] - sums_[i] / steps);
       if (mean == 0.0f || std::fabs(mean) < prune_below) continue;
-      entry_classes_.push_back(static_cast<std::uint16_t>(c));
-      entry_weights_.push_back(mean);
+      model.entry_classes_.push_back(static_cast<std::uint16_t>(c));
+      model.entry_weights_.push_back(mean);
     }
-    if (entry_weights_.size() == before) continue;
-    kept_keys.push_back(keys_[row]);
-    offsets_.push_back(static_cast<std::uint32_t>(entry_weights_.size()));
+    if (model.entry_weights_.size() == before) continue;
+    model.keys_.push_back(keys_[row]);
+    model.offsets_.push_back(static_cast<std::uint32_t>(model.entry_weights_.size()));
   }
-  if (entry_weights_.size() > UINT32_MAX) throw std::length_error("perceptron: too many weights");
-  weights_ = {};
-  sums_ = {};
-  keys_ = std::move(kept_keys);
-  averaged_ = true;
-  rehash(keys_.size() * 2);
+  if (model.entry_weights_.size() > UINT32_MAX)
+    throw std::length_error("perceptron: too many weights");
+  model.averaged_ = true;
+  model.rehash(model.keys_.size() * 2);
+  return model;
 }
 
 void Perceptron::save(ModelWriter& out) const {

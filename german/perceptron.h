@@ -52,6 +52,9 @@ class Perceptron {
   // Replaces the weights by their averages over all instances seen and drops
   // weights whose magnitude is below prune_below (and features left empty).
   void average(float prune_below = 0.0f);
+  // The same as a new model, leaving this one to train on (e.g. to measure
+  // each epoch on held-out data).
+  Perceptron averaged_copy(float prune_below = 0.0f) const;
 
   // Writes or reads the averaged model as part of a component's model file.
   void save(ModelWriter& out) const;

@@ -59,9 +59,12 @@ TEST(Perceptron, AverageEqualsMeanOfWeightsOverSteps) {
     for (auto key : keys)
       for (int c = 0; c < classes; ++c) total[{key, c}] += weight[{key, c}];
   }
+  Perceptron copy = model.averaged_copy();
+  EXPECT_FALSE(model.averaged());
   model.average();
   for (auto key : keys) {
     auto scores = scores_of(model, {key});
+    EXPECT_EQ(scores_of(copy, {key}), scores);
     for (int c = 0; c < classes; ++c)
       EXPECT_NEAR(scores[c], (total[{key, c}] / steps), 1e-4) << "key " << key << " class " << c;
   }
