@@ -1,14 +1,214 @@
 #include "patterns/change_expression.h"
 
-#include <stdexcept>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "parse/tree_queries.h"
+#include "patterns/change_lexicon.h"
+#include "patterns/number_values.h"
+#include "patterns/polarity.h"
+#include "text/regex.h"
+#include "text/unicode.h"
 
 namespace quantivo {
 
-MaybeToken find_change_expression(Token) { throw std::logic_error("not yet"); }
-MaybeToken change_head(Token) { throw std::logic_error("not yet"); }
-bool is_change_preposition(Token, Token) { throw std::logic_error("not yet"); }
-bool find_heavy_genitive(Token) { throw std::logic_error("not yet"); }
-MaybeToken find_predicate(Token) { throw std::logic_error("not yet"); }
-MaybeToken find_im_plus(Token) { throw std::logic_error("not yet"); }
+namespace {
+
+ChildFilter filter(std::vector<std::string> labels, std::string tag_pattern = "") {
+  ChildFilter result;
+  result.dep = std::move(labels);
+  result.pos = std::move(tag_pattern);
+  return result;
+}
+
+bool has_polarity(const MaybeToken& token) { return find_polarity(token).has_value(); }
+
+// The percent patterns of the phrasal verbs, each compiled once.
+const Regex& percent_pattern(const std::string& pattern) {
+  static const std::map<std::string, Regex> patterns = [] {
+    std::map<std::string, Regex> compiled;
+    for (const auto& [verb, roles] : phrasal_change_verbs())
+      compiled.try_emplace(roles.second, roles.second);
+    return compiled;
+  }();
+  return patterns.at(pattern);
+}
+
+// Test 1: *Prozent-Plus* names the change in the percent word itself.
+bool is_hyphenated_change(Token percent) {
+  static const std::string prefix = "Prozent-";
+  const std::string& text = percent.text();
+  return text.starts_with(prefix) && change_dictionary().contains(text.substr(prefix.size()));
+}
+
+// Test 6: *5 Prozent über dem Vorjahr*.
+MaybeToken following_preposition(Token percent) {
+  try {
+    Token next = percent.neighbour(1);
+    if (next.tag() == "APPR" && (next.text() == "unter" || next.text() == "über")) return next;
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
+// Test 7: the percent phrase is the object of a preposition `a1`.
+MaybeToken prepositional_phrase(Token a1) {
+  // For *um 3 oder um 5 Prozent* the first preposition of the coordination.
+  Token a0 = a1;
+  if (a0.dep() == "cj" && a0.head().tag() == "KON" && a0.head().head().tag() == "APPR")
+    a0 = a0.head().head();
+
+  if (is_change_preposition(a1, a1.head())) {
+    // "gewinnen" above the phrase usually wins a share, not a change.
+    if (MaybeToken head = change_head(a0); head && lemmatize(head) != "gewinnen") return head;
+    if (to_lower(a1.text()) == "um") {
+      if (MaybeToken predicate = find_predicate(a1.head()); has_polarity(predicate))
+        return predicate;
+    }
+  }
+  try {
+    Token before = a0.neighbour(-1);
+    if (is_change_preposition(a1, before) && has_polarity(before)) return before;
+    Token governor = before.head();
+    if (is_change_preposition(a1, governor) && has_polarity(governor)) return governor;
+  } catch (const NoSuchNeighbour&) {
+  }
+  try {
+    Token after = a1.right_edge().neighbour(1);
+    if (is_change_preposition(a1, after) && has_polarity(after)) return after;
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
+// Test 8: *+ 5 %*; only a small number, and not the first half of a range.
+MaybeToken sign_before_number(Token percent) {
+  try {
+    Token number = percent.neighbour(-1);
+    Token sign = percent.neighbour(-2);
+    const std::string& text = sign.text();
+    bool is_sign = text == "plus" || text == "minus" || text == "+" || text == "-";
+    if (is_sign && number.tag() == "CARD" && parse_number(number.text()).value() < 100 &&
+        percent.neighbour(1).text() != "-")
+      return sign;
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
+// Test 10: a bare percent noun in the genitive, under a change verb that has
+// no object of its own.
+MaybeToken genitive_percent(Token percent) {
+  if (percent.dep() != "ag" || percent.tag() != "NN") return std::nullopt;
+  if (has_child(percent, filter({}, "ART|PIAT|PDAT|PPOSAT|ADJA"))) return std::nullopt;
+  MaybeToken verb = vp_head(percent);
+  if (verb && !has_child(verb, filter({"oa"})) && has_polarity(verb)) return verb;
+  return std::nullopt;
+}
+
+// Test 11: *Der Rückgang belief sich auf 5 Prozent*: the verb states the
+// amount, the noun under it the change.
+MaybeToken phrasal_change_noun(Token percent) {
+  MaybeToken verb = vp_head(percent);
+  if (!verb) return std::nullopt;
+  const auto* roles = phrasal_change_verbs().find(lemmatize(find_full_verb(*verb)));
+  if (!roles || roles->second.empty()) return std::nullopt;
+  const Regex& pattern = percent_pattern(roles->second);
+  if (!pattern.matches(percent.head().text()) && !pattern.matches(percent.dep()))
+    return std::nullopt;
+
+  const ChildFilter noun = filter({roles->first}, "NN");
+  MaybeToken child = find_child(verb, noun);
+  if (!child && verb->dep() == "cj" && verb->head().tag() == "KON") {
+    // The second verb of a coordination shares the first one's subject.
+    Token first = verb->head().head();
+    if (first.tag().ends_with("FIN")) child = find_child(first, noun);
+  }
+  return has_polarity(child) ? child : std::nullopt;
+}
+
+// Test 12: *5 Prozent mehr*, *5 Prozent höher*.
+MaybeToken following_comparative(Token percent) {
+  try {
+    Token next = percent.neighbour(1);
+    if (adjective_polarity(next)) return next;
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool is_change_preposition(Token preposition, Token candidate) {
+  std::string text = to_lower(preposition.text());
+  if (text == "um") return true;
+  if (text == "von") return is_noun(candidate) && has_polarity(candidate);
+  return false;
+}
+
+MaybeToken change_head(Token token) {
+  static const std::vector<std::string> climbing = {"ams", "nk", "mnr", "mo", "op", "pg", "sb"};
+  Token current = token;
+  while (true) {
+    if (has_polarity(current)) return current;
+    if (current.is_root() || !contains(climbing, current.dep())) return std::nullopt;
+    current = current.head();
+  }
+}
+
+bool find_heavy_genitive(Token token) {
+  static const std::vector<std::string> empty_nouns = {"Betrag", "Menge", "Mittel", "Wert",
+                                                       "Stelle"};
+  return token.dep() == "ag" && !contains(empty_nouns, lemmatize(token));
+}
+
+MaybeToken find_predicate(Token token) {
+  MaybeToken foot = vp_foot(token);
+  if (!foot) return std::nullopt;
+  return find_child(foot, filter({"pd"}, "ADJD"));
+}
+
+MaybeToken find_im_plus(Token percent) {
+  try {
+    Token q = percent.neighbour(1);
+    Token r = percent.neighbour(2);
+    if (to_lower(q.text()) == "im" && q.tag() == "APPRART" && r.tag() == "NN" &&
+        (r.text() == "Minus" || r.text() == "Plus"))
+      return r;
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
+MaybeToken find_change_expression(Token percent) {
+  if (is_hyphenated_change(percent)) return percent;
+
+  // The second conjunct of a coordination takes the first one's governor.
+  Token governor = percent.head();
+  if (governor.tag() == "KON") governor = governor.head().head();
+
+  for (Token child : percent.children()) {
+    if (child.dep() == "nk" && child.tag() == "NN" && has_polarity(child)) return child;
+  }
+  // *40 Prozent ihrer Einnahmen* is a share, not a change.
+  static const ChildFilter heavy_genitive = [] {
+    ChildFilter result;
+    result.pred = find_heavy_genitive;
+    return result;
+  }();
+  if (percent.dep() != "ROOT" && has_child(percent, heavy_genitive)) return std::nullopt;
+  if (has_polarity(governor)) return governor;
+  if (MaybeToken found = following_preposition(percent)) return found;
+  if (governor.tag() == "APPR") {
+    if (MaybeToken found = prepositional_phrase(governor)) return found;
+  }
+  if (MaybeToken found = sign_before_number(percent)) return found;
+  if (MaybeToken found = find_im_plus(percent)) return found;
+  if (MaybeToken found = genitive_percent(percent)) return found;
+  if (MaybeToken found = phrasal_change_noun(percent)) return found;
+  return following_comparative(percent);
+}
 
 }  // namespace quantivo

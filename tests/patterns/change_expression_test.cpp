@@ -1,0 +1,302 @@
+#include "patterns/change_expression.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "parse/conll_format.h"
+
+namespace quantivo {
+namespace {
+
+struct FinderCase {
+  const char* name;
+  const char* tree;
+  int percent;         // Document index of the percent token
+  const char* change;  // text of the expected change token; "" for none
+};
+
+const FinderCase finder_cases[] = {
+    {"verb above the preposition um", R"(
+1 Der     ART   der     2 nk
+2 Umsatz  NN    Umsatz  3 sb
+3 stieg   VVFIN steigen 0 ROOT
+4 um      APPR  um      3 mo
+5 5       CARD  5       6 nk
+6 Prozent NN    Prozent 4 nk
+7 .       $.    .       3 punct
+)",
+     5, "stieg"},
+    {"change noun above von", R"(
+1 Es      PPER  es      2 ep
+2 gab     VVFIN geben   0 ROOT
+3 einen   ART   ein     4 nk
+4 Anstieg NN    Anstieg 2 oa
+5 von     APPR  von     4 mnr
+6 5       CARD  5       7 nk
+7 Prozent NN    Prozent 5 nk
+8 .       $.    .       2 punct
+)",
+     6, "Anstieg"},
+    {"im Plus after the percent phrase", R"(
+1 Die     ART     der     2 nk
+2 Aktie   NN      Aktie   3 sb
+3 liegt   VVFIN   liegen  0 ROOT
+4 5       CARD    5       5 nk
+5 Prozent NN      Prozent 3 mo
+6 im      APPRART in      3 mo
+7 Plus    NN      Plus    6 nk
+8 .       $.      .       3 punct
+)",
+     4, "Plus"},
+    {"im Minus after the percent phrase", R"(
+1 Die     ART     der     2 nk
+2 Aktie   NN      Aktie   3 sb
+3 liegt   VVFIN   liegen  0 ROOT
+4 5       CARD    5       5 nk
+5 Prozent NN      Prozent 3 mo
+6 im      APPRART in      3 mo
+7 Minus   NN      Minus   6 nk
+8 .       $.      .       3 punct
+)",
+     4, "Minus"},
+    {"sign before a small number", R"(
+1 +  $(   + 2 mo
+2 5  CARD 5 3 nk
+3 %  NN   % 0 ROOT
+4 .  $.   . 3 punct
+)",
+     2, "+"},
+    {"sign at the very end of a title", R"(
+1 +  $(   + 2 mo
+2 5  CARD 5 3 nk
+3 %  NN   % 0 ROOT
+)",
+     2, ""},
+    {"sign before a number of 100 or more", R"(
+1 +   $(   +   2 mo
+2 120 CARD 120 3 nk
+3 %   NN   %   0 ROOT
+4 .   $.   .   3 punct
+)",
+     2, ""},
+    {"share of a heavy genitive, even under a change verb", R"(
+1 Die       ART    der       2 nk
+2 Firma     NN     Firma     3 sb
+3 verlor    VVFIN  verlieren 0 ROOT
+4 40        CARD   40        5 nk
+5 Prozent   NN     Prozent   3 oa
+6 ihrer     PPOSAT ihr       7 nk
+7 Einnahmen NN     Einnahme  5 ag
+8 .         $.     .         3 punct
+)",
+     4, ""},
+    {"genitive of an empty noun does not stop the search", R"(
+1 Die     ART   der       2 nk
+2 Firma   NN    Firma     3 sb
+3 verlor  VVFIN verlieren 0 ROOT
+4 12      CARD  12        5 nk
+5 Prozent NN    Prozent   3 oa
+6 des     ART   der       7 nk
+7 Betrags NN    Betrag    5 ag
+8 .       $.    .         3 punct
+)",
+     4, "verlor"},
+    {"hyphenated percent compound", R"(
+1 Ein          ART  ein          3 nk
+2 5            CARD 5            3 nk
+3 Prozent-Plus NN   Prozent-Plus 0 ROOT
+)",
+     2, "Prozent-Plus"},
+    {"phrasal verb with a neutral subject", R"(
+1 Die     ART   der      2 nk
+2 Quote   NN    Quote    3 sb
+3 beträgt VVFIN betragen 0 ROOT
+4 5       CARD  5        5 nk
+5 Prozent NN    Prozent  3 oa
+6 .       $.    .        3 punct
+)",
+     4, ""},
+    {"phrasal verb with a change noun as subject", R"(
+1 Der     ART   der      2 nk
+2 Zuwachs NN    Zuwachs  3 sb
+3 beträgt VVFIN betragen 0 ROOT
+4 5       CARD  5        5 nk
+5 Prozent NN    Prozent  3 oa
+6 .       $.    .        3 punct
+)",
+     4, "Zuwachs"},
+    {"phrasal verb in a second conjunct takes the first verb's subject", R"(
+1 Der     ART   der      2 nk
+2 Zuwachs NN    Zuwachs  3 sb
+3 war     VAFIN sein     0 ROOT
+4 groß    ADJD  groß     3 pd
+5 und     KON   und      3 cd
+6 betrug  VVFIN betragen 5 cj
+7 5       CARD  5        8 nk
+8 Prozent NN    Prozent  6 oa
+9 .       $.    .        3 punct
+)",
+     7, "Zuwachs"},
+    {"comparative right after the percent phrase", R"(
+1 Sie       PPER  sie       2 sb
+2 verdienen VVFIN verdienen 0 ROOT
+3 5         CARD  5         4 nk
+4 Prozent   NN    Prozent   2 mo
+5 mehr      ADV   mehr      2 mo
+6 .         $.    .         2 punct
+)",
+     3, "mehr"},
+    {"preposition über after the percent phrase", R"(
+1 Der     ART   der     2 nk
+2 Umsatz  NN    Umsatz  3 sb
+3 lag     VVFIN liegen  0 ROOT
+4 5       CARD  5       5 nk
+5 Prozent NN    Prozent 3 mo
+6 über    APPR  über    3 mo
+7 dem     ART   der     8 nk
+8 Vorjahr NN    Vorjahr 6 nk
+9 .       $.    .       3 punct
+)",
+     4, "über"},
+    {"predicate of the verb for um", R"(
+1  Der     ART     der     2 nk
+2  Preis   NN      Preis   3 sb
+3  ist     VAFIN   sein    0 ROOT
+4  im      APPRART in      3 mo
+5  Mai     NN      Mai     4 nk
+6  um      APPR    um      3 mo
+7  5       CARD    5       8 nk
+8  Prozent NN      Prozent 6 nk
+9  höher   ADJD    hoch    3 pd
+10 .       $.      .       3 punct
+)",
+     7, "höher"},
+    {"second conjunct under the first preposition's verb", R"(
+1  Die     ART   der     2 nk
+2  Preise  NN    Preis   3 sb
+3  stiegen VVFIN steigen 0 ROOT
+4  um      APPR  um      3 mo
+5  3       CARD  3       6 nk
+6  Prozent NN    Prozent 4 nk
+7  oder    KON   oder    6 cd
+8  4       CARD  4       9 nk
+9  Prozent NN    Prozent 7 cj
+10 .       $.    .       3 punct
+)",
+     8, "stiegen"},
+    {"change noun before a misattached von", R"(
+1 Das         ART   der         2 nk
+2 Unternehmen NN    Unternehmen 3 sb
+3 meldete     VVFIN melden      0 ROOT
+4 ein         ART   ein         5 nk
+5 Plus        NN    Plus        3 oa
+6 von         APPR  von         3 mo
+7 5           CARD  5           8 nk
+8 Prozent     NN    Prozent     6 nk
+9 .           $.    .           3 punct
+)",
+     7, "Plus"},
+    {"comparative after the whole um phrase", R"(
+1 Man      PIS   man      2 sb
+2 erwartet VVFIN erwarten 0 ROOT
+3 um       APPR  um       2 mo
+4 5        CARD  5        5 nk
+5 Prozent  NN    Prozent  3 nk
+6 höhere   ADJA  hoch     7 nk
+7 Preise   NN    Preis    2 oa
+8 .        $.    .        2 punct
+)",
+     4, "höhere"},
+    {"gewinnen above um is skipped", R"(
+1  Die     ART     der      2 nk
+2  Partei  NN      Partei   3 sb
+3  gewann  VVFIN   gewinnen 0 ROOT
+4  bei     APPR    bei      3 mo
+5  der     ART     der      6 nk
+6  Wahl    NN      Wahl     4 nk
+7  im      APPRART in       3 mo
+8  Mai     NN      Mai      7 nk
+9  um      APPR    um       3 mo
+10 5       CARD    5        11 nk
+11 Prozent NN      Prozent  9 nk
+12 .       $.      .        3 punct
+)",
+     10, ""},
+    {"change noun as kernel of the percent word", R"(
+1 Die     ART   der     2 nk
+2 Firma   NN    Firma   3 sb
+3 meldete VVFIN melden  0 ROOT
+4 5       CARD  5       5 nk
+5 Prozent NN    Prozent 3 oa
+6 Zuwachs NN    Zuwachs 5 nk
+7 .       $.    .       3 punct
+)",
+     4, "Zuwachs"},
+};
+
+TEST(FindChangeExpression, OrderedStructuralTests) {
+  for (const auto& c : finder_cases) {
+    auto document = read_conll(c.tree);
+    MaybeToken change = find_change_expression((*document)[c.percent]);
+    EXPECT_EQ(change ? change->text() : "", c.change) << c.name;
+  }
+}
+
+TEST(FindImPlus, NeedsTwoFollowingTokens) {
+  auto document = read_conll(R"(
+1 5       CARD    5       2 nk
+2 Prozent NN      Prozent 0 ROOT
+3 im      APPRART in      2 mo
+)");
+  EXPECT_EQ(find_im_plus((*document)[1]), std::nullopt);
+  EXPECT_EQ(find_im_plus((*document)[2]), std::nullopt);
+}
+
+TEST(FindHeavyGenitive, EmptyNounsAndOtherLabels) {
+  auto document = read_conll(R"(
+1 Teil     NN Teil     0 ROOT
+2 Stellen  NN Stelle   1 ag
+3 Kunden   NN Kunde    1 ag
+4 Menge    NN Menge    1 ag
+5 Umsatzes NN Umsatz   1 nk
+)");
+  EXPECT_FALSE(find_heavy_genitive((*document)[1]));
+  EXPECT_TRUE(find_heavy_genitive((*document)[2]));
+  EXPECT_FALSE(find_heavy_genitive((*document)[3]));
+  EXPECT_FALSE(find_heavy_genitive((*document)[4]));
+}
+
+TEST(IsChangePreposition, UmAlwaysVonOnlyUnderAChangeNoun) {
+  auto document = read_conll(R"(
+1 Um      APPR  um      0 ROOT
+2 von     APPR  von     1 mo
+3 Anstieg NN    Anstieg 2 nk
+4 Haus    NN    Haus    2 nk
+5 steigt  VVFIN steigen 2 mo
+6 auf     APPR  auf     2 mo
+)");
+  const Document& d = *document;
+  EXPECT_TRUE(is_change_preposition(d[0], d[3]));
+  EXPECT_TRUE(is_change_preposition(d[1], d[2]));
+  EXPECT_FALSE(is_change_preposition(d[1], d[3]));
+  EXPECT_FALSE(is_change_preposition(d[1], d[4]));  // a change verb is no noun
+  EXPECT_FALSE(is_change_preposition(d[5], d[2]));
+}
+
+TEST(ChangeHead, ClimbsOnlyThroughAttachmentLabels) {
+  auto document = read_conll(R"(
+1 Kosten  NN    Kosten  2 sb
+2 stiegen VVFIN steigen 0 ROOT
+3 dass    KOUS  dass    4 cp
+4 half    VVFIN helfen  2 oc
+5 um      APPR  um      4 mo
+)");
+  const Document& d = *document;
+  EXPECT_EQ(change_head(d[0]), d[1]);          // sb climbs
+  EXPECT_EQ(change_head(d[4]), std::nullopt);  // "oc" stops the climb
+  EXPECT_EQ(change_head(d[1]), d[1]);
+}
+
+}  // namespace
+}  // namespace quantivo
