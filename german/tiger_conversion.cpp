@@ -23,8 +23,8 @@ bool is_preposition_tag(std::string_view tag) {
 // Kernel-noun classes, best first: nouns, then pronouns, then numbers.
 int kernel_class(std::string_view tag) {
   if (tag == "NN" || tag == "NE" || tag == "NNE") return 0;
-  static const std::array<std::string_view, 10> pronouns = {"PPER", "PIS", "PDS",  "PPOSS", "PRELS",
-                                                            "PWS",  "PRF", "PIAT", "PIDAT", "PDAT"};
+  static const std::array<std::string_view, 7> pronouns = {"PPER",  "PIS", "PDS", "PPOSS",
+                                                           "PRELS", "PWS", "PRF"};
   if (std::find(pronouns.begin(), pronouns.end(), tag) != pronouns.end()) return 1;
   if (tag == "CARD") return 2;
   return 3;
@@ -237,10 +237,20 @@ int common_ancestor(const std::vector<int>& heads, int a, int b) {
   return -1;
 }
 
-void attach_punctuation(TreebankSentence& s, int root, const std::vector<char>& punct) {
+}  // namespace
+
+std::string normalize_tiger_tag(std::string_view tag) {
+  if (tag == "PIDAT") return "PIAT";
+  if (tag == "NNE") return "NE";
+  return std::string(tag);
+}
+
+void attach_punctuation(TreebankSentence& s, int root) {
   int n = static_cast<int>(s.words.size());
+  std::vector<char> punct(n, 0);
+  for (int i = 0; i < n; ++i) punct[i] = is_punctuation_tag(s.tags[i]) && i != root;
   for (int i = 0; i < n; ++i) {
-    if (!punct[i] || i == root) continue;
+    if (!punct[i]) continue;
     int left = i - 1, right = i + 1;
     while (left >= 0 && punct[left]) --left;
     while (right < n && punct[right]) ++right;
@@ -254,22 +264,15 @@ void attach_punctuation(TreebankSentence& s, int root, const std::vector<char>& 
   }
 }
 
-}  // namespace
-
-std::string normalize_tiger_tag(std::string_view tag) {
-  if (tag == "PIDAT") return "PIAT";
-  if (tag == "NNE") return "NE";
-  return std::string(tag);
-}
-
 int count_non_projective_arcs(const std::vector<int>& heads) {
+  // A root hangs from a virtual word before the first one.
   int n = static_cast<int>(heads.size()), crossing = 0;
+  auto head_of = [&](int i) { return heads[i] < 0 ? -1 : heads[i]; };
   for (int i = 0; i < n; ++i) {
-    if (heads[i] < 0) continue;
-    int lo = std::min(i, heads[i]), hi = std::max(i, heads[i]);
+    int lo = std::min(i, head_of(i)), hi = std::max(i, head_of(i));
     for (int j = 0; j < n; ++j) {
-      if (heads[j] < 0 || j == i) continue;
-      int a = std::min(j, heads[j]), b = std::max(j, heads[j]);
+      if (j == i) continue;
+      int a = std::min(j, head_of(j)), b = std::max(j, head_of(j));
       bool one_inside = (a > lo && a < hi) != (b > lo && b < hi);
       bool shares_end = a == lo || a == hi || b == lo || b == hi;
       if (one_inside && !shares_end) {
@@ -332,8 +335,8 @@ TreebankSentence convert_tiger_tree(const PhraseTree& tree, TigerConversionNotes
     if (s.labels[top].empty()) s.labels[top] = "mo";
     ++local.detached_fragments;
   }
-  attach_punctuation(s, root, punct);
   s.heads[root] = -1;
+  attach_punctuation(s, root);
   s.labels[root] = "ROOT";
   for (int i = 0; i < n; ++i)
     if (s.labels[i].empty()) s.labels[i] = "mo";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "german/tiger_conversion.h"
+
 namespace german {
 namespace {
 
@@ -303,6 +305,8 @@ TreebankSentence convert_ud_sentence(const UdSentence& sentence) {
       }
     }
   }
+  // The TIGER treebanks' rule for punctuation, so that all sources agree.
+  if (root >= 0) attach_punctuation(s, root);
   return s;
 }
 
