@@ -1,0 +1,486 @@
+#include "patterns/measure_and_captions.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "parse/conll_format.h"
+
+namespace quantivo {
+namespace {
+
+using Words = std::unordered_set<std::string>;
+
+TEST(Individuals, ResourceTextIsSplitAtNormalisedLineEnds) {
+  struct Case {
+    std::string text;
+    Words words;
+  };
+  const Case cases[] = {
+      {"Frau\nKind", {"Frau", "Kind"}},
+      {"Frau\r\nKind\rHaushalt", {"Frau", "Kind", "Haushalt"}},
+      {"Frau\n", {"Frau", ""}},  // a final line feed adds the empty text
+      {"Frau\n\nKind", {"Frau", "", "Kind"}},
+      {" Frau \r\n", {" Frau ", ""}},  // pieces stay untrimmed
+      {"Ärztin", {"Ärztin"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_individuals(c.text), c.words) << c.text;
+  EXPECT_THROW(read_individuals("Frau\n\xff"), std::runtime_error);
+}
+
+TEST(Individuals, ShippedListHoldsLemmasOfCountedNounsAndNoEmptyText) {
+  const Words& words = individuals();
+  for (const char* lemma : {"Patient", "Frau", "Haushalt", "Unternehmen", "Befragte", "Fall"})
+    EXPECT_TRUE(words.contains(lemma)) << lemma;
+  for (const char* lemma : {"Euro", "Prozent", "Umsatz", "Fälle", "Patienten"})
+    EXPECT_FALSE(words.contains(lemma)) << lemma;
+  // The list ends without a line feed, so a bare percentage stays continuous.
+  EXPECT_FALSE(words.contains(""));
+  for (const std::string& word : words) EXPECT_EQ(word.find_first_of(" \t\r"), std::string::npos);
+}
+
+// Trees as the parser delivers them; comments give the Document positions.
+constexpr const char* kDocuments = R"(
+### umsatz
+# 4 5, 5 Prozent, 7 3,2, 8 Millionen, 9 Euro
+1  Der        ART    der        2  nk
+2  Umsatz     NN     Umsatz     3  sb
+3  stieg      VVFIN  steigen    0  ROOT
+4  um         APPR   um         3  mo
+5  5          CARD   5          6  nk
+6  Prozent    NN     Prozent    4  nk
+7  auf        APPR   auf        3  mo
+8  3,2        CARD   3,2        9  nk
+9  Millionen  NN     Million    10 nk
+10 Euro       NN     Euro       7  nk
+11 .          $.     .          3  punct
+
+### patienten
+# 7 500, 8 Patienten
+1  Die        ART    die        2  nk
+2  Zahl       NN     Zahl       3  sb
+3  sank       VVFIN  sinken     0  ROOT
+4  um         APPR   um         3  mo
+5  5          CARD   5          6  nk
+6  Prozent    NN     Prozent    4  nk
+7  auf        APPR   auf        3  mo
+8  500        CARD   500        9  nk
+9  Patienten  NN     Patient    7  nk
+10 .          $.     .          3  punct
+
+### anteil
+# 3 20, 4 Prozent, 6 Frauen, 8 20, 9 Prozent, 11 Einnahmen, 13 20, 14 Prozent
+1  Der        ART    der        2  nk
+2  Anteil     NN     Anteil     3  sb
+3  stieg      VVFIN  steigen    0  ROOT
+4  20         CARD   20         5  nk
+5  Prozent    NN     Prozent    3  oa
+6  der        ART    der        7  nk
+7  Frauen     NN     Frau       5  ag
+8  ,          $,     ,          5  punct
+9  20         CARD   20         10 nk
+10 Prozent    NN     Prozent    5  app
+11 der        ART    der        12 nk
+12 Einnahmen  NN     Einnahme   10 ag
+13 oder       KON    oder       10 cd
+14 20         CARD   20         15 nk
+15 Prozent    NN     Prozent    13 cj
+16 .          $.     .          3  punct
+
+### risiko
+# 1 Ansteckungsrisiko, 7 20, 8 Prozent, 10 3, 11 Euro
+1  Das                ART    das                2  nk
+2  Ansteckungsrisiko  NN     Ansteckungsrisiko  3  sb
+3  stieg              VVFIN  steigen            0  ROOT
+4  um                 APPR   um                 3  mo
+5  5                  CARD   5                  6  nk
+6  Prozent            NN     Prozent            4  nk
+7  auf                APPR   auf                3  mo
+8  20                 CARD   20                 9  nk
+9  Prozent            NN     Prozent            7  nk
+10 oder               KON    oder               3  cd
+11 3                  CARD   3                  12 nk
+12 Euro               NN     Euro               10 cj
+13 .                  $.     .                  3  punct
+
+### wert
+# 7 7
+1  Der        ART    der        2  nk
+2  Wert       NN     Wert       3  sb
+3  stieg      VVFIN  steigen    0  ROOT
+4  um         APPR   um         3  mo
+5  5          CARD   5          6  nk
+6  Prozent    NN     Prozent    4  nk
+7  auf        APPR   auf        3  mo
+8  7          CARD   7          7  nk
+9  .          $.     .          3  punct
+)";
+
+class Measure : public ::testing::Test {
+ protected:
+  const Document& doc(const std::string& name) { return *documents_.at(name); }
+  std::map<std::string, std::unique_ptr<Document>> documents_ = read_conll_documents(kDocuments);
+};
+
+TEST_F(Measure, UnitsIndividualsRiskWordsAndPercentNounsDecideInThatOrder) {
+  struct Case {
+    std::string name, document;
+    std::vector<int> percent, start, goal;
+    std::string measure;
+  };
+  const Case cases[] = {
+      {"unit among the goal words", "umsatz", {4, 5}, {}, {7, 8, 9}, "continuous"},
+      {"case 2: a unit anywhere but in the percent words", "umsatz", {4, 5}, {}, {}, "continuous"},
+      {"start words when there is no goal", "patienten", {4, 5}, {7, 8}, {}, "discrete"},
+      {"individuals among the level words", "anteil", {}, {}, {3, 4, 5, 6}, "discrete"},
+      {"percent of individuals", "anteil", {}, {}, {3, 4}, "discrete"},
+      {"percent of an amount", "anteil", {}, {}, {8, 9}, "continuous"},
+      {"bare percentage", "anteil", {}, {}, {13, 14}, "continuous"},
+      {"risk word anywhere in the Document", "risiko", {4, 5}, {}, {7, 8}, "discrete"},
+      {"a unit decides before a risk word", "risiko", {4, 5}, {}, {10, 11}, "continuous"},
+      {"nothing to go by", "wert", {4, 5}, {}, {7}, "discrete"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Document& d = doc(c.document);
+    Expression record(c.goal.empty() && c.start.empty() ? 2 : 1, 1);
+    record.percent = Span::from_tokens(d, c.percent);
+    record.start_level = Span::from_tokens(d, c.start);
+    record.goal_level = Span::from_tokens(d, c.goal);
+    compute_measure(record, d);
+    EXPECT_EQ(record.measure, c.measure);
+  }
+}
+
+constexpr const char* kTitleDocuments = R"(
+### genitiv
+1  Der      ART    der      2  nk
+2  Umsatz   NN     Umsatz   5  sb
+3  der      ART    der      4  nk
+4  Firma    NN     Firma    2  ag
+5  stieg    VVFIN  steigen  0  ROOT
+6  um       APPR   um       5  mo
+7  5        CARD   5        8  nk
+8  Prozent  NN     Prozent  6  nk
+9  .        $.     .        5  punct
+
+### objekt
+1  Die      ART    die      2  nk
+2  Firma    NN     Firma    3  sb
+3  erhöhte  VVFIN  erhöhen  0  ROOT
+4  die      ART    die      5  nk
+5  Preise   NN     Preis    3  oa
+6  um       APPR   um       3  mo
+7  5        CARD   5        8  nk
+8  Prozent  NN     Prozent  6  nk
+9  .        $.     .        3  punct
+
+### reflexiv
+1  Die       ART    die      2  nk
+2  Preise    NN     Preis    3  sb
+3  erhöhten  VVFIN  erhöhen  0  ROOT
+4  sich      PRF    sich     3  oa
+5  um        APPR   um       3  mo
+6  5         CARD   5        7  nk
+7  Prozent   NN     Prozent  5  nk
+8  .         $.     .        3  punct
+
+### passiv
+1  Die      ART    die      2  nk
+2  Preise   NN     Preis    3  sb
+3  wurden   VAFIN  werden   0  ROOT
+4  um       APPR   um       7  mo
+5  5        CARD   5        6  nk
+6  Prozent  NN     Prozent  4  nk
+7  erhöht   VVPP   erhöhen  3  oc
+8  .        $.     .        3  punct
+
+### pronomen
+1  Nachdem  KOUS   nachdem  5  cp
+2  die      ART    die      3  nk
+3  Aktie    NN     Aktie    5  sb
+4  gefallen VVPP   fallen   5  oc
+5  war      VAFIN  sein     7  mo
+6  ,        $,     ,        7  punct
+7  stieg    VVFIN  steigen  0  ROOT
+8  sie      PPER   sie      7  sb
+9  um       APPR   um       7  mo
+10 5        CARD   5        11 nk
+11 Prozent  NN     Prozent  9  nk
+12 .        $.     .        7  punct
+
+### anstieg
+1  Ein      ART    ein      2  nk
+2  Anstieg  NN     Anstieg  0  ROOT
+3  der      ART    der      4  nk
+4  Preise   NN     Preis    2  ag
+5  um       APPR   um       2  mnr
+6  5        CARD   5        7  nk
+7  Prozent  NN     Prozent  5  nk
+
+### strompreis
+1  Der      ART    der      2  nk
+2  Preis    NN     Preis    5  sb
+3  für      APPR   für      2  mnr
+4  Strom    NN     Strom    3  nk
+5  stieg    VVFIN  steigen  0  ROOT
+6  um       APPR   um       5  mo
+7  5        CARD   5        8  nk
+8  Prozent  NN     Prozent  6  nk
+9  .        $.     .        5  punct
+
+### plus
+1  Ein      ART    ein      2  nk
+2  Plus     NN     Plus     0  ROOT
+3  von      APPR   von      2  mnr
+4  5        CARD   5        5  nk
+5  Prozent  NN     Prozent  3  nk
+
+### attribut
+1  Ein      ART    ein      6  nk
+2  um       APPR   um       5  mo
+3  5        CARD   5        4  nk
+4  Prozent  NN     Prozent  2  nk
+5  höherer  ADJA   hoch     6  nk
+6  Umsatz   NN     Umsatz   0  ROOT
+
+### koordination
+1  Umsatz   NN     Umsatz   4  sb
+2  und      KON    und      1  cd
+3  Gewinn   NN     Gewinn   2  cj
+4  stiegen  VVFIN  steigen  0  ROOT
+5  um       APPR   um       4  mo
+6  5        CARD   5        7  nk
+7  Prozent  NN     Prozent  5  nk
+8  .        $.     .        4  punct
+
+### damit
+1  Der      ART    der      2  nk
+2  Umsatz   NN     Umsatz   7  sb
+3  und      KON    und      2  cd
+4  damit    PROAV  damit    6  mo
+5  der      ART    der      6  nk
+6  Gewinn   NN     Gewinn   3  cj
+7  stiegen  VVFIN  steigen  0  ROOT
+8  um       APPR   um       7  mo
+9  5        CARD   5        10 nk
+10 Prozent  NN     Prozent  8  nk
+11 .        $.     .        7  punct
+
+### ueber
+1  Der      ART    der      2  nk
+2  Umsatz   NN     Umsatz   3  sb
+3  lag      VVFIN  liegen   0  ROOT
+4  5        CARD   5        5  nk
+5  Prozent  NN     Prozent  3  mo
+6  über     APPR   über     3  mo
+7  dem      ART    der      8  nk
+8  Vorjahr  NN     Vorjahr  6  nk
+9  .        $.     .        3  punct
+)";
+
+class Title : public ::testing::Test {
+ protected:
+  std::map<std::string, std::unique_ptr<Document>> documents_ =
+      read_conll_documents(kTitleDocuments);
+};
+
+TEST_F(Title, NamesWhatChanges) {
+  struct Case {
+    std::string document;
+    int change, percent;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"genitiv", 4, 7, "Umsatz der Firma"},  // subject with its genitive, no article
+      {"objekt", 2, 7, "Preise"},             // a verb that changes its object
+      {"reflexiv", 2, 6, "Preise"},           // "sich" is no topic: the subject is
+      {"passiv", 6, 5, "Preise"},             // passive: the subject
+      {"pronomen", 6, 10, "Aktie"},           // pronoun resolved from the clause before
+      {"anstieg", 1, 6, "Anstieg der Preise"},
+      {"strompreis", 4, 7, "Preis für Strom"},  // a prepositional attribute right after
+      {"plus", 1, 4, "Plus"},                   // ... but not the one holding the percent
+      {"attribut", 4, 3, "Umsatz"},             // comparative under its noun, left out
+      {"koordination", 3, 6, "Umsatz und Gewinn"},
+      {"damit", 6, 9, "Umsatz"},     // no trailing conjunction
+      {"ueber", 5, 4, "Vergleich"},  // neither verb nor noun
+  };
+  for (const Case& c : cases) {
+    const Document& d = *documents_.at(c.document);
+    EXPECT_EQ(
+        find_title(d[static_cast<std::size_t>(c.change)], d[static_cast<std::size_t>(c.percent)]),
+        c.title)
+        << c.document;
+  }
+}
+
+TEST_F(Title, PronounWithoutAnAdverbialClauseStaysUnresolved) {
+  const Document& d = *documents_.at("pronomen");
+  EXPECT_EQ(resolve_pronoun(d[7]), d[2]);
+  EXPECT_EQ(resolve_pronoun(d[2]), std::nullopt);  // the clause's own subject: nothing before
+}
+
+TEST_F(Title, FindPhraseWithAndWithoutArticle) {
+  const Document& d = *documents_.at("strompreis");
+  EXPECT_EQ(find_phrase(d[1], d[7]), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(find_phrase(d[1], d[7], false), (std::vector<int>{1, 2, 3}));
+}
+
+constexpr const char* kCaptionDocuments = R"(
+### frauen
+# 7 8, 8 von, 9 1.000, 10 Frauen
+1  Das      ART    das      2  nk
+2  Risiko   NN     Risiko   3  sb
+3  sank     VVFIN  sinken   0  ROOT
+4  um       APPR   um       3  mo
+5  20       CARD   20       6  nk
+6  Prozent  NN     Prozent  4  nk
+7  auf      APPR   auf      3  mo
+8  8        CARD   8        7  nk
+9  von      APPR   von      8  mnr
+10 1.000    CARD   1.000    11 nk
+11 Frauen   NN     Frau     9  nk
+12 .        $.     .        3  punct
+
+### als-nomen
+# 5 höher, 8 Gewinn
+1  Der      ART    der      2  nk
+2  Umsatz   NN     Umsatz   3  sb
+3  war      VAFIN  sein     0  ROOT
+4  5        CARD   5        5  nk
+5  Prozent  NN     Prozent  6  ams
+6  höher    ADJD   hoch     3  pd
+7  als      KOKOM  als      9  cm
+8  der      ART    der      9  nk
+9  Gewinn   NN     Gewinn   6  cc
+10 .        $.     .        3  punct
+
+### als-adverbial
+# 0 In, 7 höher, 9 in
+1  In       APPR   in       3  mo
+2  Wien     NE     Wien     1  nk
+3  waren    VAFIN  sein     0  ROOT
+4  die      ART    die      5  nk
+5  Mieten   NN     Miete    3  sb
+6  5        CARD   5        7  nk
+7  Prozent  NN     Prozent  8  ams
+8  höher    ADJD   hoch     3  pd
+9  als      KOKOM  als      10 cm
+10 in       APPR   in       8  cc
+11 Graz     NE     Graz     10 nk
+12 .        $.     .        3  punct
+
+### ohne-als
+1  Der      ART    der      2  nk
+2  Umsatz   NN     Umsatz   3  sb
+3  war      VAFIN  sein     0  ROOT
+4  5        CARD   5        5  nk
+5  Prozent  NN     Prozent  6  ams
+6  höher    ADJD   hoch     3  pd
+7  .        $.     .        3  punct
+)";
+
+class Caption : public ::testing::Test {
+ protected:
+  std::map<std::string, std::unique_ptr<Document>> documents_ =
+      read_conll_documents(kCaptionDocuments);
+};
+
+TEST_F(Caption, SmallDiscreteValuesAreCountedPerThousand) {
+  const Document& d = *documents_.at("frauen");
+  struct Case {
+    std::string name, measure;
+    std::vector<int> start, goal;
+    MaybeNumber start_value, goal_value;
+    std::string start_caption, goal_caption;
+  };
+  const Case cases[] = {
+      {"individuals noun in the goal words",
+       "discrete",
+       {},
+       {7, 8, 9, 10},
+       std::nullopt,
+       Number::real(0.008),
+       "je 1000 Frauen in der Ausgangsgruppe",
+       "je 1000 Frauen in der Alternativgruppe"},
+      {"start words without a goal",
+       "discrete",
+       {7, 8, 9, 10},
+       {},
+       Number::real(0.008),
+       std::nullopt,
+       "je 1000 Frauen in der Ausgangsgruppe",
+       "je 1000 Frauen in der Alternativgruppe"},
+      {"no individuals noun",
+       "discrete",
+       {7, 8, 9, 10},
+       {7},
+       Number::real(0.2),
+       Number::integer(8),
+       "je 1000 in der Ausgangsgruppe",
+       "je 1000 in der Alternativgruppe"},
+      {"continuous values keep the defaults",
+       "continuous",
+       {},
+       {7, 8, 9, 10},
+       std::nullopt,
+       Number::real(0.008),
+       "Startlevel",
+       "Ziellevel"},
+      {"values of 1 or more keep the defaults",
+       "discrete",
+       {},
+       {7, 8, 9, 10},
+       Number::integer(1),
+       Number::integer(8),
+       "Startlevel",
+       "Ziellevel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Expression record(1, -1);
+    record.measure = c.measure;
+    record.start_level = Span::from_tokens(d, c.start);
+    record.goal_level = Span::from_tokens(d, c.goal);
+    record.start_level_value = c.start_value;
+    record.goal_level_value = c.goal_value;
+    const Captions captions = find_captions(d, record, d[2]);
+    EXPECT_EQ(captions.start, c.start_caption);
+    EXPECT_EQ(captions.goal, c.goal_caption);
+  }
+}
+
+TEST_F(Caption, ComparisonWithAlsNamesBothSides) {
+  struct Case {
+    std::string document;
+    int change;
+    std::string start_caption, goal_caption;
+  };
+  const Case cases[] = {
+      {"als-nomen", 5, "Gewinn", "Umsatz"},        // subject against the compared noun
+      {"als-adverbial", 7, "in", "In"},            // adverbial against the compared adverbial
+      {"ohne-als", 5, "Startlevel", "Ziellevel"},  // nothing compared
+      {"frauen", 2, "Startlevel", "Ziellevel"},    // no comparative
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    const Document& d = *documents_.at(c.document);
+    Expression record(1, 1);
+    record.measure = "continuous";
+    const Captions captions = find_captions(d, record, d[static_cast<std::size_t>(c.change)]);
+    EXPECT_EQ(captions.start, c.start_caption);
+    EXPECT_EQ(captions.goal, c.goal_caption);
+  }
+}
+
+TEST_F(Caption, FindAdverbialTakesTheFirstLeftSiblingNotExcluded) {
+  const Document& d = *documents_.at("als-adverbial");
+  EXPECT_EQ(find_adverbial(d[7], {}), d[0]);
+  EXPECT_EQ(find_adverbial(d[7], {d[0]}), std::nullopt);  // the only one before it
+  EXPECT_EQ(find_adverbial(d[4], {}), d[0]);
+  EXPECT_EQ(find_adverbial(d[0], {}), std::nullopt);  // nothing before it
+}
+
+}  // namespace
+}  // namespace quantivo
