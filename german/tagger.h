@@ -1,0 +1,88 @@
+#pragma once
+
+// The STTS tagger: greedy left-to-right decoding with an averaged perceptron
+// over word, affix, shape, dictionary-class and tag-history features (see
+// tagger_features.h).
+//
+// Training (quantivo-train):
+//   auto lexicon = std::make_shared<const Lexicon>(Lexicon::load(dir / "lexicon.bin"));
+//   TaggerOptions options;  options.progress = ...;   // prints epochs and dev accuracy
+//   Tagger tagger = Tagger::train(corpus.train, corpus.dev, lexicon, options);
+//   tagger.save(dir / "tagger.bin");
+// Run time (Analyzer):
+//   Tagger tagger = Tagger::load(dir / "tagger.bin", lexicon);
+//   std::vector<std::string> tags = tagger.tag(words);
+//
+// tag() keeps a cache of per-word scores and is therefore not thread-safe; use
+// one Tagger per thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "german/lexicon.h"
+#include "german/perceptron.h"
+#include "german/tagger_features.h"
+#include "german/treebank.h"
+
+namespace german {
+
+struct TaggerOptions {
+  int epochs = 12;
+  std::uint64_t seed = 1;  // order of the training sentences in each epoch
+  // Averaged weights smaller than this are dropped (keeps the model small).
+  float prune_below = 0.05f;
+  // After each epoch: its number, accuracy during the pass over the training
+  // sentences and accuracy of the averaged model on the dev sentences.
+  std::function<void(int epoch, double train_accuracy, double dev_accuracy)> progress;
+};
+
+class Tagger {
+ public:
+  // Trains on `train`, measures every epoch on `dev` and keeps the best epoch.
+  static Tagger train(const std::vector<TreebankSentence>& train,
+                      const std::vector<TreebankSentence>& dev,
+                      std::shared_ptr<const Lexicon> lexicon, const TaggerOptions& options);
+
+  void save(const std::filesystem::path& path) const;
+  // Throws std::runtime_error naming the file when it is missing or damaged.
+  static Tagger load(const std::filesystem::path& path, std::shared_ptr<const Lexicon> lexicon);
+
+  // One STTS tag per word.
+  std::vector<std::string> tag(const std::vector<std::string>& words) const;
+  // The same without the score cache (slow; for checks).
+  std::vector<std::string> tag_without_cache(const std::vector<std::string>& words) const;
+
+  const std::vector<std::string>& tag_names() const { return tag_names_; }
+  // The epoch that train() kept (0 for a loaded model).
+  int best_epoch() const { return best_epoch_; }
+
+ private:
+  Tagger(std::vector<std::string> tag_names, Perceptron model,
+         std::shared_ptr<const Lexicon> lexicon);
+  // Index of a word's cached scores, computed on a miss.
+  std::uint32_t cached(const std::string& word) const;
+  std::uint32_t add_to_cache(const TaggerWordFeatures& features) const;
+  void reset_cache() const;
+
+  std::vector<std::string> tag_names_;
+  Perceptron model_;
+  std::shared_ptr<const Lexicon> lexicon_;
+  int best_epoch_ = 0;
+
+  // Per word form: its history atoms and the scores of its features at every
+  // offset (kTaggerOffsets rows of tag_names_.size() floats). Entries 0 and 1
+  // are the stand-ins before and after the sentence.
+  struct ScoreCache {
+    std::unordered_map<std::string, std::uint32_t> index;
+    std::vector<TaggerAtoms> atoms;
+    std::vector<float> scores;
+  };
+  mutable ScoreCache cache_;
+};
+
+}  // namespace german

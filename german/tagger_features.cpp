@@ -1,0 +1,197 @@
+#include "german/tagger_features.h"
+
+#include <string>
+
+#include "german/perceptron.h"
+#include "german/word_form.h"
+
+namespace german {
+namespace {
+
+// Feature templates; a word's templates are told apart by its offset.
+enum Template : std::uint32_t {
+  kBias = 1,
+  kWord,
+  kLower,
+  kSuffix,  // + length, 1..5
+  kPrefix = kSuffix + 6,
+  kShape = kPrefix + 4,
+  kCase,
+  kLength,
+  kClasses,
+  kClassBit,
+  kOtherSpelling,
+  kOtherSpellingBit,
+  kLastPart,
+  kLastPartBit,
+  kTail,
+  kTailBit,
+  kUnknown,
+  kNumber,
+  kTemplates
+};
+
+std::uint32_t templ(Template t, int offset) {
+  return static_cast<std::uint32_t>(t) + static_cast<std::uint32_t>(kTemplates) *
+                                             static_cast<std::uint32_t>(offset + kTaggerWindow);
+}
+
+std::uint64_t key(Template t, int offset, std::uint64_t value) {
+  return mix_key(feature_key(templ(t, offset), ""), value);
+}
+
+void add_bits(Template t, int offset, std::uint64_t mask, std::vector<std::uint64_t>& out) {
+  for (int bit = 0; bit < 64; ++bit)
+    if (mask >> bit & 1) out.push_back(key(t, offset, static_cast<std::uint64_t>(bit)));
+}
+
+struct Analysis {
+  std::string lower;
+  std::u32string lower_cps;
+  std::string shape;
+  bool upper = false, capitals = false, number = false;
+  std::uint64_t exact = 0;      // dictionary classes of the word as written
+  std::uint64_t other = 0;      // … of another spelling (sentence-initial, all capitals)
+  std::uint64_t last_part = 0;  // … of what follows the last hyphen
+  std::uint64_t tail = 0;       // … of the longest known ending of an unknown word
+};
+
+// The longest proper ending of at least three letters that the dictionary
+// knows: the head of a compound it does not list.
+std::uint64_t tail_classes(const std::u32string& cps, bool upper, const Lexicon& lexicon) {
+  for (std::size_t start = 2; start + 3 <= cps.size(); ++start) {
+    std::u32string ending = cps.substr(start);
+    std::string text = to_utf8(ending);
+    if (std::uint64_t found = lexicon.classes(upper ? title_case(text) : text)) return found;
+  }
+  return 0;
+}
+
+Analysis analyse(std::string_view word, const Lexicon& lexicon) {
+  Analysis a;
+  a.lower = lower_case(word);
+  a.lower_cps = code_points(a.lower);
+  a.shape = word_shape(word);
+  a.upper = starts_upper(word);
+  a.capitals = a.lower_cps.size() > 1 && all_upper(word);
+  a.number = is_number(word);
+  a.exact = lexicon.classes(word);
+  if (a.capitals) {
+    a.other = lexicon.classes(title_case(word)) | lexicon.classes(a.lower);
+  } else if (a.upper) {
+    a.other = lexicon.classes(lower_first(word));
+  }
+  std::size_t hyphen = word.rfind('-');
+  if (hyphen != std::string_view::npos && hyphen > 0 && hyphen + 1 < word.size()) {
+    std::string_view part = word.substr(hyphen + 1);
+    a.last_part = lexicon.classes(part);
+    if (a.last_part == 0) a.last_part = lexicon.classes(title_case(part));
+  }
+  if (a.exact == 0 && a.other == 0 && a.last_part == 0 && !a.number && a.lower_cps.size() >= 6)
+    a.tail = tail_classes(a.lower_cps, a.upper, lexicon);
+  return a;
+}
+
+std::uint64_t known_classes(const Analysis& a) {
+  if (a.exact) return a.exact;
+  if (a.other) return a.other | std::uint64_t{1} << 63;
+  if (a.last_part) return a.last_part | std::uint64_t{1} << 62;
+  if (a.tail) return a.tail | std::uint64_t{1} << 61;
+  return 0;
+}
+
+std::uint64_t text_key(std::string_view text) { return feature_key(0, text); }
+
+void centre_features(std::string_view word, const Analysis& a, std::vector<std::uint64_t>& out) {
+  const int o = 0;
+  out.push_back(key(kBias, o, 0));
+  out.push_back(key(kWord, o, text_key(word)));
+  out.push_back(key(kLower, o, text_key(a.lower)));
+  std::size_t n = a.lower_cps.size();
+  for (std::size_t k = 1; k <= 5 && k < n; ++k) {
+    auto suffix = std::u32string_view(a.lower_cps).substr(n - k);
+    out.push_back(key(static_cast<Template>(kSuffix + k), o, text_key(to_utf8(suffix))));
+  }
+  for (std::size_t k = 1; k <= 3 && k < n; ++k) {
+    auto prefix = std::u32string_view(a.lower_cps).substr(0, k);
+    out.push_back(key(static_cast<Template>(kPrefix + k), o, text_key(to_utf8(prefix))));
+  }
+  out.push_back(key(kShape, o, text_key(a.shape)));
+  out.push_back(key(kCase, o, a.upper + 2 * a.capitals));
+  out.push_back(key(kLength, o, std::min<std::size_t>(n, 12)));
+  out.push_back(key(kClasses, o, a.exact));
+  add_bits(kClassBit, o, a.exact, out);
+  if (a.other) {
+    out.push_back(key(kOtherSpelling, o, a.other));
+    add_bits(kOtherSpellingBit, o, a.other, out);
+  }
+  if (a.last_part) {
+    out.push_back(key(kLastPart, o, a.last_part));
+    add_bits(kLastPartBit, o, a.last_part, out);
+  }
+  if (a.tail) {
+    out.push_back(key(kTail, o, a.tail));
+    add_bits(kTailBit, o, a.tail, out);
+  }
+  if (known_classes(a) == 0) out.push_back(key(kUnknown, o, a.upper));
+  if (a.number) out.push_back(key(kNumber, o, 1));
+}
+
+void context_features(const Analysis& a, int offset, std::vector<std::uint64_t>& out) {
+  out.push_back(key(kLower, offset, text_key(a.lower)));
+  out.push_back(key(kClasses, offset, known_classes(a)));
+  if (offset == -1 || offset == 1) {
+    std::size_t n = a.lower_cps.size();
+    auto suffix = std::u32string_view(a.lower_cps).substr(n > 3 ? n - 3 : 0);
+    out.push_back(key(static_cast<Template>(kSuffix + 3), offset, text_key(to_utf8(suffix))));
+    out.push_back(key(kShape, offset, text_key(a.shape)));
+  }
+}
+
+TaggerWordFeatures features_of(std::string_view word, const Analysis& a) {
+  TaggerWordFeatures f;
+  std::size_t n = a.lower_cps.size();
+  f.atoms.lower = text_key(a.lower);
+  f.atoms.suffix = text_key(to_utf8(std::u32string_view(a.lower_cps).substr(n > 3 ? n - 3 : 0)));
+  f.atoms.classes = known_classes(a);
+  f.atoms.upper = a.upper;
+  for (int offset = -kTaggerWindow; offset <= kTaggerWindow; ++offset) {
+    auto& keys = f.keys[offset + kTaggerWindow];
+    if (offset == 0)
+      centre_features(word, a, keys);
+    else
+      context_features(a, offset, keys);
+  }
+  return f;
+}
+
+}  // namespace
+
+TaggerWordFeatures tagger_word_features(std::string_view word, const Lexicon& lexicon) {
+  return features_of(word, analyse(word, lexicon));
+}
+
+TaggerWordFeatures tagger_padding_features(int side, const Lexicon& lexicon) {
+  // Control characters keep the stand-ins apart from every real word.
+  return tagger_word_features(side < 0 ? "\x02" : "\x03", lexicon);
+}
+
+void tagger_history_features(int tag1, int tag2, const TaggerAtoms* previous,
+                             const TaggerAtoms& current, const TaggerAtoms* next,
+                             std::vector<std::uint64_t>& out) {
+  auto t1 = static_cast<std::uint64_t>(tag1 + 2), t2 = static_cast<std::uint64_t>(tag2 + 2);
+  std::uint64_t next_classes = next ? next->classes : 1;
+  std::uint64_t previous_lower = previous ? previous->lower : 1;
+  out.push_back(mix_key(1001, t1));
+  out.push_back(mix_key(1002, t2));
+  out.push_back(mix_key(mix_key(1003, t1), t2));
+  out.push_back(mix_key(mix_key(1004, t1), current.lower));
+  out.push_back(mix_key(mix_key(1005, t1), current.suffix));
+  out.push_back(mix_key(mix_key(1006, t1), current.classes));
+  out.push_back(mix_key(mix_key(1007, t1), current.upper));
+  out.push_back(mix_key(mix_key(mix_key(1008, t1), current.classes), next_classes));
+  out.push_back(mix_key(mix_key(mix_key(1009, t1), t2), current.classes));
+  out.push_back(mix_key(mix_key(1010, previous_lower), current.lower));
+}
+
+}  // namespace german

@@ -1,0 +1,46 @@
+#pragma once
+
+// Features of the STTS tagger. A word's features depend only on the word and
+// on where it stands relative to the tagged word (offset -2 … +2); the few
+// that read the tags already chosen to the left are history features. The
+// split lets the tagger cache a word's scores once per word form.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "german/lexicon.h"
+
+namespace german {
+
+constexpr int kTaggerWindow = 2;  // words read on either side
+constexpr int kTaggerOffsets = 2 * kTaggerWindow + 1;
+
+// The atoms of a word that history features combine with tags.
+struct TaggerAtoms {
+  std::uint64_t lower = 0;    // the lower-cased word
+  std::uint64_t suffix = 0;   // its last three characters
+  std::uint64_t classes = 0;  // dictionary classes, from whichever spelling was found
+  bool upper = false;         // starts with an upper-case letter
+};
+
+struct TaggerWordFeatures {
+  TaggerAtoms atoms;
+  // keys[offset + kTaggerWindow]: the features of the word at that offset.
+  std::array<std::vector<std::uint64_t>, kTaggerOffsets> keys;
+};
+
+TaggerWordFeatures tagger_word_features(std::string_view word, const Lexicon& lexicon);
+
+// The stand-in for positions before the first word (side < 0) or after the last.
+TaggerWordFeatures tagger_padding_features(int side, const Lexicon& lexicon);
+
+// Features of position i from the tags chosen for i-1 and i-2 (-1 before the
+// sentence) and the atoms of the words at i-1, i and i+1 (nullptr beyond the
+// sentence).
+void tagger_history_features(int tag1, int tag2, const TaggerAtoms* previous,
+                             const TaggerAtoms& current, const TaggerAtoms* next,
+                             std::vector<std::uint64_t>& out);
+
+}  // namespace german
