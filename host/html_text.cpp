@@ -1,0 +1,57 @@
+#include "host/html_text.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+namespace quantivo::host {
+namespace {
+
+struct DocumentDeleter {
+  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+
+bool is_hidden_element(const xmlNode* node) {
+  if (node->type != XML_ELEMENT_NODE || !node->name) return false;
+  const char* name = reinterpret_cast<const char*>(node->name);
+  return std::strcmp(name, "script") == 0 || std::strcmp(name, "style") == 0;
+}
+
+// Iterative, so that deeply nested markup cannot exhaust the stack.
+void collect_text(const xmlNode* first, std::string& out) {
+  const xmlNode* node = first;
+  while (node) {
+    if ((node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) && node->content) {
+      out += reinterpret_cast<const char*>(node->content);
+    }
+    if (node->type == XML_ELEMENT_NODE && node->children && !is_hidden_element(node)) {
+      node = node->children;
+      continue;
+    }
+    while (!node->next) {
+      node = node->parent;
+      if (!node || node->type == XML_HTML_DOCUMENT_NODE || node->type == XML_DOCUMENT_NODE) return;
+    }
+    node = node->next;
+  }
+}
+
+}  // namespace
+
+std::string html_text_content(std::string_view html) {
+  if (html.empty()) return {};
+  if (html.size() > INT_MAX) throw std::length_error("HTML fragment too large");
+  const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                      HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC;
+  std::unique_ptr<xmlDoc, DocumentDeleter> document(
+      htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8", options));
+  std::string text;
+  if (document && document->children) collect_text(document->children, text);
+  return text;
+}
+
+}  // namespace quantivo::host

@@ -1,0 +1,57 @@
+#include "host/main_loop.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "host/json_writer.h"
+#include "host/logging.h"
+#include "host/message_channel.h"
+#include "host/request_handling.h"
+#include "text/engine_log.h"
+#include "text/text_preprocessing.h"
+
+namespace quantivo::host {
+
+std::string tab_text(const nlohmann::ordered_json& tab_id) {
+  return tab_id.is_string() ? tab_id.get<std::string>() : write_json(tab_id);
+}
+
+std::string tab_repr(const nlohmann::ordered_json& tab_id) {
+  return tab_id.is_string() ? "'" + tab_id.get<std::string>() + "'" : write_json(tab_id);
+}
+
+int main_loop(std::istream& in, std::ostream& out) {
+  emit(Level::debug, "entering main loop");
+  try {
+    while (true) {
+      const auto request = get_message(in);
+      if (!request) return 0;
+      const nlohmann::ordered_json tab_id = request_member(*request, "tab_id");
+      log("received message from tab " + tab_text(tab_id));
+      emit(Level::debug, "received message from tab " + tab_repr(tab_id));
+      const auto records = handle_message(*request);
+      send_result(out, records, tab_id);
+      log("send_result() finished");
+      emit(Level::debug, "send result to tab " + tab_repr(tab_id));
+    }
+  } catch (const std::exception& failure) {
+    emit(Level::critical, std::string("Unhandled exception: ") + failure.what());
+  } catch (...) {
+    emit(Level::critical, "Unhandled exception: unknown failure");
+  }
+  return 1;
+}
+
+int run_host(std::istream& in, std::ostream& out, std::ostream& error_stream) {
+  try {
+    segmenting_parser();
+  } catch (const std::exception& failure) {
+    error_stream << "quantivo: cannot start: " << failure.what() << '\n';
+    return 1;
+  }
+  configure_logging(error_stream,
+                    choose_log_target(platform_has_system_log(), std::getenv("localappdata")));
+  return main_loop(in, out);
+}
+
+}  // namespace quantivo::host

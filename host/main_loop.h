@@ -1,0 +1,28 @@
+#pragma once
+
+// The host process: start-up, then requests served one after the other until
+// standard input ends.
+
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+
+namespace quantivo::host {
+
+// Reads, handles and answers requests until the input ends before a header
+// (returns 0). Any failure ends the loop: it is logged as "Unhandled
+// exception: ..." at the critical level and 1 is returned, with no answer for
+// the request in hand.
+int main_loop(std::istream& in, std::ostream& out);
+
+// Start-up in order (rule-engine tables and the segmenting parser, then
+// logging and its target), then the main loop; returns the exit status.
+int run_host(std::istream& in, std::ostream& out, std::ostream& error_stream);
+
+// The tab identifier as log lines show it: its text (a string as it is) and
+// its quoted form (a string in quotes, a number as digits).
+std::string tab_text(const nlohmann::ordered_json& tab_id);
+std::string tab_repr(const nlohmann::ordered_json& tab_id);
+
+}  // namespace quantivo::host

@@ -1,0 +1,174 @@
+#include "host/request_handling.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "host/html_text.h"
+#include "host/json_writer.h"
+#include "host/logging.h"
+#include "support/fake_parser.h"
+#include "text/parse_entry.h"
+#include "text/text_preprocessing.h"
+
+namespace quantivo::host {
+namespace {
+
+using nlohmann::ordered_json;
+using Strings = std::vector<std::string>;
+
+TEST(SplitFragmentsTest, CutsAtBareLowerCaseTagsOnly) {
+  const struct {
+    std::string content;
+    Strings fragments;
+  } cases[] = {
+      {"A<br>B</p>>C", {"A", "B", "C"}},
+      {"<p>Z&uuml;rich</p>", {"", "Z&uuml;rich", ""}},
+      {"<h1>T</h1>x<h6>y<h7>z", {"", "T", "x", "y<h7>z"}},
+      {"Satz eins.<br/>Satz zwei.", {"Satz eins.<br/>Satz zwei."}},
+      {"a<BR>b<br />c<p class=x>d< p>e", {"a<BR>b<br />c<p class=x>d< p>e"}},
+      {"<br><br>", {"", "", ""}},
+      {"", {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(split_fragments(c.content), c.fragments) << c.content;
+}
+
+TEST(HtmlTextTest, TextAReaderSees) {
+  const struct {
+    const char* html;
+    const char* text;
+  } cases[] = {
+      {"Z&uuml;rich", "Zürich"},
+      {"5&nbsp;Prozent", "5\u00a0Prozent"},
+      {"&#8364; &euro;", "€ €"},
+      {"Satz eins.<br/>Satz zwei.", "Satz eins.Satz zwei."},
+      {"<b>fett</b> und <a href='x'>verlinkt</a>", "fett und verlinkt"},
+      {"A<!-- Kommentar -->B", "AB"},
+      {"A<script>var x = '5 Prozent';</script>B<style>p { }</style>C", "ABC"},
+      {"x < y & z", "x < y & z"},
+      {"<p>ohne Ende", "ohne Ende"},
+      {"<!-- nur Kommentar -->", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(html_text_content(c.html), c.text) << c.html;
+}
+
+class HandleMessageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto segmenter = std::make_unique<testing::FakeParser>();
+    segmented = segmenter.get();
+    use_segmenting_parser(std::move(segmenter));
+    reset_analysing_parser([this] {
+      auto parser = std::make_unique<testing::FakeParser>();
+      analysed = parser.get();
+      return parser;
+    });
+    LogTarget target;
+    target.system_log = true;
+    configure_logging(errors, target, [this](std::string_view line) { lines.emplace_back(line); });
+  }
+  void TearDown() override {
+    stop_logging();
+    reset_analysing_parser();
+  }
+
+  bool logged(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+
+  testing::FakeParser* segmented = nullptr;
+  testing::FakeParser* analysed = nullptr;
+  std::ostringstream errors;
+  Strings lines;
+};
+
+TEST_F(HandleMessageTest, TitleFirstThenFragmentsBlankOnesSkipped) {
+  const ordered_json request = {
+      {"tab_id", 3},
+      {"article_title", "Die <b>Lage</b>"},
+      {"article_content",
+       "<p>Es lief gut. Dann stieg er.</p>\n<p>&nbsp;</p><p>  </p><br>Z&uuml;rich<br>"}};
+  const auto records = handle_message(request);
+  EXPECT_TRUE(records.empty());
+  EXPECT_EQ(segmented->parsed_texts,
+            (Strings{"Die Lage", "Es lief gut. Dann stieg er.", "Zürich"}));
+  EXPECT_TRUE(logged("Article title: Die <b>Lage</b>"));
+  EXPECT_TRUE(logged("Calling analyze_text(Es lief gut. Dann stieg er.)"));
+  EXPECT_TRUE(logged("split into 2 sentences"));
+  EXPECT_TRUE(logged("sentence == Es lief gut. "));
+  EXPECT_TRUE(logged("Found 0 expressions in page"));
+}
+
+TEST_F(HandleMessageTest, SentencesAreCorrectedBeforeAnalysis) {
+  handle_message({{"tab_id", 1}, {"article_content", "Es kostet EUR12 mehr. „Gut“."}});
+  EXPECT_EQ(analysed->parsed_texts, (Strings{"Es kostet EUR 12 mehr. ", "Gut."}));
+}
+
+TEST_F(HandleMessageTest, MissingTitleIsLoggedNotAFailure) {
+  handle_message({{"tab_id", 1}, {"article_content", "<p>Text.</p>"}});
+  EXPECT_EQ(segmented->parsed_texts, Strings{"Text."});
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("'article_title'") != std::string::npos;
+  }));
+}
+
+TEST_F(HandleMessageTest, MalformedRequestsFail) {
+  const ordered_json cases[] = {
+      {{"tab_id", 1}},
+      {{"tab_id", 1}, {"article_content", 5}},
+      {{"tab_id", 1}, {"article_content", "x"}, {"article_title", nullptr}},
+      ordered_json::array({1}),
+      "article_content",
+  };
+  for (const auto& request : cases) {
+    EXPECT_THROW(handle_message(request), std::exception) << write_json(request);
+  }
+  try {
+    handle_message({{"tab_id", 1}});
+  } catch (const std::exception& failure) {
+    EXPECT_NE(std::string(failure.what()).find("'article_content'"), std::string::npos);
+  }
+}
+
+TEST(AnswerTest, GroupsBySentenceTextInFirstOccurrenceOrder) {
+  std::vector<Expression> records;
+  for (const char* sentence : {" Erster Satz. ", "Zweiter Satz.", "Erster Satz."}) {
+    records.emplace_back(2, std::nullopt);
+    records.back().set_sentence(sentence);
+    records.back().changes_text = std::to_string(records.size());
+  }
+  const auto answer = build_answer(records, "7");
+  ASSERT_EQ(answer["result"].size(), 2u);
+  EXPECT_EQ(answer["result"][0].size(), 2u);
+  EXPECT_EQ(answer["result"][0][0]["changes_text"], "1");
+  EXPECT_EQ(answer["result"][0][1]["changes_text"], "3");
+  EXPECT_EQ(answer["result"][1][0]["sentence"], "Zweiter Satz.");
+  EXPECT_TRUE(write_json(answer).ends_with("]], \"tab_id\": \"7\"}")) << write_json(answer);
+  EXPECT_EQ(write_json(build_answer({}, 7)), "{\"result\": [], \"tab_id\": 7}");
+}
+
+TEST(AnswerTest, RecordFormHasSpanStringsAndNumberKinds) {
+  Expression fresh(2, std::nullopt);
+  fresh.set_sentence(" Text. ");
+  EXPECT_EQ(write_json(expression_to_dict(fresh)),
+            "{\"sentence\": \"Text.\", \"case\": 2, \"polarity\": null, \"change_expression\": "
+            "\"\", \"percent\": \"\", \"percent_value\": null, \"start_level\": \"\", "
+            "\"start_level_value\": null, \"goal_level\": \"\", \"goal_level_value\": null, "
+            "\"absolute\": false, \"measure\": null, \"black_caption\": \"Betroffene\", "
+            "\"grey_caption\": \"andere\", \"changes_text\": \"Text.\"}");
+
+  Expression found(1, 1);
+  found.percent = Span("5 Prozentpunkte", {4, 5});
+  found.percent_value = Number::real(0.05);
+  found.start_level_value = Number::integer(3);
+  const auto dict = expression_to_dict(found);
+  EXPECT_EQ(dict["percent"], "5 Prozentpunkte");
+  EXPECT_EQ(write_json(dict["percent_value"]), "0.05");
+  EXPECT_EQ(write_json(dict["start_level_value"]), "3");
+  EXPECT_EQ(dict["absolute"], true);
+  EXPECT_EQ(dict["polarity"], 1);
+}
+
+}  // namespace
+}  // namespace quantivo::host
