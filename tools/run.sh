@@ -6,4 +6,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 "$root/tools/build.sh" build
 article=${1:-"<p>Der Umsatz stieg im Vorjahr um 5 Prozent auf 3,2 Millionen Euro.</p><p>Die Arbeitslosenquote sank um 0,3 Prozentpunkte auf 5,2 Prozent.</p>"}
-python3 "$root/tools/native_message.py" --host "$root/build/quantivo" --title "Beispiel" --content "$article"
+QUANTIVO_RUN_LOG="$root/build/run.log" "$root/tools/send_request.sh" "$root/build/quantivo" "Beispiel" "$article"
