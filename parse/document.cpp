@@ -119,13 +119,15 @@ Document::Document(std::string text, const std::vector<TokenBytes>& tokens)
     : text_(std::move(text)) {
   tokens_.reserve(tokens.size());
   std::size_t counted_bytes = 0;
+  std::size_t previous_end = 0;
   int counted_chars = 0;
   for (const auto& span : tokens) {
-    if (span.begin < counted_bytes || span.end <= span.begin || span.end > text_.size())
+    if (span.begin < previous_end || span.end <= span.begin || span.end > text_.size())
       throw std::invalid_argument("token byte ranges must be ascending, non-empty and in the text");
     counted_chars += static_cast<int>(
         utf8_length(std::string_view(text_).substr(counted_bytes, span.begin - counted_bytes)));
     counted_bytes = span.begin;
+    previous_end = span.end;
     int index = static_cast<int>(tokens_.size());
     tokens_.push_back(TokenData{text_.substr(span.begin, span.end - span.begin),
                                 span.begin,
