@@ -367,6 +367,77 @@ TEST(AutocorrectTree, PercentPhrases) {
   for (const auto& c : cases) check_repair(c);
 }
 
+TEST(AutocorrectTree, PrepositionsNumbersAndClauses) {
+  const RepairCase cases[] = {
+      {"von under auf goes to the verb",
+       R"(
+1 Er      PPER  er      2 sb
+2 stieg   VVFIN steigen 0 ROOT
+3 von     APPR  von     5 mo
+4 5       CARD  5       3 nk
+5 auf     APPR  auf     2 mo
+6 7       CARD  7       7 nk
+7 Prozent NN    Prozent 5 nk
+)",
+       {{3, 2, "mo", "APPR"}}},
+      {"von after a percent phrase leaves it",
+       R"(
+1 Es      PPER  es      2 sb
+2 stieg   VVFIN steigen 0 ROOT
+3 um      APPR  um      2 mo
+4 5       CARD  5       5 nk
+5 Prozent NN    Prozent 3 nk
+6 von     APPR  von     5 mnr
+7 200     CARD  200     6 nk
+)",
+       {{6, 3, "mnr", "APPR"}}},
+      {"number word under its currency",
+       R"(
+1 Kosten    NN   Kosten  0 ROOT
+2 EUR       NN   EUR     1 app
+3 3         CARD 3       4 nk
+4 Millionen NN   Million 1 app
+)",
+       {{4, 2, "app", "NN"}}},
+      {"first of two numbers before a percent word",
+       R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 um      APPR  um      1 mo
+3 3       CARD  3       4 nk
+4 5       CARD  5       5 nk
+5 Prozent NN    Prozent 2 nk
+6 .       $.    .       1 punct
+)",
+       {{3, 2, "nk", "CARD"}}},
+      {"percent phrase under a genitive goes to the change noun",
+       R"(
+1 Erhöhung NN   Erhöhung 0 ROOT
+2 der      ART  der      3 nk
+3 Preise   NN   Preis    1 ag
+4 um       APPR um       3 mnr
+5 5        CARD 5        6 nk
+6 Prozent  NN   Prozent  4 nk
+7 .        $.   .        1 punct
+)",
+       {{4, 1, "mnr", "APPR"}}},
+      {"was clause to the verb",
+       R"(
+1 Die     ART   der     2 nk
+2 Preise  NN    Preis   3 sb
+3 stiegen VVFIN steigen 0 ROOT
+4 stark   ADJD  stark   3 mo
+5 ,       $,    ,       7 punct
+6 was     PRELS was     7 sb
+7 überraschte VVFIN überraschen 4 rc
+)",
+       {{7, 3, "rc", "VVFIN"}}},
+      {"um with a clause tag",
+       "1 stieg VVFIN steigen 0 ROOT\n2 um KOUI um 1 mo\n",
+       {{2, 1, "mo", "APPR"}}},
+  };
+  for (const auto& c : cases) check_repair(c);
+}
+
 TEST(AutocorrectTree, LastThreeTokensGetNoYearRule) {
   // The year hangs under a percent token two places on; the rule moving it
   // to the verb needs three Tokens after it.
