@@ -52,6 +52,9 @@ Row parse_row(const std::vector<std::string>& columns, int line_number) {
     throw std::invalid_argument("line " + std::to_string(line_number) +
                                 ": expected 6, 7 or 10 columns");
   }
+  // "_" is how write_conll shows an empty field.
+  for (std::string* field : {&row.tag, &row.lemma, &row.label})
+    if (*field == "_") field->clear();
   if (misc.find("SpaceAfter=No") != std::string::npos) row.space_after = false;
   if (misc.find("SpaceAfter=Yes") != std::string::npos) row.space_after = true;
   return row;
@@ -185,6 +188,11 @@ std::string write_conll(const Document& document) {
         return value.empty() ? std::string("_") : value;
       };
       int head = token.is_root() ? 0 : token.head().index() - first + 1;
+      // Heads are numbered within the Sentence; one outside it cannot be written
+      // and would come back as a root or a wrong head.
+      if (!token.is_root() && (head < 1 || head > static_cast<int>(sentence.size())))
+        throw std::invalid_argument("token " + std::to_string(token.index()) +
+                                    " has its head outside its sentence");
       out += std::to_string(token.index() - first + 1) + '\t' + token.text() + '\t' +
              field(token.tag()) + '\t' + field(token.lemma()) + '\t' + std::to_string(head) + '\t' +
              field(token.dep());
