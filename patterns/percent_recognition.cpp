@@ -1,24 +1,183 @@
 #include "patterns/percent_recognition.h"
 
-#include <stdexcept>
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
-// Definitions follow; the interface is fixed.
-#pragma GCC diagnostic ignored "-Wunused-parameter"
+#include "parse/tree_queries.h"
+#include "patterns/change_lexicon.h"
+#include "patterns/number_values.h"
+#include "text/regex.h"
+#include "text/unicode.h"
 
 namespace quantivo {
+namespace {
 
-bool find_percent(Token token) { throw std::logic_error("not yet"); }
+template <std::size_t N>
+bool is_one_of(std::string_view text, const std::array<std::string_view, N>& words) {
+  return std::find(words.begin(), words.end(), text) != words.end();
+}
 
-bool is_range_expression(Token token) { throw std::logic_error("not yet"); }
+// "Drittelp|Viertelp|Fünftelp|Zehntelp": a fraction word joined to "prozent".
+std::string fraction_prefixes() {
+  std::string alternatives;
+  for (const auto& entry : common_fractions()) {
+    if (!alternatives.empty()) alternatives += "|";
+    alternatives += entry.first + "p";
+  }
+  return alternatives;
+}
 
-Fraction detect_fraction(Token token) { throw std::logic_error("not yet"); }
+bool is_percent_word(std::string_view text) {
+  static const Regex word("[0-9,.]*%|(" + fraction_prefixes() + "|P)rozent|Punkt(en?)?$");
+  return word.matches(text);
+}
 
-bool is_fraction(Token candidate, Token percent) { throw std::logic_error("not yet"); }
+// A percent word whose amount is a range (*3-5 Prozent*, *3 bis 5 Prozent*)
+// states no single change.
+bool has_range_child(Token token) {
+  static const Regex joined_range("\\d+[–-]\\d+");
+  for (Token child : token.children())
+    if (joined_range.matches(child.text())) return true;
+  for (Token child : token.children())
+    if (child.tag() == "CARD" && is_range_expression(child)) return true;
+  return false;
+}
 
-bool is_year(Token token) { throw std::logic_error("not yet"); }
+bool has_number_child(Token token) {
+  const auto& children = token.children();
+  return std::any_of(children.begin(), children.end(),
+                     [](Token child) { return is_number(child); });
+}
 
-bool is_temporal(Token token) { throw std::logic_error("not yet"); }
+// *zehnprozentige*, *10-prozentigen*: the amount is written into the adjective.
+bool is_prozentig_adjective(std::string_view text) {
+  static const Regex adjective("^([a-z0-9]+)-?prozentig(e[nrms]?)?$");
+  auto groups = adjective.find(text);
+  if (!groups || !adjective.matches_whole(text)) return false;
+  const std::string& amount = (*groups)[1];
+  return numeral_values().contains(amount) || (amount[0] >= '0' && amount[0] <= '9');
+}
 
-bool is_quantity(const MaybeToken& token) { throw std::logic_error("not yet"); }
+bool is_time_noun(std::string_view lemma) {
+  static constexpr std::array<std::string_view, 7> nouns = {"Jahr",  "Quartal", "Halbjahr", "Monat",
+                                                            "Woche", "Tag",     "Stunde"};
+  return is_one_of(lemma, nouns);
+}
+
+bool is_time_preposition(std::string_view text) {
+  static constexpr std::array<std::string_view, 10> words = {
+      "seit", "in", "im", "vor", "von", "bei", "danach", "zuvor", "unter", "über"};
+  return is_one_of(text, words);
+}
+
+// *vor fünf Jahren*, *im Jahr*, *innerhalb von zwei Monaten*, *zwei Jahre nach*.
+bool is_time_phrase(Token noun) {
+  Token head = noun.head();
+  if ((noun.dep() == "ams" || noun.dep() == "nk") && is_time_preposition(to_lower(head.text())))
+    return true;
+  if (head.text() == "von") {
+    for (Token child : head.children())
+      if (child.text() == "innerhalb") return true;
+  }
+  try {
+    const std::string& next = noun.neighbour(1).text();
+    return next == "nach" || next == "vor";
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+}
+
+bool has_mehr_after(Token token) {
+  for (Token child : token.children())
+    if (child.dep() == "mo" && child.text() == "mehr" && child > token) return true;
+  return false;
+}
+
+}  // namespace
+
+bool find_percent(Token token) {
+  static const Regex amount_first("^(\\d|" + fraction_prefixes() + ").*");
+  const std::string& text = token.text();
+  if (is_percent_word(text)) {
+    if (has_range_child(token)) return false;
+    if (amount_first.matches(text)) return true;
+    if (has_number_child(token)) return true;
+  }
+  if (is_prozentig_adjective(text)) return true;
+  MaybeToken denominator = detect_fraction(token).denominator;
+  if (!denominator) return false;
+  std::string lower = to_lower(denominator->text());
+  return lower == "hundert" || lower == "h.";
+}
+
+bool is_range_expression(Token token) {
+  try {
+    if (token.neighbour(1).text() == "-") return true;
+    if (token.neighbour(-1).text() == "-" && is_number(token.neighbour(-2))) return true;
+    if (to_lower(token.neighbour(-1).text()) == "zwischen" &&
+        to_lower(token.neighbour(1).text()) == "und")
+      return true;
+  } catch (const NoSuchNeighbour&) {
+    // A range needs a word on either side; at the Document's end only "bis" is left.
+  }
+  for (Token child : token.children())
+    if (child.text() == "bis" && child.tag() == "KON") return true;
+  return false;
+}
+
+Fraction detect_fraction(Token token) {
+  static constexpr std::array<std::string_view, 4> prepositions = {"von", "v.", "pro", "aus"};
+  static constexpr std::array<std::string_view, 7> denominators = {
+      "hundert", "h.", "1000", "1.000", "1,000", "100.000", "100,000"};
+  if (token.tag() != "CARD") return {};
+  try {
+    Token preposition = token.neighbour(1);
+    if (!is_one_of(preposition.text(), prepositions)) return {};
+    Token denominator = token.neighbour(2);
+    if (denominator.text() == "je") denominator = token.neighbour(3);
+    if (is_one_of(to_lower(denominator.text()), denominators))
+      return {token, preposition, denominator};
+  } catch (const NoSuchNeighbour&) {
+    // The phrase runs past the Document's end: no fraction.
+  }
+  return {};
+}
+
+bool is_fraction(Token candidate, Token percent) {
+  if (candidate.head().head() != percent) return false;
+  Fraction fraction = detect_fraction(percent);
+  return fraction.numerator && fraction.denominator == candidate;
+}
+
+bool is_year(Token token) {
+  static const Regex year("^\\d+([–-]\\d+)?$");
+  if (!year.matches_whole(token.text())) return false;
+  MaybeNumber value = numeric_value(token);
+  if (!value || value->value() == 0) return false;
+  return value->value() > 1800 && value->value() <= 2050;
+}
+
+bool is_temporal(Token token) {
+  MaybeToken noun = core_noun(token);
+  if (!noun) return false;
+  if (is_year(*noun)) return true;
+  for (Token child : noun->children())
+    if (is_year(child)) return true;
+  return is_time_noun(lemmatize(noun)) && is_time_phrase(*noun);
+}
+
+bool is_quantity(const MaybeToken& token) {
+  if (!token) return false;
+  MaybeToken head = np_head(*token);
+  if (!head) return false;
+  // Of a quantity phrase only its head is a candidate.
+  if (*head != *token && is_quantity(head)) return false;
+  if (is_temporal(*head)) return false;
+  if (has_mehr_after(*head)) return false;
+  MaybeNumber value = numeric_value(token);
+  return value && value->value() != 0;
+}
 
 }  // namespace quantivo

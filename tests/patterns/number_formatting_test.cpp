@@ -145,6 +145,8 @@ TEST(FormatDecimalLike, LearnsSeparatorsAndDecimalsFromTheTemplate) {
       {"5,5", 5.5, 12345.67, "12.345,7"},
       {"2345,5", 2345.5, 3456.78, "3456,8"},
       {"+5,5", 5.5, 3.25, "3,2"},
+      {"999,5", 999.5, 2345.6, "2.345,6"},
+      {"1000,0", 1000, 2345.6, "2345,6"},
       {"0,125", 0.125, 0.5, "0,500"},
       // A thousands comma.
       {"1,000", 1000, 2500, "2,500"},
@@ -155,6 +157,8 @@ TEST(FormatDecimalLike, LearnsSeparatorsAndDecimalsFromTheTemplate) {
       // A decimal point; grouping with "," only below 1000.
       {"0.25", 0.25, 1234.567, "1,234.57"},
       {"1234.5", 1234.5, 98765.43, "98765.4"},
+      {"999.5", 999.5, 2345.6, "2,345.6"},
+      {"1000.0", 1000, 2345.6, "2345.6"},
       // One point and commas: the separator written last is the decimal one.
       {"1.234,5", 1234.5, 2345.67, "2.345,7"},
       {"1,234.5", 1234.5, 2345.67, "2,345.7"},

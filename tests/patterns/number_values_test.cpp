@@ -105,6 +105,8 @@ TEST(ParseNumber, ReadsEachNotation) {
       {"2,5", "2.5"},
       {"0.25", "0.25"},
       {",5", "0.5"},
+      {"1,2345", "1.2345"},
+      {"12.34", "12.34"},
       {"5,", "5.0"},
       // Unreadable text counts as one.
       {".", "1"},
@@ -173,6 +175,8 @@ struct ValueCase {
   const char* word;
   const char* value;  // printed, or "absent"
 };
+
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.name; }
 
 const ValueCase value_cases[] = {
     {"number after a section sign", R"(
