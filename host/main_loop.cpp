@@ -7,6 +7,7 @@
 #include "host/logging.h"
 #include "host/message_channel.h"
 #include "host/request_handling.h"
+#include "patterns/measure_and_captions.h"
 #include "text/engine_log.h"
 #include "text/text_preprocessing.h"
 
@@ -44,6 +45,9 @@ int main_loop(std::istream& in, std::ostream& out) {
 
 int run_host(std::istream& in, std::ostream& out, std::ostream& error_stream) {
   try {
+    // The rule engine's resource and the segmenting parser are read before
+    // logging starts, so that a missing file stops the host at once.
+    individuals();
     segmenting_parser();
   } catch (const std::exception& failure) {
     error_stream << "quantivo: cannot start: " << failure.what() << '\n';
