@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
+#include "host/html_text.h"
 #include "parse/german_parser.h"
 #include "support/test_paths.h"
 
@@ -197,6 +199,38 @@ TEST_F(HostProcessTest, FailuresEndTheHostWithoutAnswer) {
     EXPECT_NE(result.err.find(" CRITICAL Unhandled exception: "), std::string::npos)
         << c.what << ": " << result.err;
   }
+}
+
+// Real news articles, as plain text: every answer is one frame holding the
+// tab id, and every record's sentence is a stretch of the article's text.
+TEST_F(HostProcessTest, RealArticlesAreAnswered) {
+  const auto data = quantivo::testing::shared_data_dir();
+  if (!data) GTEST_SKIP() << "no shared data";
+  std::ifstream articles(*data / "news" / "articles.jsonl");
+  HostProcess host(errors_);
+  int sent = 0;
+  for (std::string line; sent < 5 && std::getline(articles, line);) {
+    const auto article = nlohmann::json::parse(line);
+    const std::string text = article["text"];
+    if (text.find("Prozent") == std::string::npos) continue;
+    nlohmann::json request = {{"tab_id", sent}, {"article_content", text}};
+    host.write(frame(request.dump()));
+    const std::string answer = host.read_frame();
+    ASSERT_GE(answer.size(), 4u);
+    const auto reply = nlohmann::json::parse(answer.substr(4));
+    EXPECT_EQ(reply["tab_id"], sent);
+    const std::string plain = quantivo::host::html_text_content(text);
+    for (const auto& group : reply["result"]) {
+      for (const auto& record : group) {
+        EXPECT_NE(plain.find(record["sentence"].get<std::string>()), std::string::npos)
+            << record["sentence"];
+      }
+    }
+    ++sent;
+  }
+  host.close_input();
+  EXPECT_EQ(host.wait(), 0) << read_file(errors_);
+  EXPECT_EQ(sent, 5);
 }
 
 }  // namespace
