@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -100,6 +101,11 @@ class HostProcess {
     return head + read(length);
   }
   std::string read_rest() { return read(SIZE_MAX); }
+  // The browser stops reading: the host's next write fails.
+  void close_output() {
+    close(from_host_);
+    from_host_ = -1;
+  }
 
   // The exit status, or -1 when a signal ended the process.
   int wait() {
@@ -118,6 +124,8 @@ class HostProcess {
 class HostProcessTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // A host that ends early must fail a write here, not kill the test.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
       quantivo::load_german_parser();
       model_loads_ = true;
@@ -199,6 +207,15 @@ TEST_F(HostProcessTest, FailuresEndTheHostWithoutAnswer) {
     EXPECT_NE(result.err.find(" CRITICAL Unhandled exception: "), std::string::npos)
         << c.what << ": " << result.err;
   }
+}
+
+TEST_F(HostProcessTest, ClosedOutputEndsTheHostWithStatusOne) {
+  HostProcess host(errors_);
+  host.close_output();
+  host.write(frame(R"({"tab_id": 1, "article_content": "Text."})"));
+  host.close_input();
+  EXPECT_EQ(host.wait(), 1) << "not a signal: the failed write goes through the main loop";
+  EXPECT_NE(read_file(errors_).find(" CRITICAL Unhandled exception: "), std::string::npos);
 }
 
 // Real news articles, as plain text: every answer is one frame holding the
