@@ -5,6 +5,17 @@ namespace {
 
 bool is_blank_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// The word at pos; an underscore in the word stands for a blank in the text
+// ("220_000" for "220 000").
+bool word_at(std::string_view text, std::size_t pos, std::string_view word) {
+  if (pos + word.size() > text.size()) return false;
+  for (std::size_t k = 0; k < word.size(); ++k) {
+    char t = text[pos + k];
+    if (t != word[k] && !(word[k] == '_' && is_blank_byte(t))) return false;
+  }
+  return true;
+}
+
 // How far ahead a word that failed to match may be looked for again.
 constexpr std::size_t kResyncWindow = 200;
 
@@ -19,7 +30,7 @@ std::vector<std::optional<TokenSpan>> align_words(std::string_view text,
     const std::string& w = words[i];
     std::size_t p = pos;
     while (p < text.size() && is_blank_byte(text[p])) ++p;
-    if (!w.empty() && text.compare(p, w.size(), w) == 0) {
+    if (!w.empty() && word_at(text, p, w)) {
       spans[i] = TokenSpan{p, p + w.size()};
       pos = p + w.size();
       continue;
