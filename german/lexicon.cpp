@@ -287,6 +287,20 @@ Lexicon Lexicon::compile_text(std::string_view text) {
 
 void Lexicon::save(const std::filesystem::path& path) const {
   ModelWriter out(path, kComponent);
+  write(out);
+  out.finish();
+}
+
+Lexicon Lexicon::load(const std::filesystem::path& path) {
+  ModelReader in(path, kComponent);
+  try {
+    return read(in);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(path.string() + ": " + error.what());
+  }
+}
+
+void Lexicon::write(ModelWriter& out) const {
   out.strings(lexicon_class_names());
   out.str(form_blob_);
   write_array(out, block_offsets_);
@@ -296,13 +310,11 @@ void Lexicon::save(const std::filesystem::path& path) const {
   write_array(out, list_entries_);
   out.strings(scripts_);
   write_array(out, slots_);
-  out.finish();
 }
 
-Lexicon Lexicon::load(const std::filesystem::path& path) {
-  ModelReader in(path, kComponent);
+Lexicon Lexicon::read(ModelReader& in) {
   if (in.strings() != lexicon_class_names())
-    throw std::runtime_error("lexicon " + path.string() + ": built with other classes");
+    throw std::runtime_error("lexicon built with other classes");
   Lexicon lexicon;
   lexicon.form_blob_ = in.str();
   lexicon.block_offsets_ = read_array<std::uint32_t>(in);
@@ -332,7 +344,7 @@ Lexicon Lexicon::load(const std::filesystem::path& path) {
       std::all_of(l.slots_.begin(), l.slots_.end(), [&](std::uint32_t v) {
         return v == 0 || ((v & kIndexMask) != 0 && (v & kIndexMask) <= l.form_lists_.size());
       });
-  if (!sound) throw std::runtime_error("lexicon " + path.string() + ": damaged tables");
+  if (!sound) throw std::runtime_error("lexicon: damaged tables");
   return lexicon;
 }
 

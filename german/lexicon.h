@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "german/model_file.h"
+
 namespace german {
 
 // The coarse classes, in bit order. A dictionary tag such as
@@ -46,6 +48,9 @@ class Lexicon {
 
   void save(const std::filesystem::path& path) const;
   static Lexicon load(const std::filesystem::path& path);
+  // The same tables as part of another component's model file.
+  void write(ModelWriter& out) const;
+  static Lexicon read(ModelReader& in);
 
   std::size_t size() const { return form_lists_.size(); }
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kComponent = "tagger";
 // Bumped whenever the features change, so that an old model is refused.
-constexpr std::uint32_t kFeatureVersion = 1;
+constexpr std::uint32_t kFeatureVersion = 2;
 constexpr std::size_t kCacheLimit = 1 << 15;
 
 int best_of(std::span<const float> scores) {
@@ -50,7 +50,8 @@ class FeatureTable {
 
 // All feature keys of position i given the tags chosen before it.
 void position_features(const FeatureTable& table, const std::vector<std::uint32_t>& words,
-                       std::size_t i, int tag1, int tag2, std::vector<std::uint64_t>& out) {
+                       std::size_t i, const TaggerHistory& history,
+                       std::vector<std::uint64_t>& out) {
   out.clear();
   auto n = static_cast<std::ptrdiff_t>(words.size());
   for (int offset = -kTaggerWindow; offset <= kTaggerWindow; ++offset) {
@@ -61,28 +62,30 @@ void position_features(const FeatureTable& table, const std::vector<std::uint32_
   }
   const TaggerAtoms* previous = i > 0 ? &table[words[i - 1]].atoms : nullptr;
   const TaggerAtoms* next = i + 1 < words.size() ? &table[words[i + 1]].atoms : nullptr;
-  tagger_history_features(tag1, tag2, previous, table[words[i]].atoms, next, out);
+  tagger_history_features(history, previous, table[words[i]].atoms, next, out);
 }
 
 // Greedy decoding with any model; training and the uncached path use it.
-std::vector<int> decode(const Perceptron& model, const FeatureTable& table,
-                        const std::vector<std::uint32_t>& words) {
+std::vector<int> decode(const Perceptron& model, const TaggerHistoryTracker& tracker,
+                        const FeatureTable& table, const std::vector<std::uint32_t>& words) {
   std::vector<int> tags(words.size());
   std::vector<std::uint64_t> keys;
   std::vector<float> scores(model.classes());
+  TaggerHistory history;
   for (std::size_t i = 0; i < words.size(); ++i) {
-    position_features(table, words, i, i > 0 ? tags[i - 1] : -1, i > 1 ? tags[i - 2] : -1, keys);
+    position_features(table, words, i, history, keys);
     model.score(keys, scores);
     tags[i] = best_of(scores);
+    tracker.advance(history, tags[i], table[words[i]].atoms);
   }
   return tags;
 }
 
-double accuracy(const Perceptron& model, const FeatureTable& table,
-                const std::vector<PreparedSentence>& sentences) {
+double accuracy(const Perceptron& model, const TaggerHistoryTracker& tracker,
+                const FeatureTable& table, const std::vector<PreparedSentence>& sentences) {
   std::size_t right = 0, total = 0;
   for (const auto& s : sentences) {
-    auto tags = decode(model, table, s.words);
+    auto tags = decode(model, tracker, table, s.words);
     for (std::size_t i = 0; i < tags.size(); ++i) right += tags[i] == s.gold[i];
     total += tags.size();
   }
@@ -93,7 +96,10 @@ double accuracy(const Perceptron& model, const FeatureTable& table,
 
 Tagger::Tagger(std::vector<std::string> tag_names, Perceptron model,
                std::shared_ptr<const Lexicon> lexicon)
-    : tag_names_(std::move(tag_names)), model_(std::move(model)), lexicon_(std::move(lexicon)) {
+    : tag_names_(std::move(tag_names)),
+      model_(std::move(model)),
+      lexicon_(std::move(lexicon)),
+      tracker_(tag_names_) {
   if (!lexicon_) throw std::invalid_argument("tagger: no lexicon");
   if (static_cast<std::size_t>(model_.classes()) != tag_names_.size())
     throw std::runtime_error("tagger: tag list and model disagree");
@@ -126,6 +132,7 @@ Tagger Tagger::train(const std::vector<TreebankSentence>& train,
   };
   std::vector<PreparedSentence> train_set = prepare(train), dev_set = prepare(dev);
 
+  TaggerHistoryTracker tracker(tag_names);
   Perceptron model(static_cast<int>(tag_names.size()));
   Perceptron best;
   double best_accuracy = -1;
@@ -140,19 +147,19 @@ Tagger Tagger::train(const std::vector<TreebankSentence>& train,
     std::size_t right = 0, total = 0;
     for (std::size_t index : order) {
       const PreparedSentence& s = train_set[index];
-      std::vector<int> tags(s.words.size());
+      TaggerHistory history;
       for (std::size_t i = 0; i < s.words.size(); ++i) {
-        position_features(table, s.words, i, i > 0 ? tags[i - 1] : -1, i > 1 ? tags[i - 2] : -1,
-                          keys);
+        position_features(table, s.words, i, history, keys);
         model.score(keys, scores);
-        tags[i] = best_of(scores);
-        model.update(keys, s.gold[i], tags[i]);
-        right += tags[i] == s.gold[i];
+        int guess = best_of(scores);
+        model.update(keys, s.gold[i], guess);
+        right += guess == s.gold[i];
         ++total;
+        tracker.advance(history, guess, table[s.words[i]].atoms);
       }
     }
     Perceptron averaged = model.averaged_copy(options.prune_below);
-    double dev_accuracy = dev_set.empty() ? 0.0 : accuracy(averaged, table, dev_set);
+    double dev_accuracy = dev_set.empty() ? 0.0 : accuracy(averaged, tracker, table, dev_set);
     if (options.progress)
       options.progress(epoch, total ? static_cast<double>(right) / static_cast<double>(total) : 0,
                        dev_accuracy);
@@ -227,8 +234,8 @@ std::vector<std::string> Tagger::tag(const std::vector<std::string>& words) cons
   std::vector<std::string> result(words.size());
   std::vector<float> scores(classes);
   std::vector<std::uint64_t> keys;
-  std::vector<float> history(classes);
-  int tag1 = -1, tag2 = -1;
+  std::vector<float> history_scores(classes);
+  TaggerHistory history;
   auto n = static_cast<std::ptrdiff_t>(words.size());
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::fill(scores.begin(), scores.end(), 0.0f);
@@ -242,13 +249,12 @@ std::vector<std::string> Tagger::tag(const std::vector<std::string>& words) cons
     keys.clear();
     const TaggerAtoms* previous = i > 0 ? &cache_.atoms[entries[i - 1]] : nullptr;
     const TaggerAtoms* next = i + 1 < words.size() ? &cache_.atoms[entries[i + 1]] : nullptr;
-    tagger_history_features(tag1, tag2, previous, cache_.atoms[entries[i]], next, keys);
-    model_.score(keys, history);
-    for (std::size_t c = 0; c < classes; ++c) scores[c] += history[c];
+    tagger_history_features(history, previous, cache_.atoms[entries[i]], next, keys);
+    model_.score(keys, history_scores);
+    for (std::size_t c = 0; c < classes; ++c) scores[c] += history_scores[c];
     int best = best_of(scores);
     result[i] = tag_names_[best];
-    tag2 = tag1;
-    tag1 = best;
+    tracker_.advance(history, best, cache_.atoms[entries[i]]);
   }
   return result;
 }
@@ -258,7 +264,7 @@ std::vector<std::string> Tagger::tag_without_cache(const std::vector<std::string
   std::vector<std::uint32_t> entries;
   for (const auto& w : words) entries.push_back(table.of(w));
   std::vector<std::string> result;
-  for (int t : decode(model_, table, entries)) result.push_back(tag_names_[t]);
+  for (int t : decode(model_, tracker_, table, entries)) result.push_back(tag_names_[t]);
   return result;
 }
 

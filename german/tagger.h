@@ -72,6 +72,7 @@ class Tagger {
   std::vector<std::string> tag_names_;
   Perceptron model_;
   std::shared_ptr<const Lexicon> lexicon_;
+  TaggerHistoryTracker tracker_;
   int best_epoch_ = 0;
 
   // Per word form: its history atoms and the scores of its features at every

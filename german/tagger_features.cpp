@@ -1,5 +1,6 @@
 #include "german/tagger_features.h"
 
+#include <algorithm>
 #include <string>
 
 #include "german/perceptron.h"
@@ -176,10 +177,31 @@ TaggerWordFeatures tagger_padding_features(int side, const Lexicon& lexicon) {
   return tagger_word_features(side < 0 ? "\x02" : "\x03", lexicon);
 }
 
-void tagger_history_features(int tag1, int tag2, const TaggerAtoms* previous,
+TaggerHistoryTracker::TaggerHistoryTracker(const std::vector<std::string>& tag_names) {
+  // Tags after which a verb is likely finite, infinite or a participle.
+  static const std::vector<std::string> clause_tags = {
+      "$,",  "$.",   "$(",   "KON",   "KOUS",  "KOUI",  "PRELS", "PRELAT",
+      "PWS", "PWAV", "PWAT", "VAFIN", "VMFIN", "VVFIN", "PTKZU", "KOKOM"};
+  for (const auto& name : tag_names) {
+    clause_.push_back(std::find(clause_tags.begin(), clause_tags.end(), name) != clause_tags.end());
+    finite_.push_back(name.size() > 3 && name.compare(name.size() - 3, 3, "FIN") == 0);
+  }
+}
+
+void TaggerHistoryTracker::advance(TaggerHistory& history, int tag, const TaggerAtoms& word) const {
+  history.tag2 = history.tag1;
+  history.tag1 = tag;
+  if (tag < 0 || static_cast<std::size_t>(tag) >= clause_.size()) return;
+  if (clause_[tag]) history.clause_tag = tag;
+  if (finite_[tag]) history.finite_verb = word.lower;
+}
+
+void tagger_history_features(const TaggerHistory& history, const TaggerAtoms* previous,
                              const TaggerAtoms& current, const TaggerAtoms* next,
                              std::vector<std::uint64_t>& out) {
-  auto t1 = static_cast<std::uint64_t>(tag1 + 2), t2 = static_cast<std::uint64_t>(tag2 + 2);
+  auto t1 = static_cast<std::uint64_t>(history.tag1 + 2);
+  auto t2 = static_cast<std::uint64_t>(history.tag2 + 2);
+  auto clause = static_cast<std::uint64_t>(history.clause_tag + 2);
   std::uint64_t next_classes = next ? next->classes : 1;
   std::uint64_t previous_lower = previous ? previous->lower : 1;
   out.push_back(mix_key(1001, t1));
@@ -192,6 +214,10 @@ void tagger_history_features(int tag1, int tag2, const TaggerAtoms* previous,
   out.push_back(mix_key(mix_key(mix_key(1008, t1), current.classes), next_classes));
   out.push_back(mix_key(mix_key(mix_key(1009, t1), t2), current.classes));
   out.push_back(mix_key(mix_key(1010, previous_lower), current.lower));
+  out.push_back(mix_key(mix_key(1011, clause), current.classes));
+  out.push_back(mix_key(mix_key(1012, clause), current.suffix));
+  out.push_back(mix_key(mix_key(1013, history.finite_verb), current.classes));
+  out.push_back(mix_key(mix_key(1014, history.finite_verb), current.suffix));
 }
 
 }  // namespace german

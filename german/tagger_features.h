@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,10 +37,27 @@ TaggerWordFeatures tagger_word_features(std::string_view word, const Lexicon& le
 // The stand-in for positions before the first word (side < 0) or after the last.
 TaggerWordFeatures tagger_padding_features(int side, const Lexicon& lexicon);
 
-// Features of position i from the tags chosen for i-1 and i-2 (-1 before the
-// sentence) and the atoms of the words at i-1, i and i+1 (nullptr beyond the
-// sentence).
-void tagger_history_features(int tag1, int tag2, const TaggerAtoms* previous,
+// What decoding has decided to the left of the tagged word.
+struct TaggerHistory {
+  int tag1 = -1, tag2 = -1;       // tags of the two words before (-1 before the sentence)
+  int clause_tag = -1;            // latest tag that opens or shapes a clause
+  std::uint64_t finite_verb = 0;  // lower-cased key of the latest finite verb
+};
+
+// Keeps a TaggerHistory up to date as tags are chosen.
+class TaggerHistoryTracker {
+ public:
+  explicit TaggerHistoryTracker(const std::vector<std::string>& tag_names);
+  void start(TaggerHistory& history) const { history = {}; }
+  void advance(TaggerHistory& history, int tag, const TaggerAtoms& word) const;
+
+ private:
+  std::vector<bool> clause_, finite_;
+};
+
+// Features of the tagged word from the history and the atoms of the words at
+// i-1, i and i+1 (nullptr beyond the sentence).
+void tagger_history_features(const TaggerHistory& history, const TaggerAtoms* previous,
                              const TaggerAtoms& current, const TaggerAtoms* next,
                              std::vector<std::uint64_t>& out);
 

@@ -87,6 +87,12 @@ std::string lower_first(std::string_view word) {
   return to_utf8(cps);
 }
 
+std::string upper_first(std::string_view word) {
+  std::u32string cps = code_points(word);
+  if (!cps.empty()) cps[0] = upper(cps[0]);
+  return to_utf8(cps);
+}
+
 bool starts_upper(std::string_view word) {
   std::u32string cps = code_points(word.substr(0, std::min<std::size_t>(word.size(), 4)));
   return !cps.empty() && is_upper(cps[0]);

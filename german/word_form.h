@@ -17,8 +17,10 @@ std::string lower_case(std::string_view word);
 // The word with its first letter upper-cased and the rest lower-cased
 // ("EURO" -> "Euro", "die" -> "Die").
 std::string title_case(std::string_view word);
-// The word with only its first letter lower-cased ("Die" -> "die").
+// The word with only its first letter lower-cased ("Die" -> "die") or
+// upper-cased ("kreation" -> "Kreation").
 std::string lower_first(std::string_view word);
+std::string upper_first(std::string_view word);
 
 bool starts_upper(std::string_view word);
 // True when the word has a letter and no lower-case letter.

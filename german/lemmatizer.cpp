@@ -1,0 +1,319 @@
+#include "german/lemmatizer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "german/model_file.h"
+#include "german/word_form.h"
+
+namespace german {
+namespace {
+
+constexpr std::string_view kComponent = "lemmatizer";
+constexpr std::size_t kLongestEnding = 5;  // code points
+constexpr int kRuleSupport = 2;            // gold pairs a suffix rule needs
+
+// Dictionary classes that can give the lemma of a word with the STTS tag, in
+// order of preference.
+const std::vector<int>& classes_for_tag(std::string_view tag) {
+  static const auto table = [] {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> names = {
+        {"NN", {"SUB", "SUB:ADJ", "SUB:INF", "EIG", "ABK:SUB"}},
+        {"NE", {"EIG", "SUB", "SUB:ADJ", "SUB:INF"}},
+        {"ADJA", {"ADJ:ATT", "PA2:ATT", "PA1:ATT", "ADJ:PRD"}},
+        {"ADJD", {"ADJ:PRD", "PA2:PRD", "PA1:PRD", "ADJ:ATT"}},
+        {"VVFIN", {"VER:FIN", "VER:AUX:FIN", "VER:MOD:FIN", "VER:IMP"}},
+        {"VVINF", {"VER:INF", "VER:FIN"}},
+        {"VVIZU", {"VER:EIZ", "VER:INF"}},
+        {"VVPP", {"VER:PA2", "VER:AUX:PA2"}},
+        {"VVIMP", {"VER:IMP", "VER:FIN"}},
+        {"VAFIN", {"VER:AUX:FIN", "VER:FIN"}},
+        {"VAINF", {"VER:AUX:INF", "VER:INF"}},
+        {"VAPP", {"VER:AUX:PA2", "VER:PA2"}},
+        {"VAIMP", {"VER:AUX:IMP", "VER:IMP"}},
+        {"VMFIN", {"VER:MOD:FIN", "VER:FIN"}},
+        {"VMINF", {"VER:MOD:INF", "VER:INF"}},
+        {"VMPP", {"VER:MOD:PA2", "VER:PA2"}},
+        {"ART", {"ART:DEF", "ART:IND"}},
+        {"PPER", {"PRO:PER"}},
+        {"PRF", {"PRO:REF", "PRO:PER"}},
+        {"PPOSAT", {"PRO:POS:BEG", "PRO:POS"}},
+        {"PPOSS", {"PRO:POS:STV", "PRO:POS"}},
+        {"PDAT", {"PRO:DEM:BEG", "PRO:DEM"}},
+        {"PDS", {"PRO:DEM:STV", "PRO:DEM"}},
+        {"PIAT", {"PRO:IND:BEG", "PRO:IND"}},
+        {"PIDAT", {"PRO:IND:BEG", "PRO:IND"}},
+        {"PIS", {"PRO:IND:STV", "PRO:IND"}},
+        {"PRELS", {"PRO:RIN:STV", "PRO:RIN", "PRO:DEM"}},
+        {"PRELAT", {"PRO:RIN:BEG", "PRO:RIN", "PRO:DEM"}},
+        {"PWS", {"PRO:RIN:STV", "PRO:RIN"}},
+        {"PWAT", {"PRO:RIN:BEG", "PRO:RIN"}},
+        {"APPR", {"PRP"}},
+        {"APPRART", {"PRP"}},
+        {"APPO", {"PRP"}},
+        {"APZR", {"PRP", "ZUS"}},
+        {"KON", {"KON:NEB", "KON:PRI"}},
+        {"KOUS", {"KON:UNT"}},
+        {"KOUI", {"KON:INF"}},
+        {"KOKOM", {"KON:VGL"}},
+        {"ADV", {"ADV", "ADV:PRO"}},
+        {"PROAV", {"ADV:PRO", "ADV"}},
+        {"PWAV", {"ADV:PRO", "ADV"}},
+        {"PTKNEG", {"NEG"}},
+        {"PTKVZ", {"ZUS"}},
+        {"ITJ", {"INJ"}},
+        {"CARD", {"ZAL"}},
+    };
+    std::map<std::string, std::vector<int>, std::less<>> ids;
+    for (const auto& [tag, classes] : names)
+      for (const auto& name : classes) ids[tag].push_back(lexicon_class_id(name));
+    return ids;
+  }();
+  static const std::vector<int> none;
+  auto at = table.find(tag);
+  return at == table.end() ? none : at->second;
+}
+
+bool is_noun_tag(std::string_view tag) { return tag == "NN" || tag == "NE"; }
+
+// Tags whose words the lookup table and the compound and suffix rules may
+// change; closed classes are left to the dictionary and the learned pairs.
+bool is_open_tag(std::string_view tag) {
+  return is_noun_tag(tag) || tag.starts_with("ADJ") || tag.starts_with("V") || tag == "ADV" ||
+         tag == "TRUNC";
+}
+
+// Edit script from form to lemma: byte 0 = bytes cut from the end, then the
+// text appended. Empty when they share no first character.
+std::string edit_script(std::string_view form, std::string_view lemma) {
+  std::size_t n = 0;
+  while (n < form.size() && n < lemma.size() && form[n] == lemma[n]) ++n;
+  auto continuation = [](std::string_view s, std::size_t i) {
+    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80;
+  };
+  while (n > 0 && (continuation(form, n) || continuation(lemma, n))) --n;
+  if (n == 0 || form.size() - n > 255) return "";
+  std::string script(1, static_cast<char>(form.size() - n));
+  script.append(lemma.substr(n));
+  return script;
+}
+
+std::optional<std::string> apply_script(std::string_view form, std::string_view script) {
+  auto cut = static_cast<unsigned char>(script[0]);
+  if (cut >= form.size()) return std::nullopt;
+  std::string lemma(form.substr(0, form.size() - cut));
+  lemma.append(script.substr(1));
+  return lemma;
+}
+
+std::string ending(std::string_view word, std::size_t length) {
+  std::u32string cps = code_points(lower_case(word));
+  return to_utf8(std::u32string_view(cps).substr(cps.size() - std::min(length, cps.size())));
+}
+
+// Other spellings under which a dictionary may list a word: sentence-initial
+// capitals lowered, words in capitals in title case.
+std::vector<std::string> spellings(std::string_view word, std::string_view tag) {
+  std::vector<std::string> out = {std::string(word)};
+  if (all_upper(word) && code_points(word).size() > 1) {
+    out.push_back(title_case(word));
+    out.push_back(lower_case(word));
+  } else if (starts_upper(word) && !is_noun_tag(tag)) {
+    out.push_back(lower_first(word));
+  }
+  return out;
+}
+
+std::string read_gzip(const std::filesystem::path& path) {
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (!file) throw std::runtime_error("lemmatizer: cannot open " + path.string());
+  std::string text;
+  char buffer[1 << 16];
+  int got;
+  while ((got = gzread(file, buffer, sizeof buffer)) > 0) text.append(buffer, got);
+  bool failed = got < 0;
+  gzclose(file);
+  if (failed) throw std::runtime_error("lemmatizer: " + path.string() + " is not valid gzip data");
+  return text;
+}
+
+// The lookup table as dictionary lines of class "OTHER".
+Lexicon compile_lookup_table(const std::filesystem::path& path) {
+  nlohmann::json table;
+  try {
+    table = nlohmann::json::parse(read_gzip(path));
+  } catch (const nlohmann::json::exception& error) {
+    throw std::runtime_error("lemmatizer: " + path.string() + ": " + error.what());
+  }
+  if (!table.is_object())
+    throw std::runtime_error("lemmatizer: " + path.string() + " is no object");
+  std::string lines;
+  for (const auto& [form, lemma] : table.items()) {
+    if (!lemma.is_string() || form.find_first_of("\t\n") != std::string::npos) continue;
+    const auto& text = lemma.get_ref<const std::string&>();
+    if (text.find_first_of("\t\n") != std::string::npos) continue;
+    lines += form + '\t' + text + "\tOTHER\n";
+  }
+  return Lexicon::compile_text(lines);
+}
+
+}  // namespace
+
+Lemmatizer::Lemmatizer(std::shared_ptr<const Lexicon> lexicon)
+    : lexicon_(std::move(lexicon)), lookup_table_(Lexicon::compile_text("")) {
+  if (!lexicon_) throw std::invalid_argument("lemmatizer: no lexicon");
+}
+
+Lemmatizer Lemmatizer::build(const std::vector<TreebankSentence>& train,
+                             std::shared_ptr<const Lexicon> lexicon,
+                             const std::filesystem::path& lemma_lookup) {
+  Lemmatizer lemmatizer(std::move(lexicon));
+  if (!lemma_lookup.empty()) lemmatizer.lookup_table_ = compile_lookup_table(lemma_lookup);
+  std::map<std::string, std::map<std::string, int>> pairs, rules;
+  for (const auto& s : train) {
+    for (std::size_t i = 0; i < s.words.size() && i < s.lemmas.size(); ++i) {
+      const std::string &word = s.words[i], &tag = s.tags[i], &lemma = s.lemmas[i];
+      if (lemma.empty() || lemma == "_") continue;
+      pairs[word + '\t' + tag][lemma]++;
+      if (!is_open_tag(tag)) continue;
+      std::string script = edit_script(word, lemma);
+      if (script.empty()) continue;
+      for (std::size_t k = 1; k <= kLongestEnding; ++k)
+        rules[tag + '\t' + ending(word, k)][script]++;
+    }
+  }
+  auto most_frequent = [](const std::map<std::string, int>& counts) {
+    return *std::max_element(counts.begin(), counts.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+  };
+  for (const auto& [key, lemmas] : pairs) lemmatizer.learned_[key] = most_frequent(lemmas).first;
+  for (const auto& [key, scripts] : rules) {
+    auto [script, count] = most_frequent(scripts);
+    if (count >= kRuleSupport) lemmatizer.suffix_rules_[key] = script;
+  }
+  return lemmatizer;
+}
+
+void Lemmatizer::save(const std::filesystem::path& path) const {
+  ModelWriter out(path, kComponent);
+  auto write_map = [&](const std::unordered_map<std::string, std::string>& map) {
+    std::vector<std::string> keys, values;
+    std::map<std::string, std::string> sorted(map.begin(), map.end());
+    for (const auto& [k, v] : sorted) {
+      keys.push_back(k);
+      values.push_back(v);
+    }
+    out.strings(keys);
+    out.strings(values);
+  };
+  write_map(learned_);
+  write_map(suffix_rules_);
+  lookup_table_.write(out);
+  out.finish();
+}
+
+Lemmatizer Lemmatizer::load(const std::filesystem::path& path,
+                            std::shared_ptr<const Lexicon> lexicon) {
+  ModelReader in(path, kComponent);
+  Lemmatizer lemmatizer(std::move(lexicon));
+  auto read_map = [&](std::unordered_map<std::string, std::string>& map) {
+    auto keys = in.strings();
+    auto values = in.strings();
+    if (keys.size() != values.size())
+      throw std::runtime_error("lemmatizer " + path.string() + ": damaged table");
+    for (std::size_t i = 0; i < keys.size(); ++i) map.emplace(keys[i], values[i]);
+  };
+  read_map(lemmatizer.learned_);
+  read_map(lemmatizer.suffix_rules_);
+  for (const auto& [key, script] : lemmatizer.suffix_rules_)
+    if (script.empty()) throw std::runtime_error("lemmatizer " + path.string() + ": damaged rule");
+  try {
+    lemmatizer.lookup_table_ = Lexicon::read(in);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error("lemmatizer " + path.string() + ": " + error.what());
+  }
+  return lemmatizer;
+}
+
+std::optional<std::string> Lemmatizer::from_dictionaries(std::string_view word,
+                                                         std::string_view tag) const {
+  const auto& classes = classes_for_tag(tag);
+  auto forms = spellings(word, tag);
+  for (const auto& form : forms)
+    if (auto lemma = lexicon_->lemma(form, classes)) return lemma;
+  if (!is_open_tag(tag)) return std::nullopt;
+  static const std::vector<int> other = {lexicon_class_id("OTHER")};
+  for (const auto& form : forms)
+    if (auto lemma = lookup_table_.lemma(form, other)) return lemma;
+  return std::nullopt;
+}
+
+// An unknown compound takes the lemma of its longest ending that the
+// dictionary knows under the tag: "Parfümkreationen" -> "Parfüm" + "Kreation".
+std::optional<std::string> Lemmatizer::from_compound_head(std::string_view word,
+                                                          std::string_view tag) const {
+  std::size_t hyphen = word.rfind('-');
+  if (hyphen != std::string_view::npos && hyphen > 0 && hyphen + 1 < word.size()) {
+    std::string_view last = word.substr(hyphen + 1);
+    if (auto lemma = from_dictionaries(last, tag))
+      return std::string(word.substr(0, hyphen + 1)) + *lemma;
+    return std::nullopt;
+  }
+  const auto& classes = classes_for_tag(tag);
+  bool noun = is_noun_tag(tag);
+  std::u32string cps = code_points(word);
+  for (std::size_t start = 2; start + 3 <= cps.size(); ++start) {
+    std::string head = to_utf8(std::u32string_view(cps).substr(start));
+    if (noun) head = upper_first(head);
+    if (auto lemma = lexicon_->lemma(head, classes)) {
+      std::string prefix = to_utf8(std::u32string_view(cps).substr(0, start));
+      return prefix + (noun ? lower_first(*lemma) : *lemma);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Lemmatizer::from_suffix_rules(std::string_view word,
+                                                         std::string_view tag) const {
+  for (std::size_t k = kLongestEnding; k >= 1; --k) {
+    auto at = suffix_rules_.find(std::string(tag) + '\t' + ending(word, k));
+    if (at != suffix_rules_.end()) return apply_script(word, at->second);
+  }
+  return std::nullopt;
+}
+
+std::string Lemmatizer::lemma_by_rules(std::string_view word, std::string_view tag) const {
+  if (tag.starts_with("$") || is_punctuation(word)) return std::string(word);
+  if (is_number(word)) return std::string(word);
+  if (auto lemma = from_dictionaries(word, tag)) return *lemma;
+  if (!is_open_tag(tag)) return tag == "CARD" ? lower_case(word) : std::string(word);
+  if (auto lemma = from_compound_head(word, tag)) return *lemma;
+  if (auto lemma = from_suffix_rules(word, tag)) return *lemma;
+  return std::string(word);
+}
+
+std::string Lemmatizer::lemma(std::string_view word, std::string_view tag) const {
+  if (word.empty()) return "";
+  std::string key = std::string(word) + '\t' + std::string(tag);
+  if (auto at = learned_.find(key); at != learned_.end()) return at->second;
+  std::string lemma = lemma_by_rules(word, tag);
+  // Nouns keep their capital even where a dictionary lists them otherwise.
+  if (is_noun_tag(tag) && starts_upper(word) && !starts_upper(lemma)) lemma = upper_first(lemma);
+  return lemma;
+}
+
+std::vector<std::string> Lemmatizer::lemmatize(const std::vector<std::string>& words,
+                                               const std::vector<std::string>& tags) const {
+  if (words.size() != tags.size())
+    throw std::invalid_argument("lemmatizer: words and tags differ in number");
+  std::vector<std::string> lemmas;
+  lemmas.reserve(words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) lemmas.push_back(lemma(words[i], tags[i]));
+  return lemmas;
+}
+
+}  // namespace german
