@@ -6,15 +6,17 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "german/model_file.h"
 #include "german/parser_features.h"
 #include "german/pseudo_projective.h"
+#include "german/tiger_conversion.h"
 
 namespace german {
 namespace {
 
-constexpr std::uint32_t kFeatureVersion = 1;
+constexpr std::uint32_t kFeatureVersion = 2;
 constexpr int kRootLabel = 0;
 constexpr std::array<Move, kMoveCount> kMoves = {Move::shift, Move::left, Move::right};
 
@@ -81,6 +83,32 @@ int best_label(const std::vector<float>& scores) {
   return best;
 }
 
+// Punctuation in the treebanks hangs from the lowest common ancestor of its
+// nearest non-punctuation neighbours: the same rule applied to the parsed
+// words places it exactly as the training data did, which beats learning it.
+void place_punctuation(const std::vector<std::string>& tags, DependencyParse& parse) {
+  int n = static_cast<int>(tags.size());
+  auto is_punct = [&](int w) { return w >= 0 && !tags[w].empty() && tags[w][0] == '$'; };
+  int root = -1;
+  for (int w = 0; w < n; ++w)
+    if (parse.heads[w] < 0) root = w;
+  if (is_punct(root)) return;
+  // Punctuation becomes a leaf first, so that moving it cannot close a cycle.
+  for (int w = 0; w < n; ++w) {
+    int head = parse.heads[w];
+    for (int steps = 0; is_punct(head) && steps <= n; ++steps) head = parse.heads[head];
+    parse.heads[w] = head;
+  }
+  TreebankSentence sentence;
+  sentence.words.resize(n);
+  sentence.tags = tags;
+  sentence.heads = std::move(parse.heads);
+  sentence.labels = std::move(parse.labels);
+  attach_punctuation(sentence, root);
+  parse.heads = std::move(sentence.heads);
+  parse.labels = std::move(sentence.labels);
+}
+
 void arc_ends(const ParseState& state, Move move, int& head, int& dependent) {
   dependent = state.stack(0);
   head = move == Move::left ? state.buffer(0) : state.stack(1);
@@ -116,7 +144,10 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   std::map<std::string, int> label_ids;
   for (std::size_t i = 0; i < parser.labels_.size(); ++i)
     label_ids[parser.labels_[i]] = static_cast<int>(i);
-  parser.arc_labels_ = Perceptron(static_cast<int>(parser.labels_.size()));
+  Perceptron moves(kMoveCount);
+  Perceptron arc_labels(static_cast<int>(parser.labels_.size()));
+  // The keys that ever got a weight, to copy the averaged rows out at the end.
+  std::unordered_set<std::uint64_t> move_keys, label_keys;
 
   std::vector<TrainingTree> trees;
   trees.reserve(used.size());
@@ -141,14 +172,14 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   for (int epoch = 1; epoch <= options.epochs; ++epoch) {
     std::shuffle(order.begin(), order.end(), random);
     bool explore = epoch >= options.explore_from;
-    long long moves = 0, right = 0;
+    long long seen = 0, right = 0;
     for (std::size_t index : order) {
       const TrainingTree& tree = trees[index];
       ParseState state(static_cast<int>(tree.heads.size()));
       while (!state.terminal()) {
         move_features(tree.input, state, features);
         std::array<float, kMoveCount> scores{};
-        parser.moves_.score(features, scores);
+        moves.score(features, scores);
         std::array<int, kMoveCount> costs{};
         int least = INT_MAX;
         for (int m = 0; m < kMoveCount; ++m) {
@@ -157,8 +188,9 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
         }
         int predicted = best_move(scores, state);
         int gold = best_move(scores, state, &costs, least);
-        parser.moves_.update(features, gold, predicted);
-        ++moves;
+        moves.update(features, gold, predicted);
+        if (gold != predicted) move_keys.insert(features.begin(), features.end());
+        ++seen;
         right += costs[predicted] == least;
         int follow = costs[predicted] == least || (explore && coin(random) < options.explore_rate)
                          ? predicted
@@ -172,11 +204,12 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
             label = kRootLabel;
           } else {
             label_features(tree.input, state, head, dependent, features);
-            parser.arc_labels_.score(features, label_scores);
+            arc_labels.score(features, label_scores);
             label = best_label(label_scores);
             int gold_label = tree.labels[dependent];
             if (tree.heads[dependent] == head && gold_label != kRootLabel) {
-              parser.arc_labels_.update(features, gold_label, label);
+              arc_labels.update(features, gold_label, label);
+              if (gold_label != label) label_keys.insert(features.begin(), features.end());
               if (!explore) label = gold_label;
             }
           }
@@ -184,10 +217,14 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
         state.apply(move, label);
       }
     }
-    if (options.progress) options.progress(epoch, moves ? double(right) / double(moves) : 0.0);
+    if (options.progress) options.progress(epoch, seen ? double(right) / double(seen) : 0.0);
   }
-  parser.moves_.average(options.prune_below);
-  parser.arc_labels_.average(options.prune_below);
+  moves.average();
+  arc_labels.average();
+  std::vector<std::uint64_t> keys(move_keys.begin(), move_keys.end());
+  parser.moves_ = WeightTable::build(moves, keys, options.prune_below);
+  keys.assign(label_keys.begin(), label_keys.end());
+  parser.arc_labels_ = WeightTable::build(arc_labels, keys, options.prune_below);
   return parser;
 }
 
@@ -208,8 +245,8 @@ DepParser DepParser::load(const std::filesystem::path& file) {
   DepParser parser;
   parser.labels_ = in.strings();
   try {
-    parser.moves_ = Perceptron::load(in);
-    parser.arc_labels_ = Perceptron::load(in);
+    parser.moves_ = WeightTable::load(in);
+    parser.arc_labels_ = WeightTable::load(in);
   } catch (const std::runtime_error& error) {
     throw std::runtime_error("model file " + file.string() + ": " + error.what());
   }
@@ -255,6 +292,7 @@ DependencyParse DepParser::parse(const std::vector<std::string>& words,
     result.labels[w] = labels_[state.label(w)];
   }
   deprojectivize(result.heads, result.labels);
+  place_punctuation(tags, result);
   return result;
 }
 

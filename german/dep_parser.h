@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "german/perceptron.h"
 #include "german/transition_system.h"
 #include "german/treebank.h"
+#include "german/weight_table.h"
 
 namespace german {
 
@@ -49,11 +49,13 @@ class DepParser {
                         const std::vector<std::string>& lemmas) const;
 
   const std::vector<std::string>& labels() const { return labels_; }
+  std::size_t move_feature_count() const { return moves_.features(); }
+  std::size_t label_feature_count() const { return arc_labels_.features(); }
 
  private:
   std::vector<std::string> labels_;  // label classes; "ROOT" first
-  Perceptron moves_{kMoveCount};
-  Perceptron arc_labels_;
+  WeightTable moves_;
+  WeightTable arc_labels_;
 };
 
 }  // namespace german

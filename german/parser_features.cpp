@@ -64,21 +64,23 @@ int bucket(int distance) {
 }
 
 // Feature keys numbered by the order in which they are added, so the code
-// below is the list of templates: never reorder it without retraining.
+// below is the list of templates: never reorder it without retraining. The
+// atoms are hashes already, so one multiply per value and one final mix
+// (the weight table takes its slot from the low bits) are enough.
 class Keys {
  public:
   explicit Keys(std::vector<std::uint64_t>& out) : out_(out) { out_.clear(); }
-  void add(std::uint64_t a) { out_.push_back(mix_key(next(), a)); }
-  void add(std::uint64_t a, std::uint64_t b) { out_.push_back(mix_key(mix_key(next(), a), b)); }
-  void add(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
-    out_.push_back(mix_key(mix_key(mix_key(next(), a), b), c));
-  }
-  void add(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t d) {
-    out_.push_back(mix_key(mix_key(mix_key(mix_key(next(), a), b), c), d));
+  template <typename... Values>
+  void add(Values... values) {
+    std::uint64_t key = 0x5bd1e995ULL * ++templ_;
+    ((key = (key ^ static_cast<std::uint64_t>(values)) * 0x9e3779b97f4a7c15ULL), ...);
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ULL;
+    key ^= key >> 32;
+    out_.push_back(key);
   }
 
  private:
-  std::uint64_t next() { return 0x5bd1e995ULL * ++templ_; }
   std::vector<std::uint64_t>& out_;
   std::uint64_t templ_ = 0;
 };
