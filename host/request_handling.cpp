@@ -39,19 +39,23 @@ const Regex& sentence_boundary_re() {
 }
 
 std::vector<std::string> split_fragments(std::string_view content) {
+  // A boundary starts with "<" and holds no other "<", so each stretch from
+  // one "<" to the next is tried on its own: linear in the content, however
+  // many tags a page has.
   std::vector<std::string> fragments;
-  std::size_t start = 0;
-  while (true) {
-    const std::string_view rest = content.substr(start);
-    const auto match = sentence_boundary_re().find(rest);
-    if (!match) break;
-    // The pattern needs no context, so the first match of the rest begins at
-    // the first place where its text occurs.
-    const std::size_t at = rest.find((*match)[0]);
-    fragments.emplace_back(rest.substr(0, at));
-    start += at + (*match)[0].size();
+  std::size_t piece_start = 0;
+  std::size_t at = content.find('<');
+  while (at != std::string_view::npos) {
+    const std::size_t next = content.find('<', at + 1);
+    const std::string_view stretch =
+        content.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
+    if (sentence_boundary_re().matches(stretch)) {
+      fragments.emplace_back(content.substr(piece_start, at - piece_start));
+      piece_start = at + (*sentence_boundary_re().find(stretch))[0].size();
+    }
+    at = next;
   }
-  fragments.emplace_back(content.substr(start));
+  fragments.emplace_back(content.substr(piece_start));
   return fragments;
 }
 
