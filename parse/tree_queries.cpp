@@ -4,7 +4,6 @@
 #include <map>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_set>
 
 #include "patterns/change_lexicon.h"
 #include "text/regex.h"
@@ -51,12 +50,30 @@ MaybeToken first_child(MaybeToken token, const ChildFilter& filter, bool with_di
   return std::nullopt;
 }
 
+// Tokens passed in one climb. Climbs are short, so a vector searched from the
+// front beats a hash set.
+class Passed {
+ public:
+  bool contains(Token token) const {
+    return std::find(tokens_.begin(), tokens_.end(), token) != tokens_.end();
+  }
+  // False when the Token was passed before.
+  bool insert(Token token) {
+    if (contains(token)) return false;
+    tokens_.push_back(token);
+    return true;
+  }
+
+ private:
+  std::vector<Token> tokens_;
+};
+
 // Climbs from `node` to the first Token that qualifies; the root when none
 // does (met a second time through its own head).
 Token climb_to(Token node, bool (*qualifies)(Token)) {
-  std::unordered_set<Token> passed;
+  Passed passed;
   Token at = node;
-  while (!qualifies(at) && passed.insert(at).second) at = at.head();
+  while (!qualifies(at) && passed.insert(at)) at = at.head();
   return at;
 }
 
@@ -111,7 +128,7 @@ Token par_head(Token node) {
 
 MaybeToken np_head(Token node) {
   if (!is_np_tag(node)) return std::nullopt;
-  std::unordered_set<Token> passed;
+  Passed passed;
   Token at = node;
   while (!at.is_root() && !passed.contains(at) && is_np_tag(at.head()) &&
          !is_one_of(at.dep(), {"cj", "par", "pd"}) &&
