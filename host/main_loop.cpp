@@ -48,6 +48,7 @@ int run_host(std::istream& in, std::ostream& out, std::ostream& error_stream) {
     // The rule engine's resource and the segmenting parser are read before
     // logging starts, so that a missing file stops the host at once.
     individuals();
+    sentence_boundary_re();
     segmenting_parser();
   } catch (const std::exception& failure) {
     error_stream << "quantivo: cannot start: " << failure.what() << '\n';
