@@ -311,7 +311,11 @@ class Tokenizer {
     if (end >= text_.size() || text_[end] != '.') return end;
     if (end + 1 < text_.size() && text_[end + 1] == '.') return end;  // "..."
     std::string_view w = text_.substr(start, end - start);
-    bool take = inner_stop || is_abbreviation(w) || single_letter(w) ||
+    // "Dr.-Ing.": the part after an abbreviation's hyphen decides.
+    std::size_t joined = w.rfind(".-");
+    bool abbreviated_tail =
+        joined != std::string_view::npos && is_abbreviation(w.substr(joined + 2));
+    bool take = inner_stop || is_abbreviation(w) || abbreviated_tail || single_letter(w) ||
                 (is_abbreviation_before_number(w) && number_follows(end + 1)) ||
                 (ordinal_shape(w) && ordinal_context(end + 1));
     if (!take) return end;
