@@ -23,7 +23,7 @@ struct ParserTraining {
   int explore_from = 2;       // first epoch (from 1) that follows the model's own errors
   double explore_rate = 0.9;  // share of wrong moves followed from then on
   int min_lift_count = 5;     // rarer lift marks fall back to the plain label
-  float prune_below = 0.0f;   // averaged weights below this are dropped
+  float prune_below = 1.0f;   // averaged weights below this are dropped
   // Called after each epoch with its number and the share of moves predicted right.
   std::function<void(int epoch, double move_accuracy)> progress;
 };

@@ -1,65 +1,175 @@
 // quantivo-train: builds the German model folder from the shared treebanks and
-// lexicon, one file per component.
+// lexicon, one file per component, each written by the component's own save.
 
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "german/dep_parser.h"
+#include "german/lemmatizer.h"
+#include "german/lexicon.h"
+#include "german/tagger.h"
 #include "german/treebank.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using german::TreebankSentence;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Settings {
+  fs::path data, out;
+  std::string only;
+  std::uint64_t seed = 1;
+  int folds = 5;
+  german::ParserTraining parser;
+  bool wants(const char* component) const { return only.empty() || only == component; }
+};
+
+std::shared_ptr<const german::Lexicon> lexicon_for(const Settings& settings) {
+  fs::path file = settings.out / "lexicon.bin";
+  if (!settings.only.empty() && fs::exists(file))
+    return std::make_shared<const german::Lexicon>(german::Lexicon::load(file));
+  auto start = Clock::now();
+  auto lexicon = german::Lexicon::compile(settings.data / "lexicon/german-pos-dict.tsv.xz");
+  lexicon.save(file);
+  std::printf("lexicon: %zu forms (%.0f s)\n", lexicon.size(), seconds_since(start));
+  return std::make_shared<const german::Lexicon>(std::move(lexicon));
+}
+
+german::TaggerOptions tagger_options(const Settings& settings, bool quiet) {
+  german::TaggerOptions options;
+  options.seed = settings.seed;
+  if (!quiet) {
+    auto start = Clock::now();
+    options.progress = [start](int epoch, double train, double dev) {
+      std::printf("tagger epoch %d: train %.2f %%, dev %.2f %% (%.0f s)\n", epoch, 100 * train,
+                  100 * dev, seconds_since(start));
+      std::fflush(stdout);
+    };
+  }
+  return options;
+}
+
+// The parser learns from the tags and lemmas it will see when parsing: each
+// fold of the training part is tagged by a tagger trained on the other folds.
+std::vector<TreebankSentence> with_predicted_tags(const german::Corpus& corpus,
+                                                  std::shared_ptr<const german::Lexicon> lexicon,
+                                                  const german::Lemmatizer& lemmatizer,
+                                                  const Settings& settings) {
+  auto start = Clock::now();
+  std::vector<TreebankSentence> tagged = corpus.train;
+  int folds = settings.folds;
+  std::vector<std::thread> workers;
+  for (int fold = 0; fold < folds; ++fold) {
+    workers.emplace_back([&, fold] {
+      std::vector<TreebankSentence> rest;
+      for (std::size_t i = 0; i < corpus.train.size(); ++i)
+        if (static_cast<int>(i % folds) != fold) rest.push_back(corpus.train[i]);
+      auto tagger =
+          german::Tagger::train(rest, corpus.dev, lexicon, tagger_options(settings, true));
+      for (std::size_t i = fold; i < tagged.size(); i += folds) {
+        tagged[i].tags = tagger.tag(tagged[i].words);
+        tagged[i].lemmas = lemmatizer.lemmatize(tagged[i].words, tagged[i].tags);
+      }
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  long long words = 0, right = 0;
+  for (std::size_t i = 0; i < tagged.size(); ++i) {
+    for (std::size_t w = 0; w < tagged[i].tags.size(); ++w) {
+      ++words;
+      right += tagged[i].tags[w] == corpus.train[i].tags[w];
+    }
+  }
+  std::printf("parser input: %d-fold tags, %.2f %% right (%.0f s)\n", folds,
+              words ? 100.0 * right / words : 0.0, seconds_since(start));
+  return tagged;
+}
+
+void train_parser(const std::vector<TreebankSentence>& sentences, const Settings& settings) {
+  auto start = Clock::now();
+  german::ParserTraining options = settings.parser;
+  options.seed = settings.seed;
+  options.progress = [&](int epoch, double accuracy) {
+    std::printf("parser epoch %d/%d: %.2f %% of moves right (%.0f s)\n", epoch, options.epochs,
+                100.0 * accuracy, seconds_since(start));
+    std::fflush(stdout);
+  };
+  german::DepParser parser = german::DepParser::train(sentences, options);
+  parser.save(settings.out / "parser.bin");
+  std::printf("parser: %zu labels, %zu move and %zu label features (%.0f s)\n",
+              parser.labels().size(), parser.move_feature_count(), parser.label_feature_count(),
+              seconds_since(start));
+}
+
+void run(const Settings& settings) {
+  auto start = Clock::now();
+  fs::create_directories(settings.out);
+  german::Corpus corpus = german::load_corpus(settings.data);
+  std::printf("corpus: %zu train, %zu dev, %zu test sentences (%.0f s)\n", corpus.train.size(),
+              corpus.dev.size(), corpus.test.size(), seconds_since(start));
+  if (settings.only == "tokenizer") {
+    std::printf("tokenizer: rules and word lists are part of the program; nothing to train\n");
+    return;
+  }
+  auto lexicon = lexicon_for(settings);
+  if (settings.wants("tagger")) {
+    auto begin = Clock::now();
+    auto tagger =
+        german::Tagger::train(corpus.train, corpus.dev, lexicon, tagger_options(settings, false));
+    tagger.save(settings.out / "tagger.bin");
+    std::printf("tagger: kept epoch %d (%.0f s)\n", tagger.best_epoch(), seconds_since(begin));
+  }
+  fs::path lemmatizer_file = settings.out / "lemmatizer.bin";
+  std::optional<german::Lemmatizer> lemmatizer;
+  if (settings.wants("lemmatizer") || !fs::exists(lemmatizer_file)) {
+    auto begin = Clock::now();
+    lemmatizer = german::Lemmatizer::build(corpus.train, lexicon,
+                                           settings.data / "lexicon/de_lemma_lookup.json.gz");
+    lemmatizer->save(lemmatizer_file);
+    std::printf("lemmatizer: built (%.0f s)\n", seconds_since(begin));
+  } else {
+    lemmatizer = german::Lemmatizer::load(lemmatizer_file, lexicon);
+  }
+  if (settings.wants("parser"))
+    train_parser(with_predicted_tags(corpus, lexicon, *lemmatizer, settings), settings);
+  std::printf("done in %.0f s\n", seconds_since(start));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Trains the German tokeniser, tagger, lemmatiser and parser"};
-  std::filesystem::path data = "../shared/data";
-  std::filesystem::path out = "models/de";
-  std::string only;
-  std::uint64_t seed = 1;
-  german::ParserTraining parser_options;
-  app.add_option("--data", data, "the shared data folder")->check(CLI::ExistingDirectory);
-  app.add_option("--out", out, "the model folder to write");
-  app.add_option("--only", only, "train one component")
+  Settings settings;
+  settings.data = "../shared/data";
+  settings.out = "models/de";
+  app.add_option("--data", settings.data, "the shared data folder")->check(CLI::ExistingDirectory);
+  app.add_option("--out", settings.out, "the model folder to write");
+  app.add_option("--only", settings.only, "train one component")
       ->check(CLI::IsMember({"tokenizer", "tagger", "lemmatizer", "parser"}));
-  app.add_option("--seed", seed, "seed of the training order");
-  app.add_option("--parser-epochs", parser_options.epochs, "passes over the parser's data");
-  app.add_option("--parser-prune", parser_options.prune_below, "drop smaller parser weights");
+  app.add_option("--seed", settings.seed, "seed of the training order");
+  app.add_option("--folds", settings.folds, "taggers that tag the parser's training data")
+      ->check(CLI::Range(2, 20));
+  app.add_option("--parser-epochs", settings.parser.epochs, "passes over the parser's data");
+  app.add_option("--parser-prune", settings.parser.prune_below, "drop smaller parser weights");
+  app.add_option("--parser-explore-from", settings.parser.explore_from,
+                 "first epoch that follows the parser's own errors");
+  app.add_option("--parser-explore-rate", settings.parser.explore_rate,
+                 "share of the parser's errors followed");
   CLI11_PARSE(app, argc, argv);
-
   try {
-    auto start = Clock::now();
-    std::filesystem::create_directories(out);
-    german::Corpus corpus = german::load_corpus(data);
-    std::printf("corpus: %zu train, %zu dev, %zu test sentences (%.1f s)\n", corpus.train.size(),
-                corpus.dev.size(), corpus.test.size(), seconds_since(start));
-
-    if (only.empty() || only == "parser") {
-      auto begin = Clock::now();
-      german::ParserTraining options = parser_options;
-      options.seed = seed;
-      options.progress = [&](int epoch, double accuracy) {
-        std::printf("parser epoch %d/%d: %.2f %% of moves right (%.0f s)\n", epoch, options.epochs,
-                    100.0 * accuracy, seconds_since(begin));
-        std::fflush(stdout);
-      };
-      german::DepParser parser = german::DepParser::train(corpus.train, options);
-      parser.save(out / "parser.bin");
-      std::printf("parser: %zu labels, %zu move and %zu label features, written in %.0f s\n",
-                  parser.labels().size(), parser.move_feature_count(), parser.label_feature_count(),
-                  seconds_since(begin));
-    }
-    std::printf("done in %.0f s\n", seconds_since(start));
+    run(settings);
   } catch (const std::exception& error) {
     std::cerr << "quantivo-train: " << error.what() << "\n";
     return 1;
