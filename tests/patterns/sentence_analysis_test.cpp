@@ -1,0 +1,123 @@
+#include "patterns/sentence_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "parse/conll_format.h"
+#include "support/test_paths.h"
+
+namespace quantivo {
+namespace {
+
+std::vector<Expression> analyze_fixture(std::string_view name, const std::string& text) {
+  auto document = load_conll_fixture(testing::fixture_dir() / "level_matching.conll", name);
+  return analyze_doc(*document, text);
+}
+
+bool holds(const Span& span, int index) {
+  return std::find(span.indices().begin(), span.indices().end(), index) != span.indices().end();
+}
+
+TEST(AnalyzeDoc, RulesChooseTheLevelSlots) {
+  struct Case {
+    const char* fixture;
+    int case_number;
+    const char* rule;
+    int goal_token;   // -1: no goal level
+    int start_token;  // -1: no start level
+  };
+  const Case cases[] = {
+      {"goal", 1, "prototypical", 9, -1},
+      {"start", 1, "prototypical", -1, 5},
+      {"no-level", 2, "default", -1, -1},
+      {"percent-level", 2, "default", -1, -1},  // a percent level needs a change in points
+      {"points-level", 1, "prototypical", 8, -1},
+      {"auf-with-object-between", 2, "default", -1, -1},
+  };
+  for (const auto& c : cases) {
+    auto records = analyze_fixture(c.fixture, " Satz. ");
+    ASSERT_EQ(records.size(), 1u) << c.fixture;
+    const Expression& record = records[0];
+    EXPECT_EQ(record.case_number, c.case_number) << c.fixture;
+    EXPECT_EQ(record.rule, c.rule) << c.fixture;
+    EXPECT_EQ(record.sentence(), "Satz.") << c.fixture;
+    EXPECT_EQ(record.goal_level.is_empty(), c.goal_token < 0) << c.fixture;
+    EXPECT_EQ(record.start_level.is_empty(), c.start_token < 0) << c.fixture;
+    if (c.goal_token >= 0) EXPECT_TRUE(holds(record.goal_level, c.goal_token)) << c.fixture;
+    if (c.start_token >= 0) EXPECT_TRUE(holds(record.start_level, c.start_token)) << c.fixture;
+  }
+}
+
+TEST(AnalyzeDoc, NeighbouringLevelLessStatementsFoldIntoOneCaseFourRecord) {
+  auto records = analyze_fixture("two-changes", "S");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].case_number, 4);
+  EXPECT_NE(records[0].changes_text.find(" / "), std::string::npos) << records[0].changes_text;
+  EXPECT_TRUE(holds(records[0].percent, 5));  // the first record's fields survive
+}
+
+TEST(AnalyzeDoc, JeweilsCopiesTheRecordForTheSecondNumber) {
+  auto records = analyze_fixture("jeweils", "S");
+  ASSERT_EQ(records.size(), 2u);
+  const Expression& matched = records[0];
+  const Expression& copy = records[1];
+  EXPECT_TRUE(holds(matched.goal_level, 8));   // 3
+  EXPECT_TRUE(holds(matched.goal_level, 11));  // Euro
+  EXPECT_TRUE(holds(copy.goal_level, 10));     // 4 took the place of 3
+  EXPECT_FALSE(holds(copy.goal_level, 8));
+  ASSERT_TRUE(matched.goal_level_value && copy.goal_level_value);
+  EXPECT_DOUBLE_EQ(copy.goal_level_value->value(), matched.goal_level_value->value() * 4 / 3);
+}
+
+TEST(AnalyzeDoc, FoldingCrossesSentencesButNeverTouchesCaseOne) {
+  auto document = read_conll(std::string(R"(
+1  Der      ART    der      2  nk
+2  Umsatz   NN     Umsatz   3  sb
+3  stieg    VVFIN  steigen  0  ROOT
+4  um       APPR   um       3  mo
+5  5        CARD   5        6  nk
+6  Prozent  NN     Prozent  4  nk
+7  auf      APPR   auf      3  mo
+8  3        CARD   3        9  nk
+9  Euro     NN     Euro     7  nk
+
+1  Der      ART    der      2  nk
+2  Gewinn   NN     Gewinn   3  sb
+3  sank     VVFIN  sinken   0  ROOT
+4  um       APPR   um       3  mo
+5  2        CARD   2        6  nk
+6  Prozent  NN     Prozent  4  nk
+
+1  Die      ART    die      2  nk
+2  Kosten   NN     Kosten   3  sb
+3  sanken   VVFIN  sinken   0  ROOT
+4  um       APPR   um       3  mo
+5  1        CARD   1        6  nk
+6  Prozent  NN     Prozent  4  nk
+)"));
+  auto records = analyze_doc(*document, "Text");
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].case_number, 1);
+  EXPECT_EQ(records[1].case_number, 4);  // the case-2 records of sentences two and three
+}
+
+TEST(FindJeweils, FirstJeOrJeweilsChildOverTheTokens) {
+  auto document = load_conll_fixture(testing::fixture_dir() / "level_matching.conll", "jeweils");
+  Token percent = (*document)[6];
+  EXPECT_EQ(find_jeweils({(*document)[5], percent}), (*document)[4]);
+  EXPECT_EQ(find_jeweils({(*document)[5]}), std::nullopt);
+}
+
+TEST(CombineCase2, JoinsChangesTextsAndKeepsTheFirstRecord) {
+  Expression first(2, 1), second(2, -1);
+  first.changes_text = "+5%";
+  second.changes_text = "-3%";
+  combine_case_2(first, second);
+  EXPECT_EQ(first.case_number, 4);
+  EXPECT_EQ(first.changes_text, "+5% / -3%");
+  EXPECT_EQ(first.polarity, 1);
+}
+
+}  // namespace
+}  // namespace quantivo
