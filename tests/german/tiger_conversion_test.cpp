@@ -287,6 +287,33 @@ TEST(TigerConversion, PunctuationOutsideTheTreeKeepsItProjective) {
   EXPECT_EQ(notes.non_projective_arcs, 0);
 }
 
+TEST(TigerConversion, QuotesGoWithWhatTheyEncloseAndASecondHeadIsAKernelWord) {
+  // "Das Motto „Alle , gemeinsam ?“ gilt ." with both nouns marked HD.
+  PhraseTree tree = make_tree({{"Das", "ART"},
+                               {"Motto", "NN"},
+                               {"„", "$("},
+                               {"Alle", "PIS"},
+                               {",", "$,"},
+                               {"gemeinsam", "ADJD"},
+                               {"?", "$."},
+                               {"“", "$("},
+                               {"gilt", "VVFIN"},
+                               {".", "$."}},
+                              {{"NP", {{"MO", 5}, {"HD", 3}}},
+                               {"NP", {{"NK", 0}, {"HD", 1}, {"HD", phrase(0)}}},
+                               {"S", {{"SB", phrase(1)}, {"HD", 8}}}},
+                              phrase(2));
+  TigerConversionNotes notes;
+  TreebankSentence s = convert_tiger_tree(tree, &notes);
+  expect_arcs(s, {{"Alle", "nk<-Motto"},
+                  {"„", "punct<-Alle"},
+                  {"“", "punct<-Alle"},
+                  {",", "punct<-Alle"},
+                  {"?", "punct<-Alle"},
+                  {".", "punct<-gilt"}});
+  EXPECT_EQ(notes.non_projective_arcs, 0);
+}
+
 TEST(TigerConversion, HeadlessClauseAndMarkupAndStrayWords) {
   // No HD in the clause: its first verb heads. "<li>" markup is dropped; a
   // word that no phrase holds goes under the root.
