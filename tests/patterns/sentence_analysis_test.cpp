@@ -44,8 +44,12 @@ TEST(AnalyzeDoc, RulesChooseTheLevelSlots) {
     EXPECT_EQ(record.sentence(), "Satz.") << c.fixture;
     EXPECT_EQ(record.goal_level.is_empty(), c.goal_token < 0) << c.fixture;
     EXPECT_EQ(record.start_level.is_empty(), c.start_token < 0) << c.fixture;
-    if (c.goal_token >= 0) EXPECT_TRUE(holds(record.goal_level, c.goal_token)) << c.fixture;
-    if (c.start_token >= 0) EXPECT_TRUE(holds(record.start_level, c.start_token)) << c.fixture;
+    if (c.goal_token >= 0) {
+      EXPECT_TRUE(holds(record.goal_level, c.goal_token)) << c.fixture;
+    }
+    if (c.start_token >= 0) {
+      EXPECT_TRUE(holds(record.start_level, c.start_token)) << c.fixture;
+    }
   }
 }
 
