@@ -4,7 +4,8 @@
 # Installs Debian's chromium when it is missing, registers HOST (the built `quantivo`) in a
 # fresh profile, and runs our test extension headless. The extension sends two articles over
 # one connectNative port and one through sendNativeMessage, compares every answer with what
-# HOST answers on a plain pipe, and reports back through a second native host.
+# HOST answers on a plain pipe, and reports back through a second native host. The articles
+# with a statement of change must give its record.
 # Exit status 0 on success, 1 on failure; 0 with a "SKIPPED: ..." line when the browser cannot
 # be installed or started, or the host cannot start (no German model yet).
 set -uo pipefail
@@ -18,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 host=$(realpath -- "$1")
 install_seconds=${E2E_INSTALL_SECONDS:-150}
-wait_seconds=${E2E_WAIT_SECONDS:-90}
+wait_seconds=${E2E_WAIT_SECONDS:-60}
 
 work=$(mktemp -d)
 browser_pid=""
@@ -43,6 +44,7 @@ fail() {
 show_log() {
   echo "--- last lines of $1:"
   tail -n "${2:-30}" "$1"
+  echo
 }
 
 # --- the browser -----------------------------------------------------------------------
@@ -54,12 +56,14 @@ if ! browser=$(find_browser); then
     sudo="sudo -n"
   fi
   echo "installing chromium (at most $install_seconds s)"
-  apt_install() {
-    timeout "$install_seconds" $sudo env DEBIAN_FRONTEND=noninteractive \
-      apt-get install -y -q -o DPkg::Lock::Timeout=30 chromium >"$work/apt.log" 2>&1
+  deadline=$((SECONDS + install_seconds))
+  apt_get() { # the time left of the install budget bounds every step
+    local left=$((deadline - SECONDS))
+    [ "$left" -gt 0 ] && timeout "$left" $sudo env DEBIAN_FRONTEND=noninteractive \
+      apt-get -q -o DPkg::Lock::Timeout=30 "$@" >>"$work/apt.log" 2>&1
   }
   # Stale package lists make the download fail; one update and a second try mend that.
-  apt_install || { timeout 60 $sudo apt-get update -q >>"$work/apt.log" 2>&1 && apt_install; }
+  apt_get install -y chromium || { apt_get update && apt_get install -y chromium; }
   browser=$(find_browser) || {
     show_log "$work/apt.log" 10
     skip "chromium could not be installed"
@@ -155,15 +159,23 @@ fi
 
 report_lines=$(grep -o '"lines":\[[^]]*\]' "$report" | grep -o '"[^"]*"' | sed '1d; s/^"//; s/"$//')
 echo "$report_lines"
-if ! grep -q '"result": \[\]' <<<"${answers[0]}"; then
-  echo "ok: the change sentence gave records"
-else
-  echo "NOTE: the host found no statement of change in the first article yet (rule engine"
-  echo "      not complete?); checked only that the browser delivers the host's answers intact."
-fi
+# The records the articles hold, by their percent phrase. The extension has checked that the
+# browser delivered these very answers.
+records_missing=false
+expect_record() { # article number, percent phrase
+  if grep -qF "\"percent\": \"$2\"" <<<"${answers[$1 - 1]}"; then
+    echo "ok: article $1 gave the record of \"$2\""
+  else
+    echo "FAIL: article $1 gave no record of \"$2\""
+    records_missing=true
+  fi
+}
+expect_record 1 "12 Prozent"
+expect_record 3 "4,5 Prozent"
 if ! grep -q '"passed":true' "$report"; then
   echo "--- report: $(cat "$report")"
   show_log "$work/chromium.log" 15
   fail "the extension's checks failed"
 fi
+$records_missing && fail "the host found no statement of change where there is one"
 echo "PASSED: connectNative and sendNativeMessage in Chromium $("$browser" --version 2>/dev/null | grep -o '[0-9][0-9.]*' | head -1)"
