@@ -372,6 +372,8 @@ class Tokenizer {
   }
 
   bool ordinal_context(std::size_t after_stop) const {
+    // "Welbeck (60.) traf": a minute or a rank in brackets.
+    if (after_stop < text_.size() && text_[after_stop] == ')') return true;
     if (after_stop >= text_.size() || s_.at(after_stop).kind != Kind::blank) return false;
     // "2. Soziale Bewegungen ..." numbering a list item at the start of a line.
     std::size_t number_start = word_start_;

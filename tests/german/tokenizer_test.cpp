@@ -87,6 +87,7 @@ TEST(Tokenizer, OrdinalsInsideASentenceAreOneToken) {
       {"Ende 5.", "Ende|5|."},
       {"fest. 2. Soziale Bewegungen", "fest|.|2.|Soziale|Bewegungen"},
       {"Liste\n3. Punkt", "Liste|3.|Punkt"},
+      {"Welbeck (60.) traf", "Welbeck|(|60.|)|traf"},
   });
 }
 
