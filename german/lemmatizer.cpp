@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view kComponent = "lemmatizer";
 constexpr std::size_t kLongestEnding = 5;  // code points
 constexpr int kRuleSupport = 2;            // gold pairs a suffix rule needs
+constexpr std::size_t kCacheLimit = 1 << 16;
 
 // Dictionary classes that can give the lemma of a word with the STTS tag, in
 // order of preference.
@@ -298,11 +299,20 @@ std::string Lemmatizer::lemma_by_rules(std::string_view word, std::string_view t
 
 std::string Lemmatizer::lemma(std::string_view word, std::string_view tag) const {
   if (word.empty()) return "";
-  std::string key = std::string(word) + '\t' + std::string(tag);
-  if (auto at = learned_.find(key); at != learned_.end()) return at->second;
-  std::string lemma = lemma_by_rules(word, tag);
-  // Nouns keep their capital even where a dictionary lists them otherwise.
-  if (is_noun_tag(tag) && starts_upper(word) && !starts_upper(lemma)) lemma = upper_first(lemma);
+  std::string key;
+  key.reserve(word.size() + tag.size() + 1);
+  key.append(word).append(1, '\t').append(tag);
+  if (auto at = cache_.find(key); at != cache_.end()) return at->second;
+  std::string lemma;
+  if (auto at = learned_.find(key); at != learned_.end()) {
+    lemma = at->second;
+  } else {
+    lemma = lemma_by_rules(word, tag);
+    // Nouns keep their capital even where a dictionary lists them otherwise.
+    if (is_noun_tag(tag) && starts_upper(word) && !starts_upper(lemma)) lemma = upper_first(lemma);
+  }
+  if (cache_.size() >= kCacheLimit) cache_.clear();
+  cache_.emplace(std::move(key), lemma);
   return lemma;
 }
 

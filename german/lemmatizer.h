@@ -15,6 +15,7 @@
 // Run time: Lemmatizer::load(dir / "lemmatizer.bin", lexicon), then
 //   lemmatizer.lemmatize(words, tags)  or  lemmatizer.lemma(word, tag).
 // Only sentences with lemmas (GSD) teach it; others are skipped.
+// lemma() caches its answers and is therefore not thread-safe.
 
 #include <filesystem>
 #include <memory>
@@ -55,8 +56,10 @@ class Lemmatizer {
   Lexicon lookup_table_;  // de_lemma_lookup, every entry of class "OTHER"
   // "word\ttag" -> lemma, the most frequent gold lemma of the pair.
   std::unordered_map<std::string, std::string> learned_;
-  // "tag group\tlower-cased ending" -> edit script (byte 0: bytes to cut).
+  // "tag\tlower-cased ending" -> edit script (byte 0: bytes to cut).
   std::unordered_map<std::string, std::string> suffix_rules_;
+  // "word\ttag" -> lemma for pairs met before; emptied when full.
+  mutable std::unordered_map<std::string, std::string> cache_;
 };
 
 }  // namespace german

@@ -1,5 +1,6 @@
 #include "german/perceptron.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <stdexcept>
@@ -56,52 +57,52 @@ Perceptron::Perceptron(int classes) : classes_(classes) {
   rehash(1024);
 }
 
-std::int64_t Perceptron::find(std::uint64_t key) const {
+const Perceptron::Slot* Perceptron::find(std::uint64_t key) const {
   key = stored_key(key);
-  std::size_t mask = slot_keys_.size() - 1;
+  std::size_t mask = slots_.size() - 1;
   for (std::size_t i = fmix64(key) & mask;; i = (i + 1) & mask) {
-    if (slot_keys_[i] == key) return slot_rows_[i];
-    if (slot_keys_[i] == 0) return -1;
+    if (slots_[i].key == key) return &slots_[i];
+    if (slots_[i].key == 0) return nullptr;
   }
 }
 
 std::uint32_t Perceptron::insert(std::uint64_t key) {
   key = stored_key(key);
-  if ((keys_.size() + 1) * 2 > slot_keys_.size()) rehash(slot_keys_.size() * 2);
-  std::size_t mask = slot_keys_.size() - 1;
+  if ((keys_.size() + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
+  std::size_t mask = slots_.size() - 1;
   std::size_t i = fmix64(key) & mask;
-  for (; slot_keys_[i] != 0; i = (i + 1) & mask)
-    if (slot_keys_[i] == key) return slot_rows_[i];
+  for (; slots_[i].key != 0; i = (i + 1) & mask)
+    if (slots_[i].key == key) return slots_[i].begin;
   auto row = static_cast<std::uint32_t>(keys_.size());
-  slot_keys_[i] = key;
-  slot_rows_[i] = row;
+  slots_[i] = {key, row, row + 1};
   keys_.push_back(key);
   return row;
 }
 
 void Perceptron::rehash(std::size_t capacity) {
   capacity = std::bit_ceil(std::max<std::size_t>(capacity, 16));
-  slot_keys_.assign(capacity, 0);
-  slot_rows_.assign(capacity, 0);
+  slots_.assign(capacity, Slot{});
   std::size_t mask = capacity - 1;
   for (std::uint32_t row = 0; row < keys_.size(); ++row) {
     std::size_t i = fmix64(keys_[row]) & mask;
-    while (slot_keys_[i] != 0) i = (i + 1) & mask;
-    slot_keys_[i] = keys_[row];
-    slot_rows_[i] = row;
+    while (slots_[i].key != 0) i = (i + 1) & mask;
+    if (averaged_)
+      slots_[i] = {keys_[row], offsets_[row], offsets_[row + 1]};
+    else
+      slots_[i] = {keys_[row], row, row + 1};
   }
 }
 
 void Perceptron::score(std::span<const std::uint64_t> features, std::span<float> scores) const {
   for (float& s : scores) s = 0.0f;
   for (std::uint64_t key : features) {
-    std::int64_t row = find(key);
-    if (row < 0) continue;
+    const Slot* slot = find(key);
+    if (!slot) continue;
     if (averaged_) {
-      for (std::uint32_t e = offsets_[row]; e < offsets_[row + 1]; ++e)
-        scores[entry_classes_[e]] += entry_weights_[e];
+      for (std::uint32_t e = slot->begin; e < slot->end; ++e)
+        scores[entries_[e].label] += entries_[e].weight;
     } else {
-      const float* w = weights_.data() + static_cast<std::size_t>(row) * classes_;
+      const float* w = weights_.data() + static_cast<std::size_t>(slot->begin) * classes_;
       for (int c = 0; c < classes_; ++c) scores[c] += w[c];
     }
   }
@@ -141,20 +142,18 @@ Perceptron Perceptron::averaged_copy(float prune_below) const {
   Perceptron model(classes_);
   model.offsets_.assign(1, 0);
   for (std::size_t row = 0; row < keys_.size(); ++row) {
-    std::size_t before = model.entry_weights_.size();
+    std::size_t before = model.entries_.size();
     for (int c = 0; c < classes_; ++c) {
       std::size_t i = row * classes_ + c;
       auto mean = static_cast<float>(weights_[i] - sums_[i] / steps);
       if (mean == 0.0f || std::fabs(mean) < prune_below) continue;
-      model.entry_classes_.push_back(static_cast<std::uint16_t>(c));
-      model.entry_weights_.push_back(mean);
+      model.entries_.push_back({static_cast<std::uint32_t>(c), mean});
     }
-    if (model.entry_weights_.size() == before) continue;
+    if (model.entries_.size() == before) continue;
+    if (model.entries_.size() > UINT32_MAX) throw std::length_error("perceptron: too many weights");
     model.keys_.push_back(keys_[row]);
-    model.offsets_.push_back(static_cast<std::uint32_t>(model.entry_weights_.size()));
+    model.offsets_.push_back(static_cast<std::uint32_t>(model.entries_.size()));
   }
-  if (model.entry_weights_.size() > UINT32_MAX)
-    throw std::length_error("perceptron: too many weights");
   model.averaged_ = true;
   model.rehash(model.keys_.size() * 2);
   return model;
@@ -162,28 +161,34 @@ Perceptron Perceptron::averaged_copy(float prune_below) const {
 
 void Perceptron::save(ModelWriter& out) const {
   if (!averaged_) throw std::logic_error("perceptron: save before averaging");
+  std::vector<std::uint16_t> labels;
+  std::vector<float> weights;
+  for (const Entry& e : entries_) {
+    labels.push_back(static_cast<std::uint16_t>(e.label));
+    weights.push_back(e.weight);
+  }
   out.u32(static_cast<std::uint32_t>(classes_));
   write_array(out, keys_);
   write_array(out, offsets_);
-  write_array(out, entry_classes_);
-  write_array(out, entry_weights_);
+  write_array(out, labels);
+  write_array(out, weights);
 }
 
 Perceptron Perceptron::load(ModelReader& in) {
   Perceptron model(static_cast<int>(in.u32()));
   model.keys_ = read_array<std::uint64_t>(in);
   model.offsets_ = read_array<std::uint32_t>(in);
-  model.entry_classes_ = read_array<std::uint16_t>(in);
-  model.entry_weights_ = read_array<float>(in);
+  auto labels = read_array<std::uint16_t>(in);
+  auto weights = read_array<float>(in);
   bool consistent = model.offsets_.size() == model.keys_.size() + 1 &&
-                    model.offsets_.front() == 0 &&
-                    model.offsets_.back() == model.entry_weights_.size() &&
-                    model.entry_classes_.size() == model.entry_weights_.size();
-  for (std::size_t r = 0; consistent && r + 1 < model.offsets_.size(); ++r)
-    consistent = model.offsets_[r] <= model.offsets_[r + 1];
-  for (std::uint16_t c : model.entry_classes_)
+                    model.offsets_.front() == 0 && model.offsets_.back() == weights.size() &&
+                    labels.size() == weights.size() &&
+                    std::is_sorted(model.offsets_.begin(), model.offsets_.end());
+  for (std::uint16_t c : labels)
     if (c >= model.classes_) consistent = false;
   if (!consistent) throw std::runtime_error("perceptron: damaged weight table");
+  model.entries_.resize(weights.size());
+  for (std::size_t i = 0; i < weights.size(); ++i) model.entries_[i] = {labels[i], weights[i]};
   model.averaged_ = true;
   model.rehash(model.keys_.size() * 2);
   return model;

@@ -61,17 +61,26 @@ class Perceptron {
   static Perceptron load(ModelReader& in);
 
  private:
-  std::int64_t find(std::uint64_t key) const;  // row of a key or -1
-  std::uint32_t insert(std::uint64_t key);     // row of a key, added when missing
+  // Open addressing from key to the feature's weights; key 0 marks an empty
+  // slot (a real key of 0 is stored as 1: a collision with no practical
+  // cost). While training, `begin` is the feature's dense row; once averaged,
+  // [begin, end) is its range of entries_. One slot holds all a lookup needs.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t begin = 0, end = 0;
+  };
+  struct Entry {
+    std::uint32_t label;
+    float weight;
+  };
+  const Slot* find(std::uint64_t key) const;  // nullptr when absent
+  std::uint32_t insert(std::uint64_t key);    // dense row of a key, added when missing
   void rehash(std::size_t capacity);
 
   int classes_ = 0;
   bool averaged_ = false;
-  // Open addressing from key to row; key 0 marks an empty slot (a real key of 0
-  // is stored as 1: a collision with no practical cost).
-  std::vector<std::uint64_t> slot_keys_;
-  std::vector<std::uint32_t> slot_rows_;
-  std::vector<std::uint64_t> keys_;  // the key of each row
+  std::vector<Slot> slots_;
+  std::vector<std::uint64_t> keys_;  // the key of each feature, in row order
 
   // Training: dense rows of classes_ weights and running sums for averaging
   // (sums_ holds the sum over updates of step * change, so that the average is
@@ -80,10 +89,9 @@ class Perceptron {
   std::vector<double> sums_;
   std::int64_t steps_ = 0;
 
-  // Averaged: sparse rows; row r owns entries [offsets_[r], offsets_[r + 1]).
+  // Averaged: sparse rows; feature r owns entries [offsets_[r], offsets_[r + 1]).
   std::vector<std::uint32_t> offsets_;
-  std::vector<std::uint16_t> entry_classes_;
-  std::vector<float> entry_weights_;
+  std::vector<Entry> entries_;
 };
 
 }  // namespace german

@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kComponent = "tagger";
 // Bumped whenever the features change, so that an old model is refused.
 constexpr std::uint32_t kFeatureVersion = 2;
-constexpr std::size_t kCacheLimit = 1 << 15;
+constexpr std::size_t kCacheLimit = 1 << 16;
 
 int best_of(std::span<const float> scores) {
   return static_cast<int>(std::max_element(scores.begin(), scores.end()) - scores.begin());
@@ -103,6 +103,22 @@ Tagger::Tagger(std::vector<std::string> tag_names, Perceptron model,
   if (!lexicon_) throw std::invalid_argument("tagger: no lexicon");
   if (static_cast<std::size_t>(model_.classes()) != tag_names_.size())
     throw std::runtime_error("tagger: tag list and model disagree");
+  std::size_t n = tag_names_.size() + 1, classes = tag_names_.size();
+  pair_scores_.resize(n * n * classes);
+  case_scores_.resize(n * 2 * classes);
+  std::vector<std::uint64_t> keys;
+  for (std::size_t t1 = 0; t1 < n; ++t1) {
+    for (std::size_t t2 = 0; t2 < n; ++t2) {
+      keys.clear();
+      tagger_tag_pair_features(static_cast<int>(t1) - 1, static_cast<int>(t2) - 1, keys);
+      model_.score(keys, std::span(pair_scores_).subspan((t1 * n + t2) * classes, classes));
+    }
+    for (std::size_t upper = 0; upper < 2; ++upper) {
+      keys.clear();
+      tagger_tag_case_features(static_cast<int>(t1) - 1, upper == 1, keys);
+      model_.score(keys, std::span(case_scores_).subspan((t1 * 2 + upper) * classes, classes));
+    }
+  }
 }
 
 Tagger Tagger::train(const std::vector<TreebankSentence>& train,
@@ -247,11 +263,18 @@ std::vector<std::string> Tagger::tag(const std::vector<std::string>& words) cons
       for (std::size_t c = 0; c < classes; ++c) scores[c] += row[c];
     }
     keys.clear();
+    const TaggerAtoms& current = cache_.atoms[entries[i]];
     const TaggerAtoms* previous = i > 0 ? &cache_.atoms[entries[i - 1]] : nullptr;
     const TaggerAtoms* next = i + 1 < words.size() ? &cache_.atoms[entries[i + 1]] : nullptr;
-    tagger_history_features(history, previous, cache_.atoms[entries[i]], next, keys);
+    tagger_word_history_features(history, previous, current, next, keys);
     model_.score(keys, history_scores);
-    for (std::size_t c = 0; c < classes; ++c) scores[c] += history_scores[c];
+    std::size_t n = classes + 1;
+    const float* pair =
+        pair_scores_.data() + ((history.tag1 + 1) * n + (history.tag2 + 1)) * classes;
+    const float* with_case =
+        case_scores_.data() + ((history.tag1 + 1) * 2 + current.upper) * classes;
+    for (std::size_t c = 0; c < classes; ++c)
+      scores[c] += history_scores[c] + pair[c] + with_case[c];
     int best = best_of(scores);
     result[i] = tag_names_[best];
     tracker_.advance(history, best, cache_.atoms[entries[i]]);

@@ -84,6 +84,10 @@ class Tagger {
     std::vector<float> scores;
   };
   mutable ScoreCache cache_;
+  // Scores of the features that read tags only, for every tag before (-1 as
+  // well): pair_scores_ by (tag1 + 1, tag2 + 1), case_scores_ by (tag1 + 1,
+  // upper); rows of tag_names_.size() floats.
+  std::vector<float> pair_scores_, case_scores_;
 };
 
 }  // namespace german

@@ -196,21 +196,28 @@ void TaggerHistoryTracker::advance(TaggerHistory& history, int tag, const Tagger
   if (finite_[tag]) history.finite_verb = word.lower;
 }
 
-void tagger_history_features(const TaggerHistory& history, const TaggerAtoms* previous,
-                             const TaggerAtoms& current, const TaggerAtoms* next,
-                             std::vector<std::uint64_t>& out) {
+void tagger_tag_pair_features(int tag1, int tag2, std::vector<std::uint64_t>& out) {
+  auto t1 = static_cast<std::uint64_t>(tag1 + 2), t2 = static_cast<std::uint64_t>(tag2 + 2);
+  out.push_back(mix_key(1001, t1));
+  out.push_back(mix_key(1002, t2));
+  out.push_back(mix_key(mix_key(1003, t1), t2));
+}
+
+void tagger_tag_case_features(int tag1, bool upper, std::vector<std::uint64_t>& out) {
+  out.push_back(mix_key(mix_key(1007, static_cast<std::uint64_t>(tag1 + 2)), upper));
+}
+
+void tagger_word_history_features(const TaggerHistory& history, const TaggerAtoms* previous,
+                                  const TaggerAtoms& current, const TaggerAtoms* next,
+                                  std::vector<std::uint64_t>& out) {
   auto t1 = static_cast<std::uint64_t>(history.tag1 + 2);
   auto t2 = static_cast<std::uint64_t>(history.tag2 + 2);
   auto clause = static_cast<std::uint64_t>(history.clause_tag + 2);
   std::uint64_t next_classes = next ? next->classes : 1;
   std::uint64_t previous_lower = previous ? previous->lower : 1;
-  out.push_back(mix_key(1001, t1));
-  out.push_back(mix_key(1002, t2));
-  out.push_back(mix_key(mix_key(1003, t1), t2));
   out.push_back(mix_key(mix_key(1004, t1), current.lower));
   out.push_back(mix_key(mix_key(1005, t1), current.suffix));
   out.push_back(mix_key(mix_key(1006, t1), current.classes));
-  out.push_back(mix_key(mix_key(1007, t1), current.upper));
   out.push_back(mix_key(mix_key(mix_key(1008, t1), current.classes), next_classes));
   out.push_back(mix_key(mix_key(mix_key(1009, t1), t2), current.classes));
   out.push_back(mix_key(mix_key(1010, previous_lower), current.lower));
@@ -218,6 +225,14 @@ void tagger_history_features(const TaggerHistory& history, const TaggerAtoms* pr
   out.push_back(mix_key(mix_key(1012, clause), current.suffix));
   out.push_back(mix_key(mix_key(1013, history.finite_verb), current.classes));
   out.push_back(mix_key(mix_key(1014, history.finite_verb), current.suffix));
+}
+
+void tagger_history_features(const TaggerHistory& history, const TaggerAtoms* previous,
+                             const TaggerAtoms& current, const TaggerAtoms* next,
+                             std::vector<std::uint64_t>& out) {
+  tagger_tag_pair_features(history.tag1, history.tag2, out);
+  tagger_tag_case_features(history.tag1, current.upper, out);
+  tagger_word_history_features(history, previous, current, next, out);
 }
 
 }  // namespace german

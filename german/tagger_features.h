@@ -56,9 +56,17 @@ class TaggerHistoryTracker {
 };
 
 // Features of the tagged word from the history and the atoms of the words at
-// i-1, i and i+1 (nullptr beyond the sentence).
+// i-1, i and i+1 (nullptr beyond the sentence): the three groups below.
 void tagger_history_features(const TaggerHistory& history, const TaggerAtoms* previous,
                              const TaggerAtoms& current, const TaggerAtoms* next,
                              std::vector<std::uint64_t>& out);
+// The groups separately, so that the tagger can tabulate the first two: the
+// previous two tags alone; the previous tag with the case of the word; the
+// rest.
+void tagger_tag_pair_features(int tag1, int tag2, std::vector<std::uint64_t>& out);
+void tagger_tag_case_features(int tag1, bool upper, std::vector<std::uint64_t>& out);
+void tagger_word_history_features(const TaggerHistory& history, const TaggerAtoms* previous,
+                                  const TaggerAtoms& current, const TaggerAtoms* next,
+                                  std::vector<std::uint64_t>& out);
 
 }  // namespace german
