@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kComponent = "tagger";
 // Bumped whenever the features change, so that an old model is refused.
-constexpr std::uint32_t kFeatureVersion = 2;
+constexpr std::uint32_t kFeatureVersion = 3;
 constexpr std::size_t kCacheLimit = 1 << 16;
 
 int best_of(std::span<const float> scores) {

@@ -32,10 +32,10 @@
 namespace german {
 
 struct TaggerOptions {
-  int epochs = 12;
+  int epochs = 15;
   std::uint64_t seed = 1;  // order of the training sentences in each epoch
   // Averaged weights smaller than this are dropped (keeps the model small).
-  float prune_below = 0.05f;
+  float prune_below = 0.1f;
   // After each epoch: its number, accuracy during the pass over the training
   // sentences and accuracy of the averaged model on the dev sentences.
   std::function<void(int epoch, double train_accuracy, double dev_accuracy)> progress;

@@ -29,6 +29,7 @@ enum Template : std::uint32_t {
   kTailBit,
   kUnknown,
   kNumber,
+  kClassesWithCase,
   kTemplates
 };
 
@@ -136,6 +137,7 @@ void centre_features(std::string_view word, const Analysis& a, std::vector<std::
   }
   if (known_classes(a) == 0) out.push_back(key(kUnknown, o, a.upper));
   if (a.number) out.push_back(key(kNumber, o, 1));
+  out.push_back(key(kClassesWithCase, o, mix_key(known_classes(a), a.upper + 2 * a.capitals)));
 }
 
 void context_features(const Analysis& a, int offset, std::vector<std::uint64_t>& out) {
@@ -146,6 +148,8 @@ void context_features(const Analysis& a, int offset, std::vector<std::uint64_t>&
     auto suffix = std::u32string_view(a.lower_cps).substr(n > 3 ? n - 3 : 0);
     out.push_back(key(static_cast<Template>(kSuffix + 3), offset, text_key(to_utf8(suffix))));
     out.push_back(key(kShape, offset, text_key(a.shape)));
+    auto longer = std::u32string_view(a.lower_cps).substr(n > 5 ? n - 5 : 0);
+    out.push_back(key(static_cast<Template>(kSuffix + 5), offset, text_key(to_utf8(longer))));
   }
 }
 
