@@ -1,0 +1,118 @@
+#include "host/answer_limit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/json_writer.h"
+#include "host/logging.h"
+#include "host/request_handling.h"
+
+namespace quantivo::host {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::uint32_t header_value(const EncodedMessage& message) {
+  std::uint32_t length = 0;
+  std::memcpy(&length, message.header.data(), sizeof length);
+  return length;
+}
+
+// One group per sentence, each holding one record that carries its sentence.
+Json answer_of(const std::vector<std::string>& sentences, const Json& tab_id) {
+  Json groups = Json::array();
+  for (const auto& sentence : sentences) {
+    groups.push_back(Json::array({Json{{"sentence", sentence}, {"case", 2}}}));
+  }
+  return Json{{"result", groups}, {"tab_id", tab_id}};
+}
+
+Json first_groups(const Json& answer, std::size_t count) {
+  Json cut = answer;
+  cut["result"].erase(cut["result"].begin() + static_cast<std::ptrdiff_t>(count),
+                      cut["result"].end());
+  return cut;
+}
+
+class AnswerLimitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { configure_logging(errors_, choose_log_target(false, nullptr)); }
+  void TearDown() override { stop_logging(); }
+  std::ostringstream errors_;
+};
+
+TEST_F(AnswerLimitTest, AnswerWithinTheLimitIsSentAsItIs) {
+  const Json answer = answer_of({"Der Umsatz stieg um 5 Prozent.", "Zürich wuchs."}, 7);
+  const EncodedMessage message = encode_answer(answer);
+  EXPECT_EQ(message.content, write_json(answer));
+  EXPECT_EQ(header_value(message), message.content.size());
+  EXPECT_EQ(errors_.str().find("left out"), std::string::npos);
+}
+
+// Limits at and just below the exact size of the first k groups: the answer keeps exactly
+// the groups that fit, whole and in order. Sizes differ per group and non-ASCII text is
+// escaped, so a miscounted separator or a count in characters instead of bytes shows.
+TEST_F(AnswerLimitTest, KeepsTheLongestPrefixOfWholeGroupsThatFits) {
+  const Json answer =
+      answer_of({"Die Mieten stiegen um 3 Prozent.", std::string(300, 'x'),
+                 "Die Zahl der Übernachtungen in München sank um 2 Prozent.", std::string(50, 'y')},
+                "tab-1");
+  for (std::size_t k = 0; k <= 3; ++k) {
+    const std::size_t fits = write_json(first_groups(answer, k)).size();
+    const std::size_t next = write_json(first_groups(answer, k + 1)).size();
+    for (const std::size_t limit : {fits, next - 1}) {
+      const EncodedMessage message = encode_answer(answer, limit);
+      EXPECT_EQ(message.content, write_json(first_groups(answer, k))) << k << " " << limit;
+      EXPECT_LE(message.content.size(), limit);
+      EXPECT_EQ(header_value(message), message.content.size());
+    }
+  }
+}
+
+TEST_F(AnswerLimitTest, GroupsAfterOneThatDoesNotFitAreLeftOutToo) {
+  const Json answer = answer_of({"kurz", std::string(5000, 'z'), "auch kurz"}, 3);
+  const std::size_t limit = write_json(answer).size() - 100;
+  const EncodedMessage message = encode_answer(answer, limit);
+  EXPECT_EQ(message.content, write_json(first_groups(answer, 1)));
+}
+
+TEST_F(AnswerLimitTest, LogSaysWhatWasLeftOut) {
+  Json answer = answer_of({"erster Satz", "zweiter Satz", "dritter Satz"}, 9);
+  answer["result"][2].push_back(answer["result"][2][0]);
+  const std::size_t limit = write_json(first_groups(answer, 1)).size();
+  encode_answer(answer, limit);
+  EXPECT_NE(errors_.str().find("left out 2 of 3 sentence groups (3 records) from sentence "
+                               "zweiter Satz"),
+            std::string::npos)
+      << errors_.str();
+}
+
+// The browser's limit through the host's own answer building: records whose sentences add
+// up to well over 1 MiB.
+TEST_F(AnswerLimitTest, ArticleAnswerOverOneMebibyteStaysWithinIt) {
+  std::vector<Expression> records;
+  for (int i = 0; i < 400; ++i) {
+    Expression record(2, 1);
+    record.set_sentence("Satz " + std::to_string(i) + " " + std::string(4000, 'w'));
+    records.push_back(record);
+  }
+  const Json answer = build_answer(records, 12);
+  ASSERT_GT(write_json(answer).size(), max_answer_bytes);
+
+  const EncodedMessage message = encode_answer(answer);
+  ASSERT_LE(message.content.size(), max_answer_bytes);
+  const Json sent = Json::parse(message.content);
+  EXPECT_EQ(sent["tab_id"], 12);
+  const std::size_t kept = sent["result"].size();
+  ASSERT_GT(kept, 0u);
+  EXPECT_EQ(sent, first_groups(answer, kept));
+  EXPECT_GT(write_json(first_groups(answer, kept + 1)).size(), max_answer_bytes);
+}
+
+}  // namespace
+}  // namespace quantivo::host
