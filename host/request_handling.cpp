@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "host/answer_limit.h"
 #include "host/html_text.h"
 #include "host/logging.h"
 #include "host/message_channel.h"
@@ -134,7 +135,7 @@ nlohmann::ordered_json build_answer(const std::vector<Expression>& records,
 
 void send_result(std::ostream& out, const std::vector<Expression>& records,
                  const nlohmann::ordered_json& tab_id) {
-  send_message(out, encode_message(build_answer(records, tab_id)));
+  send_message(out, encode_answer(build_answer(records, tab_id)));
 }
 
 }  // namespace quantivo::host

@@ -43,7 +43,7 @@ nlohmann::ordered_json expression_to_dict(const Expression& record);
 nlohmann::ordered_json build_answer(const std::vector<Expression>& records,
                                     const nlohmann::ordered_json& tab_id);
 
-// Builds the answer and sends it as one frame.
+// Builds the answer and sends it as one frame, within the browser's limit (answer_limit.h).
 void send_result(std::ostream& out, const std::vector<Expression>& records,
                  const nlohmann::ordered_json& tab_id);
 

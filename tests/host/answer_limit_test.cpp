@@ -92,9 +92,9 @@ TEST_F(AnswerLimitTest, LogSaysWhatWasLeftOut) {
       << errors_.str();
 }
 
-// The browser's limit through the host's own answer building: records whose sentences add
-// up to well over 1 MiB.
-TEST_F(AnswerLimitTest, ArticleAnswerOverOneMebibyteStaysWithinIt) {
+// The browser's limit on the host's own answers: records whose sentences add up to well over
+// 1 MiB, sent as one frame.
+TEST_F(AnswerLimitTest, ArticleAnswerOverOneMebibyteIsSentWithinIt) {
   std::vector<Expression> records;
   for (int i = 0; i < 400; ++i) {
     Expression record(2, 1);
@@ -104,9 +104,15 @@ TEST_F(AnswerLimitTest, ArticleAnswerOverOneMebibyteStaysWithinIt) {
   const Json answer = build_answer(records, 12);
   ASSERT_GT(write_json(answer).size(), max_answer_bytes);
 
-  const EncodedMessage message = encode_answer(answer);
-  ASSERT_LE(message.content.size(), max_answer_bytes);
-  const Json sent = Json::parse(message.content);
+  std::ostringstream out;
+  send_result(out, records, 12);
+  const std::string frame = out.str();
+  ASSERT_GE(frame.size(), 4u);
+  std::uint32_t length = 0;
+  std::memcpy(&length, frame.data(), sizeof length);
+  ASSERT_EQ(length, frame.size() - 4);
+  ASSERT_LE(length, max_answer_bytes);
+  const Json sent = Json::parse(frame.substr(4));
   EXPECT_EQ(sent["tab_id"], 12);
   const std::size_t kept = sent["result"].size();
   ASSERT_GT(kept, 0u);
