@@ -302,7 +302,10 @@ std::string Lemmatizer::lemma(std::string_view word, std::string_view tag) const
   std::string key;
   key.reserve(word.size() + tag.size() + 1);
   key.append(word).append(1, '\t').append(tag);
-  if (auto at = cache_.find(key); at != cache_.end()) return at->second;
+  {
+    std::lock_guard lock(cache_.mutex);
+    if (auto at = cache_.lemmas.find(key); at != cache_.lemmas.end()) return at->second;
+  }
   std::string lemma;
   if (auto at = learned_.find(key); at != learned_.end()) {
     lemma = at->second;
@@ -311,8 +314,9 @@ std::string Lemmatizer::lemma(std::string_view word, std::string_view tag) const
     // Nouns keep their capital even where a dictionary lists them otherwise.
     if (is_noun_tag(tag) && starts_upper(word) && !starts_upper(lemma)) lemma = upper_first(lemma);
   }
-  if (cache_.size() >= kCacheLimit) cache_.clear();
-  cache_.emplace(std::move(key), lemma);
+  std::lock_guard lock(cache_.mutex);
+  if (cache_.lemmas.size() >= kCacheLimit) cache_.lemmas.clear();
+  cache_.lemmas.emplace(std::move(key), lemma);
   return lemma;
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace german {
 namespace {
@@ -136,6 +137,23 @@ TEST_F(LemmatizerTest, LemmatizesSentencesAndRefusesBrokenInput) {
   EXPECT_THROW(Lemmatizer::build(train_, lexicon_, broken), std::runtime_error);
   std::filesystem::remove(broken);
   EXPECT_THROW(Lemmatizer::load(temp_file("missing.bin"), lexicon_), std::runtime_error);
+}
+
+// Training tags folds of the treebank in parallel with one lemmatiser.
+TEST_F(LemmatizerTest, ServesSeveralThreadsAtOnce) {
+  const Lemmatizer lemmatizer = Lemmatizer::build(train_, lexicon_, lookup_);
+  std::vector<std::thread> workers;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < 20000; ++i) {
+        std::string word = "Wort" + std::to_string(i % 3000);
+        wrong[t] += lemmatizer.lemma(word, "NN") != word;
+        wrong[t] += lemmatizer.lemma("Frauen", "NN") != "Frau";
+      }
+    });
+  for (auto& worker : workers) worker.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 }  // namespace
