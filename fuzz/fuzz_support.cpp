@@ -1,0 +1,82 @@
+#include "fuzz/fuzz_support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include "host/logging.h"
+#include "text/engine_log.h"
+
+namespace quantivo::fuzz {
+
+void silence_logs() {
+  // A stream without a buffer drops everything written to it.
+  static std::ostream nowhere(nullptr);
+  host::configure_logging(nowhere, host::LogTarget{});
+  engine::replace_log_sink([](std::string_view) {});
+}
+
+void fail(std::string_view what) {
+  std::fprintf(stderr, "broken property: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+std::vector<nlohmann::ordered_json> read_answer_frames(std::string_view stream) {
+  std::vector<nlohmann::ordered_json> answers;
+  while (!stream.empty()) {
+    check(stream.size() >= 4, "output ends inside a frame header");
+    std::uint32_t length = 0;
+    std::memcpy(&length, stream.data(), 4);
+    stream.remove_prefix(4);
+    check(stream.size() >= length, "output ends inside a frame");
+    const std::string_view content = stream.substr(0, length);
+    stream.remove_prefix(length);
+    check(
+        std::all_of(content.begin(), content.end(), [](char c) { return c >= 0x20 && c <= 0x7e; }),
+        "answer holds a byte outside printable ASCII");
+    auto answer = nlohmann::ordered_json::parse(content, nullptr, false);
+    check(!answer.is_discarded(), "answer is not valid JSON");
+    check(answer.is_object() && answer.size() == 2 && answer.begin().key() == "result" &&
+              answer.contains("tab_id") && answer["result"].is_array(),
+          "answer is not {\"result\": [...], \"tab_id\": ...}");
+    for (const auto& group : answer["result"]) {
+      check(group.is_array() && !group.empty(), "a sentence group is not a non-empty array");
+    }
+    answers.push_back(std::move(answer));
+  }
+  return answers;
+}
+
+void check_tree(const Document& document) {
+  for (const Sentence& sentence : document.sentences()) {
+    const int first = sentence.first_index();
+    const int end = sentence.end_index();
+    for (Token token : sentence) {
+      const Token head = token.head();
+      check(head.index() >= first && head.index() < end, "head outside the Sentence");
+      Token up = token;
+      int steps = 0;
+      while (!up.is_root() && steps <= end - first) {
+        up = up.head();
+        ++steps;
+      }
+      check(up.is_root(), "walking up the heads never reaches a root");
+      if (!token.is_root()) {
+        const auto& siblings = head.children();
+        check(std::find(siblings.begin(), siblings.end(), token) != siblings.end(),
+              "a Token is missing among its head's children");
+      }
+      for (Token child : token.children()) check(child.head() == token, "a child of another head");
+      check(token.left_edge() <= token && token <= token.right_edge(),
+            "a Token outside its own subtree edges");
+    }
+  }
+}
+
+std::string_view as_text(const std::uint8_t* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+}  // namespace quantivo::fuzz

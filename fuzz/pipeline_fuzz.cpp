@@ -1,0 +1,51 @@
+// One fragment's text through everything that follows the HTML parser: the
+// segmenting parser's sentences, the corrections, the statistical parser,
+// tree repair and the rules. Needs the shipped German model; without it every
+// input is skipped (tools/fuzz.sh does not run this target then). libFuzzer's
+// -timeout bounds the time per input.
+//
+// Properties: every record's sentence is a stretch of the text; every record
+// has an answer form the answer writer accepts.
+
+#include <cstdio>
+#include <exception>
+
+#include "fuzz/fuzz_support.h"
+#include "host/json_writer.h"
+#include "host/request_handling.h"
+#include "text/resource_location.h"
+#include "text/text_preprocessing.h"
+#include "text/unicode.h"
+
+namespace {
+
+bool model_present = false;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  quantivo::fuzz::silence_logs();
+  try {
+    quantivo::find_model_dir();
+    quantivo::segmenting_parser();
+    model_present = true;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "no German model, every input is skipped: %s\n", failure.what());
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using quantivo::fuzz::check;
+  if (!model_present) return 0;
+  const std::string_view text = quantivo::fuzz::as_text(data, size);
+  // Fragment texts are valid UTF-8 and never blank (blank ones are skipped).
+  if (!quantivo::is_valid_utf8(text) || quantivo::is_blank(text)) return 0;
+  for (const auto& record : quantivo::host::analyze_text(text)) {
+    check(record.sentence() && !record.sentence()->empty() &&
+              text.find(*record.sentence()) != std::string_view::npos,
+          "a record's sentence is not a stretch of the text");
+    quantivo::host::write_json(quantivo::host::expression_to_dict(record));
+  }
+  return 0;
+}
