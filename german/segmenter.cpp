@@ -63,10 +63,9 @@ bool begins_statement(std::string_view text, const std::vector<TokenSpan>& token
 }
 
 bool blank_line_between(std::string_view text, std::size_t from, std::size_t to) {
-  std::size_t first = text.find('\n', from);
-  if (first == std::string_view::npos || first >= to) return false;
-  std::size_t second = text.find('\n', first + 1);
-  return second != std::string_view::npos && second < to;
+  std::string_view gap = text.substr(from, to - from);
+  std::size_t first = gap.find('\n');
+  return first != std::string_view::npos && gap.find('\n', first + 1) != std::string_view::npos;
 }
 
 }  // namespace

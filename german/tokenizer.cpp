@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -184,12 +185,14 @@ class Tokenizer {
              ascii_kind(static_cast<unsigned char>(c)) == Kind::digit || c == '.' || c == '_' ||
              c == '%' || c == '+' || c == '-';
     };
-    std::size_t j = i;
-    while (j < text_.size() && email_char(text_[j])) ++j;
+    // Bounded by the longest local part and domain an address may have, so
+    // that long runs of such characters stay linear.
+    std::size_t j = i, local_end = std::min(text_.size(), i + 64);
+    while (j < local_end && email_char(text_[j])) ++j;
     if (j == i || j >= text_.size() || text_[j] != '@') return 0;
-    std::size_t k = j + 1;
+    std::size_t k = j + 1, domain_end = std::min(text_.size(), j + 256);
     bool dot = false;
-    while (k < text_.size() && email_char(text_[k])) dot |= text_[k++] == '.';
+    while (k < domain_end && email_char(text_[k])) dot |= text_[k++] == '.';
     while (k > j + 1 && text_[k - 1] == '.') --k;
     if (!dot || k <= j + 1 || text_.substr(j + 1, k - j - 1).find('.') == std::string::npos)
       return 0;
