@@ -5,7 +5,8 @@
 # fresh profile, and runs our test extension headless. The extension sends two articles over
 # one connectNative port and one through sendNativeMessage, compares every answer with what
 # HOST answers on a plain pipe, and reports back through a second native host. The articles
-# with a statement of change must give its record.
+# with a statement of change must give its record, and an article with thousands of them an
+# answer just within the browser's 1 MiB limit for a message.
 # Exit status 0 on success, 1 on failure; 0 with a "SKIPPED: ..." line when the browser cannot
 # be installed or started, or the host cannot start (no German model yet).
 set -uo pipefail
@@ -90,11 +91,18 @@ frame() {
 }
 
 # The first holds a statement of change, the second none, the third (its tab id a string)
-# another one; the second also has no title.
+# another one; the second also has no title. The fourth has so many that its records would
+# take more than the 1 MiB a browser accepts in one message.
+large_sentences=2500
+large=""
+for ((i = 1; i <= large_sentences; i++)); do
+  large+="<p>Der Umsatz der Filiale $i stieg im Vorjahr um $((i % 40 + 1)) Prozent auf $((i % 90 + 10)) Millionen Euro.</p>"
+done
 requests=(
   "$(request 101 "Stadtwerke legen Bilanz vor" "<p>Die Stadtwerke Neustadt haben ihren Umsatz im vergangenen Jahr um 12 Prozent auf 48 Millionen Euro gesteigert.</p><p>Der Vorstand zeigte sich zufrieden.</p>")"
   "$(request 102 "" "<p>Am Samstag öffnet der neue Bahnhof.</p>")"
   "$(request '"tab-3"' "Mieten" "<h2>Wohnen</h2><p>Die Mieten in der Innenstadt sind binnen eines Jahres um 4,5 Prozent gestiegen.</p>")"
+  "$(request 104 "Filialen" "$large")"
 )
 
 { for r in "${requests[@]}"; do frame "$r"; done; } |
@@ -121,7 +129,8 @@ cp -r "$here/extension" "$work/extension"
 {
   printf '{"port": [{"request": %s, "answer": %s}, {"request": %s, "answer": %s}],\n' \
     "${requests[0]}" "${answers[0]}" "${requests[1]}" "${answers[1]}"
-  printf ' "once": {"request": %s, "answer": %s}}\n' "${requests[2]}" "${answers[2]}"
+  printf ' "once": {"request": %s, "answer": %s},\n' "${requests[2]}" "${answers[2]}"
+  printf ' "large": {"request": %s, "answer": %s}}\n' "${requests[3]}" "${answers[3]}"
 } >"$work/extension/cases.json"
 # Chromium names an unpacked extension after its absolute path: the first 32 hex digits of
 # its SHA-256, each mapped from 0-f to a-p.
@@ -172,10 +181,21 @@ expect_record() { # article number, percent phrase
 }
 expect_record 1 "12 Prozent"
 expect_record 3 "4,5 Prozent"
+# The large answer must come close to the limit without passing it: the host has left out
+# sentence groups rather than lose the whole answer.
+large_bytes=${#answers[3]}
+large_records=$(grep -o '"sentence": ' <<<"${answers[3]}" | wc -l)
+if [ "$large_bytes" -le 1048576 ] && [ "$large_bytes" -gt 1000000 ] &&
+  [ "$large_records" -lt "$large_sentences" ]; then
+  echo "ok: article 4 answered in $large_bytes bytes with $large_records of its records"
+else
+  echo "FAIL: article 4 answered in $large_bytes bytes with $large_records records"
+  records_missing=true
+fi
 if ! grep -q '"passed":true' "$report"; then
   echo "--- report: $(cat "$report")"
   show_log "$work/chromium.log" 15
   fail "the extension's checks failed"
 fi
-$records_missing && fail "the host found no statement of change where there is one"
+$records_missing && fail "the host's answers lack records or pass the size limit"
 echo "PASSED: connectNative and sendNativeMessage in Chromium $("$browser" --version 2>/dev/null | grep -o '[0-9][0-9.]*' | head -1)"

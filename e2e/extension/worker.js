@@ -1,5 +1,6 @@
 // Talks to the host the two ways an extension can: two articles over one connectNative port
-// (one host process for both), one article through sendNativeMessage (a process of its own).
+// (one host process for both), one article through sendNativeMessage (a process of its own),
+// then one article whose answer comes close to the browser's limit for a message.
 // Each answer is compared with the answer the host gave the runner directly for the same
 // request; the verdict goes to the runner through the report host. The runner writes
 // cases.json beside this file.
@@ -107,6 +108,17 @@ async function run() {
       checkAnswer("sendNativeMessage", cases.once, received.once);
     } catch (error) {
       check(false, `sendNativeMessage: ${error?.message ?? error}`);
+    }
+    // An answer near the browser's 1 MiB limit; only its size goes into the report.
+    try {
+      const large = await withTimeout(
+        chrome.runtime.sendNativeMessage(hostName, cases.large.request),
+        "sendNativeMessage, large answer",
+      );
+      checkAnswer("sendNativeMessage, large answer", cases.large, large);
+      received.large_groups = large?.result?.length;
+    } catch (error) {
+      check(false, `sendNativeMessage, large answer: ${error?.message ?? error}`);
     }
   }
   await chrome.runtime.sendNativeMessage(reportHostName, { passed, lines, received });
