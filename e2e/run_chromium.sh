@@ -3,7 +3,7 @@
 #   e2e/run_chromium.sh HOST
 # Installs Debian's chromium when it is missing, registers HOST (the built `quantivo`) in a
 # fresh profile, and runs our test extension headless. The extension sends two articles over
-# one connectNative port and one through sendNativeMessage, compares every answer with what
+# one connectNative port and two through sendNativeMessage, compares every answer with what
 # HOST answers on a plain pipe, and reports back through a second native host. The articles
 # with a statement of change must give its record, and an article with thousands of them an
 # answer just within the browser's 1 MiB limit for a message.
@@ -170,13 +170,13 @@ report_lines=$(grep -o '"lines":\[[^]]*\]' "$report" | grep -o '"[^"]*"' | sed '
 echo "$report_lines"
 # The records the articles hold, by their percent phrase. The extension has checked that the
 # browser delivered these very answers.
-records_missing=false
+answers_wrong=false
 expect_record() { # article number, percent phrase
   if grep -qF "\"percent\": \"$2\"" <<<"${answers[$1 - 1]}"; then
     echo "ok: article $1 gave the record of \"$2\""
   else
     echo "FAIL: article $1 gave no record of \"$2\""
-    records_missing=true
+    answers_wrong=true
   fi
 }
 expect_record 1 "12 Prozent"
@@ -190,12 +190,12 @@ if [ "$large_bytes" -le 1048576 ] && [ "$large_bytes" -gt 1000000 ] &&
   echo "ok: article 4 answered in $large_bytes bytes with $large_records of its records"
 else
   echo "FAIL: article 4 answered in $large_bytes bytes with $large_records records"
-  records_missing=true
+  answers_wrong=true
 fi
 if ! grep -q '"passed":true' "$report"; then
   echo "--- report: $(cat "$report")"
   show_log "$work/chromium.log" 15
   fail "the extension's checks failed"
 fi
-$records_missing && fail "the host's answers lack records or pass the size limit"
+$answers_wrong && fail "the host's answers lack records or pass the size limit"
 echo "PASSED: connectNative and sendNativeMessage in Chromium $("$browser" --version 2>/dev/null | grep -o '[0-9][0-9.]*' | head -1)"
