@@ -250,6 +250,10 @@ void raise_preposition(Tree& t, int noun) {
   }
   if (preposition < 0) return;
   std::string label = t[noun].label.empty() ? tiger_label(t, noun, true) : t[noun].label;
+  // TIGER marks a noun's "von" phrase as a genitive substitute.
+  const std::string& form = t[preposition].form;
+  if (label == "mnr" && (form == "von" || form == "vom" || form == "Von" || form == "Vom"))
+    label = "pg";
   for (int c : children(t, noun)) {
     if (c != preposition && t[c].rel == "case" && is_preposition(t[c]))
       attach(t, c, preposition, "ac");

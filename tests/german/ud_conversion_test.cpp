@@ -88,6 +88,18 @@ TEST(UdConversion, CopulaHeadsWithPredicateUnderIt) {
                   {"Berlin", "nk<-in"}});
 }
 
+TEST(UdConversion, PrepositionalNounModifiers) {
+  TreebankSentence s =
+      convert({"Anteil NOUN NN 0 root", "von ADP APPR 3 case", "Firmen NOUN NN 1 nmod",
+               "aus ADP APPR 5 case", "Wien PROPN NE 3 nmod", "des DET ART 7 det",
+               "Landes NOUN NN 5 nmod"});
+  expect_arcs(s, {{"von", "pg<-Anteil"},
+                  {"Firmen", "nk<-von"},
+                  {"aus", "mnr<-Firmen"},
+                  {"Wien", "nk<-aus"},
+                  {"Landes", "ag<-Wien"}});
+}
+
 TEST(UdConversion, FusedPrepositionAndArticleBecomeOneWord) {
   TreebankSentence s =
       convert({"Er PRON PPER 2 nsubj", "geht VERB VVFIN 0 root", "3-4:zum", "zu ADP APPR 5 case",
