@@ -1,6 +1,8 @@
 #include "parse/tree_repair.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parse/tree_queries.h"
@@ -70,7 +72,7 @@ void correct_tags(Token token) {
   if (digits_only.matches_whole(text)) {
     try {
       if (token.neighbour(1).text() == ".") {
-        token.neighbour(2);
+        token.neighbour(2);  // fails at the Document's end: a final "5 ." stays a number
         token.set_tag("ADJA");
       }
     } catch (const NoSuchNeighbour&) {
@@ -109,9 +111,9 @@ void check_genitive_agreement(Token token) {
   }
 }
 
-// Picks the head for a number that was cut loose from the comma-split number
-// after it: the first later finite verb without a subject. A verb inside the
-// number's own subtree would close a cycle and is passed over.
+// The head for the second number of a comma-split pair: the first later finite
+// verb without a subject. A verb inside the number's own subtree would close a
+// cycle and is passed over.
 MaybeToken verb_for_split_number(Token number) {
   Sentence sentence = number.sentence();
   for (int i = number.index() + 1; i < sentence.end_index(); ++i) {
@@ -123,8 +125,9 @@ MaybeToken verb_for_split_number(Token number) {
   return std::nullopt;
 }
 
-// *3 , 5 Prozent* parsed as one number: the first keeps the second's place,
-// the second becomes the subject of a later verb, or a root.
+// *auf 40 , 25 blieben …*: two numbers split by a comma parsed as one. The
+// first takes the second's place; the second becomes the subject of a later
+// verb, or a root.
 void split_comma_numbers(Token token) {
   if (token.dep() != "nmc") return;
   Token number2 = token.head();
@@ -149,8 +152,8 @@ void correct_subjects(Token token) {
     token.set_dep("oa");
     return;
   }
-  // *Den Zuwachs beziffert man auf 5 Prozent*: the percent phrase is the
-  // object of a phrasal verb, the change noun its subject.
+  // *5 Prozent betrug der Zuwachs* parsed with the percent phrase as subject:
+  // under a phrasal verb the change noun is the subject, the amount the object.
   MaybeToken object = find_child(head, labelled("oa"));
   if (object && phrasal_change_verbs().contains(lemmatize(find_full_verb(head))) &&
       find_percent(token)) {
