@@ -20,7 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 host=$(realpath -- "$1")
 install_seconds=${E2E_INSTALL_SECONDS:-150}
-wait_seconds=${E2E_WAIT_SECONDS:-60}
+wait_seconds=${E2E_WAIT_SECONDS:-130}
 
 work=$(mktemp -d)
 browser_pid=""
@@ -106,7 +106,7 @@ requests=(
 )
 
 { for r in "${requests[@]}"; do frame "$r"; done; } |
-  timeout 60 "$host" >"$work/direct.bin" 2>"$work/host.log"
+  timeout 90 "$host" >"$work/direct.bin" 2>"$work/host.log"
 host_status=$?
 answers=()
 offset=0

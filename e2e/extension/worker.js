@@ -7,7 +7,7 @@
 
 const hostName = "org.quantivo.host";
 const reportHostName = "org.quantivo.e2e_report";
-const stepTimeoutMs = 60000;
+const stepTimeoutMs = 40000;
 
 function withTimeout(promise, what) {
   let timer;
@@ -85,7 +85,7 @@ async function run() {
   } catch (error) {
     check(false, `cases.json: ${error?.message ?? error}`);
   }
-  // The two ways are tried independently, so that one failing does not hide the other.
+  // Each step is tried on its own, so that one failing does not hide the others.
   if (cases) {
     try {
       received.port = await withTimeout(
