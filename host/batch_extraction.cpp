@@ -41,6 +41,51 @@ std::string describe(const nlohmann::ordered_json& id) {
   return id.is_string() ? id.get<std::string>() : id.dump();
 }
 
+// ---- progress ---------------------------------------------------------------
+
+// One updating line on the error stream: count, rate and, when the total is
+// known, time left. Anything else written to the terminal clears it first.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, bool enabled, std::size_t total)
+      : err_(err), enabled_(enabled), total_(total), start_(Clock::now()), drawn_(start_) {}
+
+  void clear() {
+    if (!visible_) return;
+    err_ << "\r\x1b[K" << std::flush;
+    visible_ = false;
+  }
+
+  void advance() {
+    ++done_;
+    const auto now = Clock::now();
+    if (!enabled_ || (visible_ && now - drawn_ < std::chrono::milliseconds(100))) return;
+    drawn_ = now;
+    visible_ = true;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0.0;
+    char line[160];
+    if (total_ > done_ && rate > 0) {
+      const auto left = static_cast<long>(static_cast<double>(total_ - done_) / rate);
+      std::snprintf(line, sizeof line, "\r%zu/%zu articles  %.1f articles/s  %ld:%02ld left\x1b[K",
+                    done_, total_, rate, left / 60, left % 60);
+    } else {
+      std::snprintf(line, sizeof line, "\r%zu articles  %.1f articles/s\x1b[K", done_, rate);
+    }
+    err_ << line << std::flush;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::ostream& err_;
+  bool enabled_;
+  std::size_t total_;
+  std::size_t done_ = 0;
+  bool visible_ = false;
+  Clock::time_point start_;
+  Clock::time_point drawn_;
+};
+
 // ---- reading ----------------------------------------------------------------
 
 using ArticleSink = std::function<void(Article)>;
@@ -48,11 +93,11 @@ using ArticleSink = std::function<void(Article)>;
 struct Reader {
   std::ostream& err;
   const ArticleSink& sink;
-  bool progress;  // a progress line to clear first
+  ProgressLine& progress;
   std::size_t bad = 0;
 
   void report(const std::string& where, const std::string& what) {
-    if (progress) err << "\r\x1b[K";
+    progress.clear();
     err << where << ": " << what << '\n';
     ++bad;
   }
@@ -119,45 +164,6 @@ std::size_t count_articles(const std::vector<std::string>& inputs, InputFormat c
   }
   return total;
 }
-
-// ---- progress ---------------------------------------------------------------
-
-class ProgressLine {
- public:
-  ProgressLine(std::ostream& err, bool enabled, std::size_t total)
-      : err_(err), enabled_(enabled), total_(total), start_(Clock::now()), shown_(start_) {}
-
-  void advance() {
-    ++done_;
-    const auto now = Clock::now();
-    if (!enabled_ || now - shown_ < std::chrono::milliseconds(100)) return;
-    shown_ = now;
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    const double rate = seconds > 0 ? static_cast<double>(done_) / seconds : 0.0;
-    char line[160];
-    if (total_ > done_ && rate > 0) {
-      const auto left = static_cast<long>(static_cast<double>(total_ - done_) / rate);
-      std::snprintf(line, sizeof line, "\r%zu/%zu articles  %.1f articles/s  %ld:%02ld left\x1b[K",
-                    done_, total_, rate, left / 60, left % 60);
-    } else {
-      std::snprintf(line, sizeof line, "\r%zu articles  %.1f articles/s\x1b[K", done_, rate);
-    }
-    err_ << line << std::flush;
-  }
-
-  void finish() {
-    if (enabled_) err_ << "\r\x1b[K" << std::flush;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  std::ostream& err_;
-  bool enabled_;
-  std::size_t total_;
-  std::size_t done_ = 0;
-  Clock::time_point start_;
-  Clock::time_point shown_;
-};
 
 // ---- workers ----------------------------------------------------------------
 
@@ -371,23 +377,26 @@ ExtractionSummary run_extraction(const std::vector<std::string>& inputs, std::os
 
   const std::function<void(Outcome)> write = [&](Outcome outcome) {
     if (outcome.error) {
-      if (options.progress) err << "\r\x1b[K";
+      progress.clear();
       err << *outcome.error << '\n';
       ++summary.bad;
     } else {
       ++summary.articles;
       summary.records += outcome.lines.size();
+      if (!outcome.lines.empty()) progress.clear();
       for (const auto& line : outcome.lines) out << line << '\n';
+      // A terminal shows the lines before the progress line comes back.
+      if (options.progress) out.flush();
     }
     progress.advance();
   };
   const ArticleSink submit = [&](Article article) { work.submit(std::move(article), write); };
-  Reader reader{err, submit, options.progress};
+  Reader reader{err, submit, progress};
   for (const auto& input : inputs) reader.read_input(input, options.format);
   work.finish(write);
   for (auto& worker : workers) worker.join();
+  progress.clear();
   out.flush();
-  progress.finish();
   summary.bad += reader.bad;
   return summary;
 }
