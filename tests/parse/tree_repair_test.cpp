@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -565,49 +566,58 @@ TEST(IsDetermined, DeterminersAmongTheChildren) {
   EXPECT_FALSE(is_determined((*bare)[0]));
 }
 
-// Random trees over the rules' vocabulary: the repair always ends and leaves
-// every Token with a path to a root.
-TEST(AutocorrectTree, RandomTreesStayAcyclic) {
-  const std::vector<std::string> texts = {
-      "5",    "3",   "40",         "2019",    "27",    "1.000",      ",",       ".",
-      "%",    "5%",  "Prozent",    "Punkte",  "oder",  "und",        "von",     "auf",
-      "um",   "an",  "zu",         "EUR",     "Mio.",  "Millionen",  "hundert", "v.",
-      "h.",   "(",   ")",          "was",     "wo",    "voller",     "als",     "Platz",
-      "Jahr", "Mai", "Umsatz",     "stieg",   "wurde", "gekürzt",    "betrug",  "Zuwachs",
-      "5.",   "+5",  "3-5",        "des",     "hohen", "hoher",      "Anstieg", "im",
-      "über", "je",  "Q1-2019/20", "schloss", "km²",   "prozentual", "-",       "+"};
-  const std::vector<std::string> tags = {"CARD",  "NN",    "NE",   "APPR",  "APPRART", "ART",
-                                         "ADJA",  "ADJD",  "ADV",  "KON",   "KOUI",    "PWAV",
-                                         "VVFIN", "VAFIN", "VVPP", "VVINF", "PTKVZ",   "PPOSAT",
-                                         "PDAT",  "KOKOM", "$,",   "$.",    "$("};
-  const std::vector<std::string> labels = {"sb", "oa", "mo", "nk",  "ag",   "nmc", "svp",
-                                           "ac", "cj", "rc", "oc",  "pd",   "app", "mnr",
-                                           "cd", "cc", "re", "par", "punct"};
-  const std::vector<std::string> lemmas = {"steigen", "werden",  "betragen", "Platz",
-                                           "Jahr",    "Prozent", "haben"};
-  std::mt19937 random(20261217);
-  auto pick = [&](const std::vector<std::string>& words) {
-    return words[std::uniform_int_distribution<std::size_t>(0, words.size() - 1)(random)];
-  };
-  for (int round = 0; round < 3000; ++round) {
+struct Word {
+  const char* text;
+  const char* tag;
+  const char* lemma;
+};
+
+// Random Documents of one or two Sentences over a vocabulary: each Sentence a
+// random tree (Tokens placed in random order, each under one placed before
+// it) with random labels; a quarter of the words get a random tag.
+class RandomTrees {
+ public:
+  RandomTrees(std::vector<Word> words, std::vector<std::string> tags,
+              std::vector<std::string> labels, unsigned seed)
+      : words_(std::move(words)),
+        tags_(std::move(tags)),
+        labels_(std::move(labels)),
+        random_(seed) {}
+
+  std::string next_conll() {
     std::string conll;
-    int sentences = 1 + static_cast<int>(random() % 2);
+    int sentences = 1 + static_cast<int>(random_() % 2);
     for (int s = 0; s < sentences; ++s) {
-      int n = 1 + static_cast<int>(random() % 12);
-      // A random order of the Tokens: each hangs under one placed before it.
+      int n = 1 + static_cast<int>(random_() % 12);
       std::vector<int> order(n);
       for (int i = 0; i < n; ++i) order[i] = i;
-      std::shuffle(order.begin(), order.end(), random);
+      std::shuffle(order.begin(), order.end(), random_);
       std::vector<int> head(n, 0);
-      for (int k = 1; k < n; ++k) head[order[k]] = order[random() % k] + 1;
+      for (int k = 1; k < n; ++k) head[order[k]] = order[random_() % k] + 1;
       for (int i = 0; i < n; ++i) {
-        std::string text = pick(texts);
-        std::string lemma = random() % 2 ? text : pick(lemmas);
-        conll += std::to_string(i + 1) + " " + text + " " + pick(tags) + " " + lemma + " " +
-                 std::to_string(head[i]) + " " + (head[i] ? pick(labels) : "ROOT") + "\n";
+        const Word& word = words_[random_() % words_.size()];
+        std::string tag = random_() % 4 ? word.tag : tags_[random_() % tags_.size()];
+        std::string label = head[i] ? labels_[random_() % labels_.size()] : "ROOT";
+        conll += std::to_string(i + 1) + " " + word.text + " " + tag + " " + word.lemma + " " +
+                 std::to_string(head[i]) + " " + label + "\n";
       }
       conll += "\n";
     }
+    return conll;
+  }
+
+ private:
+  std::vector<Word> words_;
+  std::vector<std::string> tags_;
+  std::vector<std::string> labels_;
+  std::mt19937 random_;
+};
+
+// The repair always ends without a refused head write escaping, and leaves
+// every Token with a path to a root.
+void check_random_trees(RandomTrees& trees, int rounds) {
+  for (int round = 0; round < rounds; ++round) {
+    std::string conll = trees.next_conll();
     auto document = read_conll(conll);
     for (Sentence sentence : document->sentences())
       ASSERT_NO_THROW(autocorrect_tree(sentence)) << conll;
@@ -621,6 +631,83 @@ TEST(AutocorrectTree, RandomTreesStayAcyclic) {
       ASSERT_TRUE(current.is_root()) << conll;
     }
   }
+}
+
+TEST(AutocorrectTree, RandomTreesOverTheRulesVocabularyStayAcyclic) {
+  RandomTrees trees({{"5", "CARD", "5"},
+                     {"3", "CARD", "3"},
+                     {"40", "CARD", "40"},
+                     {"2019", "CARD", "2019"},
+                     {"1.000", "CARD", "1.000"},
+                     {"3-5", "CARD", "3-5"},
+                     {"hundert", "CARD", "hundert"},
+                     {",", "$,", ","},
+                     {".", "$.", "."},
+                     {"(", "$(", "("},
+                     {")", "$(", ")"},
+                     {"-", "$(", "-"},
+                     {"+", "$(", "+"},
+                     {"%", "NN", "%"},
+                     {"5%", "CARD", "5%"},
+                     {"Prozent", "NN", "Prozent"},
+                     {"Punkte", "NN", "Punkt"},
+                     {"oder", "KON", "oder"},
+                     {"und", "KON", "und"},
+                     {"von", "APPR", "von"},
+                     {"auf", "APPR", "auf"},
+                     {"um", "APPR", "um"},
+                     {"um", "KOUI", "um"},
+                     {"an", "PTKVZ", "an"},
+                     {"an", "APPR", "an"},
+                     {"zu", "PTKVZ", "zu"},
+                     {"EUR", "NN", "EUR"},
+                     {"Millionen", "NN", "Million"},
+                     {"v.", "APPR", "von"},
+                     {"H.", "NN", "H."},
+                     {"was", "PRELS", "was"},
+                     {"wo", "PWAV", "wo"},
+                     {"voller", "APPR", "voll"},
+                     {"als", "KOKOM", "als"},
+                     {"Platz", "NN", "Platz"},
+                     {"Jahr", "NN", "Jahr"},
+                     {"Mai", "NN", "Mai"},
+                     {"Umsatz", "NN", "Umsatz"},
+                     {"Zuwachs", "NN", "Zuwachs"},
+                     {"Anstieg", "NN", "Anstieg"},
+                     {"stieg", "VVFIN", "steigen"},
+                     {"legte", "VVFIN", "legen"},
+                     {"betrug", "VVFIN", "betragen"},
+                     {"wurde", "VAFIN", "werden"},
+                     {"gekürzt", "VVPP", "kürzen"},
+                     {"des", "ART", "der"},
+                     {"ihrer", "PPOSAT", "ihr"},
+                     {"hohen", "ADJA", "hoch"},
+                     {"höher", "ADJD", "hoch"},
+                     {"im", "APPRART", "in"},
+                     {"über", "APPR", "über"},
+                     {"5.", "ADJA", "5."},
+                     {"+5", "ADJD", "+5"},
+                     {"schloss", "NN", "schloss"}},
+                    {"CARD", "NN", "NE", "APPR", "APPRART", "ART", "ADJA", "ADJD", "ADV", "KON",
+                     "PWAV", "VVFIN", "VAFIN", "VVPP", "PTKVZ", "$,"},
+                    {"sb", "oa", "mo", "nk", "ag", "nmc", "svp", "ac", "cj", "rc", "oc", "pd",
+                     "app", "mnr", "cd", "cc", "re", "par", "punct"},
+                    20261217);
+  check_random_trees(trees, 3000);
+}
+
+// Numbers, commas and finite verbs close together, where the numbers split
+// at a comma find their verbs (weights by repetition).
+TEST(AutocorrectTree, RandomNumberPhrasesStayAcyclic) {
+  RandomTrees trees({{"5", "CARD", "5"},
+                     {"40", "CARD", "40"},
+                     {",", "$,", ","},
+                     {",", "$,", ","},
+                     {"blieben", "VVFIN", "bleiben"},
+                     {"Prozent", "NN", "Prozent"},
+                     {"um", "APPR", "um"}},
+                    {"CARD", "NN", "APPR", "VVFIN"}, {"nmc", "nmc", "nk", "sb", "rc", "mo"}, 17);
+  check_random_trees(trees, 3000);
 }
 
 }  // namespace
