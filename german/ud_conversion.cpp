@@ -14,6 +14,7 @@ struct Node {
   std::string form, lemma, upos, tag, feats, rel, label;
   int head = -1;
   bool space_after = true;
+  bool coordinated = false;  // a conjunct or a word with conjuncts
 };
 
 using Tree = std::vector<Node>;
@@ -191,9 +192,21 @@ bool has_case_marker(const Tree& t, int word) {
   return false;
 }
 
+// "größer als der Nachbar": the compared noun is the adjective's "cc".
+bool is_comparison_complement(const Tree& t, int i) {
+  int head = t[i].head;
+  if (head < 0) return false;
+  const std::string& h = t[head].tag;
+  if (h != "ADJA" && h != "ADJD" && h != "ADV" && h != "PIS" && h != "PIAT") return false;
+  for (int c : children(t, i))
+    if (t[c].rel == "case" && t[c].tag == "KOKOM") return true;
+  return false;
+}
+
 std::string tiger_label(const Tree& t, int i, bool prepositional) {
   const Node& n = t[i];
   const std::string& r = n.rel;
+  if (!prepositional && r != "conj" && is_comparison_complement(t, i)) return "cc";
   if (rel_is(n, "nsubj") || rel_is(n, "csubj")) return "sb";
   if (r == "obj") return "oa";
   if (r == "iobj") return "da";
@@ -212,7 +225,8 @@ std::string tiger_label(const Tree& t, int i, bool prepositional) {
   if (rel_is(n, "nmod")) return prepositional ? "mnr" : "ag";
   if (r == "case") return n.tag == "KOKOM" ? "cm" : "ac";
   if (r == "conj") return "cj";
-  if (r == "cc") return "cd";
+  // A conjunction outside any coordination joins its clause to the text ("Aber ...").
+  if (r == "cc") return n.head >= 0 && !t[n.head].coordinated ? "ju" : "cd";
   if (r == "compound:prt") return "svp";
   if (r == "compound") return n.head >= 0 && t[n.head].tag == "NE" ? "pnc" : "nk";
   if (r == "acl:relcl") return "rc";
@@ -286,6 +300,11 @@ TreebankSentence convert_ud_sentence(const UdSentence& sentence) {
   for (int i = 0; i < n; ++i) prepositional[i] = has_case_marker(t, i);
   for (int i = 0; i < n; ++i)
     if (prepositional[i]) raise_preposition(t, i);
+  for (int i = 0; i < n; ++i) {
+    if (t[i].rel != "conj") continue;
+    t[i].coordinated = true;
+    if (t[i].head >= 0) t[t[i].head].coordinated = true;
+  }
   for (int i = 0; i < n; ++i) chain_conjuncts(t, i);
   for (int i = 0; i < n; ++i)
     if (t[i].label.empty()) t[i].label = tiger_label(t, i, false);

@@ -100,6 +100,13 @@ TEST(UdConversion, PrepositionalNounModifiers) {
                   {"Landes", "ag<-Wien"}});
 }
 
+TEST(UdConversion, ComparisonComplementAndJunctor) {
+  TreebankSentence s =
+      convert({"Aber CCONJ KON 3 cc", "sie PRON PPER 3 nsubj", "wuchs VERB VVFIN 0 root",
+               "stärker ADJ ADJD 3 advmod", "als ADP KOKOM 6 case", "Wien PROPN NE 4 obl"});
+  expect_arcs(s, {{"Aber", "ju<-wuchs"}, {"Wien", "cc<-stärker"}, {"als", "cm<-Wien"}});
+}
+
 TEST(UdConversion, FusedPrepositionAndArticleBecomeOneWord) {
   TreebankSentence s =
       convert({"Er PRON PPER 2 nsubj", "geht VERB VVFIN 0 root", "3-4:zum", "zu ADP APPR 5 case",
