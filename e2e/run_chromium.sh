@@ -51,16 +51,16 @@ show_log() {
 # --- the browser -----------------------------------------------------------------------
 find_browser() { command -v chromium; }
 if ! browser=$(find_browser); then
-  sudo=""
+  sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     sudo -n true 2>/dev/null || skip "chromium is not installed and this user cannot install it"
-    sudo="sudo -n"
+    sudo=(sudo -n)
   fi
   echo "installing chromium (at most $install_seconds s)"
   deadline=$((SECONDS + install_seconds))
   apt_get() { # the time left of the install budget bounds every step
     local left=$((deadline - SECONDS))
-    [ "$left" -gt 0 ] && timeout "$left" $sudo env DEBIAN_FRONTEND=noninteractive \
+    [ "$left" -gt 0 ] && timeout "$left" ${sudo[@]+"${sudo[@]}"} env DEBIAN_FRONTEND=noninteractive \
       apt-get -q -o DPkg::Lock::Timeout=30 "$@" >>"$work/apt.log" 2>&1
   }
   # Stale package lists make the download fail; one update and a second try mend that.
@@ -83,11 +83,10 @@ request() { # tab_id (JSON), title or "", content
   [ -n "$2" ] && title=", \"article_title\": $(json_string "$2")"
   printf '{"tab_id": %s%s, "article_content": %s}' "$1" "$title" "$(json_string "$3")"
 }
-frame() {
-  local n=${#1}
-  printf "\\x$(printf %02x $((n & 255)))\\x$(printf %02x $(((n >> 8) & 255)))"
-  printf "\\x$(printf %02x $(((n >> 16) & 255)))\\x$(printf %02x $(((n >> 24) & 255)))"
-  printf '%s' "$1"
+frame() { # a 4-byte little-endian length, then the text
+  local hex
+  hex=$(printf '%08x' "${#1}")
+  printf '%b%s' "\\x${hex:6:2}\\x${hex:4:2}\\x${hex:2:2}\\x${hex:0:2}" "$1"
 }
 
 # The first holds a statement of change, the second none, the third (its tab id a string)

@@ -177,7 +177,7 @@ if $uninstall; then
 fi
 
 [ -n "$user_data_dir" ] && user_data_dir=$(realpath -m -- "$user_data_dir")
-[ -f "$host" ] && [ -x "$host" ] || die "no executable host at '$host'"
+if [ ! -f "$host" ] || [ ! -x "$host" ]; then die "no executable host at '$host'"; fi
 host=$(realpath -- "$host")
 [[ $host != *[[:cntrl:]]* ]] || die "the host's path holds control characters"
 for browser in "${browsers[@]}"; do
