@@ -32,7 +32,10 @@ struct CorpusOptions {
 };
 
 // Every sentence of one treebank in corpus order (files by name, then
-// document order), converted. PCC ids are "<file stem>/<sentence id>".
+// document order), converted. Ids are "<file stem>/<sentence id>" for the
+// TIGER-XML sources. Words tagged "--" (SQUOIA's "<li>" markup) are dropped;
+// GSD's fused tokens ("zum") are one APPRART word; SQUOIA's spacing is
+// guessed from the punctuation, PCC's read from its primary texts.
 std::vector<TreebankSentence> read_squoia(const std::filesystem::path& data_dir);
 std::vector<TreebankSentence> read_pcc(const std::filesystem::path& data_dir);
 std::vector<TreebankSentence> read_gsd(const std::filesystem::path& data_dir);
