@@ -72,7 +72,10 @@ const char* ModelReader::take(std::size_t size) {
   return at;
 }
 
-void ModelReader::bytes(void* data, std::size_t size) { std::memcpy(data, take(size), size); }
+void ModelReader::bytes(void* data, std::size_t size) {
+  const char* from = take(size);
+  if (size > 0) std::memcpy(data, from, size);  // an empty vector may hand a null pointer
+}
 
 std::uint32_t ModelReader::u32() {
   std::uint32_t value;
