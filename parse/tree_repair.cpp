@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "parse/tree_queries.h"
@@ -16,16 +15,6 @@
 namespace quantivo {
 
 namespace {
-
-ChildFilter labelled(std::string label) {
-  ChildFilter result;
-  result.dep = {std::move(label)};
-  return result;
-}
-
-int count_children_labelled(Token token, const std::string& label) {
-  return static_cast<int>(find_children(token, labelled(label)).size());
-}
 
 bool one_of(const std::string& text, std::initializer_list<const char*> options) {
   for (const char* option : options)
@@ -118,7 +107,7 @@ MaybeToken verb_for_split_number(Token number) {
   Sentence sentence = number.sentence();
   for (int i = number.index() + 1; i < sentence.end_index(); ++i) {
     Token candidate = number.document()[i];
-    if (candidate.tag().ends_with("FIN") && !has_child(candidate, labelled("sb")) &&
+    if (candidate.tag().ends_with("FIN") && !has_child(candidate, {.dep = {"sb"}}) &&
         !number.is_ancestor_of(candidate))
       return candidate;
   }
@@ -147,14 +136,14 @@ void split_comma_numbers(Token token) {
 void correct_subjects(Token token) {
   if (token.dep() != "sb") return;
   Token head = token.head();
-  std::vector<Token> subjects = find_children(head, labelled("sb"));
+  std::vector<Token> subjects = find_children(head, {.dep = {"sb"}});
   if (subjects.size() > 1 && subjects.front() != token) {
     token.set_dep("oa");
     return;
   }
   // *5 Prozent betrug der Zuwachs* parsed with the percent phrase as subject:
   // under a phrasal verb the change noun is the subject, the amount the object.
-  MaybeToken object = find_child(head, labelled("oa"));
+  MaybeToken object = find_child(head, {.dep = {"oa"}});
   if (object && phrasal_change_verbs().contains(lemmatize(find_full_verb(head))) &&
       find_percent(token)) {
     object->set_dep("sb");
@@ -164,7 +153,7 @@ void correct_subjects(Token token) {
 
 void correct_attachments(Token token) {
   Token head = token.head();
-  if (token.dep() == "svp" && has_child(token, labelled("nk"))) token.set_dep("mo");
+  if (token.dep() == "svp" && has_child(token, {.dep = {"nk"}})) token.set_dep("mo");
   if (token.text() == "um" && token.tag() == "KOUI" && token.dep() == "mo") token.set_tag("APPR");
   check_genitive_agreement(token);
   if (token.text() == "von" && head.text() == "auf") maybe_redepend(token, head.head());
@@ -351,7 +340,7 @@ void correct_voller_als(Token token) {
 void correct_passive_object(Token token) {
   if (token.dep() != "oa" || !is_passive(token.head())) return;
   MaybeToken verb = vp_head(token.head());
-  if (!verb || has_child(verb, labelled("sb"))) return;
+  if (!verb || has_child(verb, {.dep = {"sb"}})) return;
   maybe_redepend(token, *verb);
   token.set_dep("sb");
 }
@@ -364,13 +353,14 @@ void lift_out_of_parentheses(Token token) {
 }
 
 void correct_year_object(Token token) {
-  if (token.dep() == "oa" && is_year(token) && count_children_labelled(token.head(), "oa") > 1)
+  if (token.dep() == "oa" && is_year(token) &&
+      find_children(token.head(), {.dep = {"oa"}}).size() > 1)
     token.set_dep("mo");
 }
 
 // A conjunction left without its conjunct takes the noun phrase after it.
 void complete_coordination(Token token) {
-  if (token.tag() != "KON" || token.head().dep() != "cj" || has_child(token, labelled("cj")))
+  if (token.tag() != "KON" || token.head().dep() != "cj" || has_child(token, {.dep = {"cj"}}))
     return;
   MaybeToken next;
   try {

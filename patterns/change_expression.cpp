@@ -2,7 +2,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "parse/tree_queries.h"
@@ -15,13 +14,6 @@
 namespace quantivo {
 
 namespace {
-
-ChildFilter filter(std::vector<std::string> labels, std::string tag_pattern = "") {
-  ChildFilter result;
-  result.dep = std::move(labels);
-  result.pos = std::move(tag_pattern);
-  return result;
-}
 
 bool has_polarity(const MaybeToken& token) { return find_polarity(token).has_value(); }
 
@@ -102,9 +94,9 @@ MaybeToken sign_before_number(Token percent) {
 // no object of its own.
 MaybeToken genitive_percent(Token percent) {
   if (percent.dep() != "ag" || percent.tag() != "NN") return std::nullopt;
-  if (has_child(percent, filter({}, "ART|PIAT|PDAT|PPOSAT|ADJA"))) return std::nullopt;
+  if (has_child(percent, {.pos = "ART|PIAT|PDAT|PPOSAT|ADJA"})) return std::nullopt;
   MaybeToken verb = vp_head(percent);
-  if (verb && !has_child(verb, filter({"oa"})) && has_polarity(verb)) return verb;
+  if (verb && !has_child(verb, {.dep = {"oa"}}) && has_polarity(verb)) return verb;
   return std::nullopt;
 }
 
@@ -119,7 +111,7 @@ MaybeToken phrasal_change_noun(Token percent) {
   if (!pattern.matches(percent.head().text()) && !pattern.matches(percent.dep()))
     return std::nullopt;
 
-  const ChildFilter noun = filter({roles->first}, "NN");
+  const ChildFilter noun{.dep = {roles->first}, .pos = "NN"};
   MaybeToken child = find_child(verb, noun);
   if (!child && verb->dep() == "cj" && verb->head().tag() == "KON") {
     // The second verb of a coordination shares the first one's subject.
@@ -167,7 +159,7 @@ bool find_heavy_genitive(Token token) {
 MaybeToken find_predicate(Token token) {
   MaybeToken foot = vp_foot(token);
   if (!foot) return std::nullopt;
-  return find_child(foot, filter({"pd"}, "ADJD"));
+  return find_child(foot, {.dep = {"pd"}, .pos = "ADJD"});
 }
 
 MaybeToken find_im_plus(Token percent) {
@@ -193,12 +185,8 @@ MaybeToken find_change_expression(Token percent) {
     if (child.dep() == "nk" && child.tag() == "NN" && has_polarity(child)) return child;
   }
   // *40 Prozent ihrer Einnahmen* is a share, not a change.
-  static const ChildFilter heavy_genitive = [] {
-    ChildFilter result;
-    result.pred = find_heavy_genitive;
-    return result;
-  }();
-  if (percent.dep() != "ROOT" && has_child(percent, heavy_genitive)) return std::nullopt;
+  if (percent.dep() != "ROOT" && has_child(percent, {.pred = find_heavy_genitive}))
+    return std::nullopt;
   if (has_polarity(governor)) return governor;
   if (MaybeToken found = following_preposition(percent)) return found;
   if (governor.tag() == "APPR") {

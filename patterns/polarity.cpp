@@ -8,13 +8,6 @@ namespace quantivo {
 
 namespace {
 
-ChildFilter filter(std::vector<std::string> labels, std::string tag_pattern) {
-  ChildFilter result;
-  result.dep = std::move(labels);
-  result.pos = std::move(tag_pattern);
-  return result;
-}
-
 std::optional<int> lookup(const PolarityTable& table, const std::string& word) {
   const int* value = table.find(word);
   return value ? std::optional<int>(*value) : std::nullopt;
@@ -30,7 +23,7 @@ const Regex& auxiliary_or_modal() {
 std::optional<int> participle_attribute_polarity(Token noun) {
   static const Regex participle("e[lr]?nde[rnms]?$");
   static const Regex final_d("d$");
-  MaybeToken attribute = find_child(noun, filter({}, "ADJA"));
+  MaybeToken attribute = find_child(noun, {.pos = "ADJA"});
   if (!attribute || !participle.search(attribute->text())) return std::nullopt;
   return lookup(change_dictionary(), final_d.replace_all(lemmatize(attribute), ""));
 }
@@ -45,7 +38,7 @@ std::optional<int> find_polarity(const MaybeToken& token) {
 
   if (auxiliary_or_modal().matches(token->tag())) {
     // The complement decides, even when it has no polarity.
-    if (MaybeToken complement = find_child(token, filter({"oc"}, "V")))
+    if (MaybeToken complement = find_child(token, {.dep = {"oc"}, .pos = "V"}))
       return find_polarity(complement);
   }
   if (auto [polarity, words] = find_direction(*token); polarity) return polarity;
@@ -99,7 +92,7 @@ std::pair<std::optional<int>, std::vector<int>> find_direction(Token token) {
         if (!polarity) continue;
         words.push_back(child.index());
         words.push_back(word.index());
-        if (MaybeToken article = find_child(word, filter({}, "ART")))
+        if (MaybeToken article = find_child(word, {.pos = "ART"}))
           words.push_back(article->index());
         return {polarity, words};
       }
