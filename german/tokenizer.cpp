@@ -108,6 +108,13 @@ constexpr std::array<std::string_view, 16> kMonths = {
     "Januar", "Jänner", "Februar",   "Feber",   "März",     "April",    "Mai", "Juni",
     "Juli",   "August", "September", "Oktober", "November", "Dezember", "Jan", "Dez"};
 
+// Nouns that an ordinal counts ("des 20. Jahrhunderts", "in der 56. Minute").
+constexpr std::array<std::string_view, 24> kAfterOrdinal = {
+    "Jahrhundert",   "Jahrhunderts", "Jahrtausend", "Minute",  "Runde",      "Platz",
+    "Rang",          "Stelle",       "Stock",       "Mal",     "Geburtstag", "Jahrestag",
+    "Todestag",      "Spieltag",     "Etappe",      "Liga",    "Klasse",     "Bezirk",
+    "Kalenderwoche", "Lebensjahr",   "Auflage",     "Sitzung", "Halbzeit",   "Durchgang"};
+
 // Words after which "5." is an ordinal even before a capital ("am 5. Mai", "der 3. Platz").
 constexpr std::array<std::string_view, 44> kBeforeOrdinal = {
     "der",   "die",   "das",     "dem",   "den",   "des",    "am",     "im",     "vom",
@@ -375,8 +382,9 @@ class Tokenizer {
   }
 
   bool ordinal_context(std::size_t after_stop) const {
-    // "Welbeck (60.) traf": a minute or a rank in brackets.
-    if (after_stop < text_.size() && text_[after_stop] == ')') return true;
+    // "Welbeck (60.) traf", "(18./41.)": a minute or a rank in brackets.
+    if (after_stop < text_.size() && (text_[after_stop] == ')' || text_[after_stop] == '/'))
+      return true;
     if (after_stop >= text_.size() || s_.at(after_stop).kind != Kind::blank) return false;
     // "2. Soziale Bewegungen ..." numbering a list item at the start of a line.
     std::size_t number_start = word_start_;
@@ -390,7 +398,8 @@ class Tokenizer {
     if (c.kind != Kind::letter) return false;
     std::size_t e = q;
     while (e < text_.size() && s_.at(e).kind == Kind::letter) e += s_.at(e).size;
-    if (listed(kMonths, text_.substr(q, e - q))) return true;
+    std::string_view next = text_.substr(q, e - q);
+    if (listed(kMonths, next) || listed(kAfterOrdinal, next)) return true;
     if (tokens_.empty()) return false;
     std::string_view previous = token(tokens_.size() - 1);
     if (listed(kBeforeOrdinal, previous)) return true;

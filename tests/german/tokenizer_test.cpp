@@ -88,6 +88,8 @@ TEST(Tokenizer, OrdinalsInsideASentenceAreOneToken) {
       {"fest. 2. Soziale Bewegungen", "fest|.|2.|Soziale|Bewegungen"},
       {"Liste\n3. Punkt", "Liste|3.|Punkt"},
       {"Welbeck (60.) traf", "Welbeck|(|60.|)|traf"},
+      {"Tore (18./41.)", "Tore|(|18.|/|41.|)"},
+      {"des frühen 20. Jahrhunderts", "des|frühen|20.|Jahrhunderts"},
   });
 }
 
