@@ -233,6 +233,42 @@ const FinderCase finder_cases[] = {
 7 .       $.    .       3 punct
 )",
      4, "Zuwachs"},
+    {"second preposition of a coordination climbs from the first", R"(
+1  Die     ART   der     2 nk
+2  Preise  NN    Preis   3 sb
+3  stiegen VVFIN steigen 0 ROOT
+4  um      APPR  um      3 mo
+5  3       CARD  3       4 nk
+6  oder    KON   oder    4 cd
+7  um      APPR  um      6 cj
+8  5       CARD  5       9 nk
+9  Prozent NN    Prozent 7 nk
+10 .       $.    .       3 punct
+)",
+     8, "stiegen"},
+    {"bare genitive percent under a change verb without object", R"(
+1 Die     ART     der     2 nk
+2 Kosten  NN      Kosten  3 sb
+3 stiegen VVFIN   steigen 0 ROOT
+4 im      APPRART in      3 mo
+5 Schnitt NN      Schnitt 4 nk
+6 5       CARD    5       7 nk
+7 Prozent NN      Prozent 5 ag
+8 .       $.      .       3 punct
+)",
+     6, "stiegen"},
+    {"genitive percent with a determiner", R"(
+1 Die     ART     der     2 nk
+2 Kosten  NN      Kosten  3 sb
+3 stiegen VVFIN   steigen 0 ROOT
+4 im      APPRART in      3 mo
+5 Schnitt NN      Schnitt 4 nk
+6 der     ART     der     8 nk
+7 5       CARD    5       8 nk
+8 Prozent NN      Prozent 5 ag
+9 .       $.      .       3 punct
+)",
+     7, ""},
 };
 
 TEST(FindChangeExpression, OrderedStructuralTests) {
