@@ -330,6 +330,31 @@ TEST(TigerConversion, HeadlessClauseAndMarkupAndStrayWords) {
   EXPECT_EQ(notes.detached_fragments, 1);
 }
 
+TEST(TigerConversion, PhrasesWithoutHeadChooseOneByCategory) {
+  struct Case {
+    const char* category;
+    std::vector<Word> words;
+    std::vector<const char*> labels;
+    const char* head;
+  };
+  const std::vector<Case> cases = {
+      {"AP", {{"sehr", "ADV"}, {"viel", "PIAT"}, {"mehr", "ADV"}}, {"MO", "MO", "MO"}, "mehr"},
+      {"AVP", {{"erst", "ADV"}, {"gestern", "ADV"}}, {"MO", "MO"}, "gestern"},
+      {"CH", {{"Sao", "FM"}, {"Paulo", "FM"}}, {"UC", "UC"}, "Paulo"},
+      {"PH", {{"es", "PPER"}, {"schade", "ADJD"}}, {"PH", "RE"}, "es"},
+      {"DL", {{"Fazit", "NN"}, {"gut", "ADJD"}}, {"DH", "RS"}, "gut"},
+      {"S", {{"Sie", "PPER"}, {"kommen", "VVINF"}}, {"SB", "OC"}, "kommen"},
+      {"VP", {{"gestern", "ADV"}, {"krank", "ADJD"}}, {"MO", "PD"}, "krank"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Edge> edges;
+    for (std::size_t i = 0; i < c.words.size(); ++i)
+      edges.push_back({c.labels[i], static_cast<int>(i)});
+    TreebankSentence s = convert_tiger_tree(make_tree(c.words, {{c.category, edges}}, phrase(0)));
+    EXPECT_EQ(arc(s, c.head), "ROOT") << c.category;
+  }
+}
+
 TEST(TigerConversion, TagsOfTheTigerVariantAreNormalised) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"PIDAT", "PIAT"}, {"NNE", "NE"}, {"PROAV", "PROAV"}, {"NN", "NN"}};
