@@ -57,15 +57,6 @@ Perceptron::Perceptron(int classes) : classes_(classes) {
   rehash(1024);
 }
 
-const Perceptron::Slot* Perceptron::find(std::uint64_t key) const {
-  key = stored_key(key);
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = fmix64(key) & mask;; i = (i + 1) & mask) {
-    if (slots_[i].key == key) return &slots_[i];
-    if (slots_[i].key == 0) return nullptr;
-  }
-}
-
 std::uint32_t Perceptron::insert(std::uint64_t key) {
   key = stored_key(key);
   if ((keys_.size() + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
@@ -95,15 +86,40 @@ void Perceptron::rehash(std::size_t capacity) {
 
 void Perceptron::score(std::span<const std::uint64_t> features, std::span<float> scores) const {
   for (float& s : scores) s = 0.0f;
-  for (std::uint64_t key : features) {
-    const Slot* slot = find(key);
-    if (!slot) continue;
-    if (averaged_) {
-      for (std::uint32_t e = slot->begin; e < slot->end; ++e)
-        scores[entries_[e].label] += entries_[e].weight;
-    } else {
-      const float* w = weights_.data() + static_cast<std::size_t>(slot->begin) * classes_;
-      for (int c = 0; c < classes_; ++c) scores[c] += w[c];
+  // Lookups are cache misses; in batches, every slot and then every weight
+  // range is prefetched before it is read, so that the misses overlap.
+  constexpr std::size_t kBatch = 16;
+  std::size_t mask = slots_.size() - 1;
+  std::size_t home[kBatch];
+  const Slot* found[kBatch];
+  for (std::size_t start = 0; start < features.size(); start += kBatch) {
+    std::size_t count = std::min(kBatch, features.size() - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      home[i] = fmix64(stored_key(features[start + i])) & mask;
+      __builtin_prefetch(&slots_[home[i]]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      std::uint64_t key = stored_key(features[start + i]);
+      found[i] = nullptr;
+      for (std::size_t j = home[i];; j = (j + 1) & mask) {
+        if (slots_[j].key == key) {
+          found[i] = &slots_[j];
+          break;
+        }
+        if (slots_[j].key == 0) break;
+      }
+      if (found[i] && averaged_) __builtin_prefetch(&entries_[found[i]->begin]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const Slot* slot = found[i];
+      if (!slot) continue;
+      if (averaged_) {
+        for (std::uint32_t e = slot->begin; e < slot->end; ++e)
+          scores[entries_[e].label] += entries_[e].weight;
+      } else {
+        const float* w = weights_.data() + static_cast<std::size_t>(slot->begin) * classes_;
+        for (int c = 0; c < classes_; ++c) scores[c] += w[c];
+      }
     }
   }
 }

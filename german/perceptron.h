@@ -73,8 +73,7 @@ class Perceptron {
     std::uint32_t label;
     float weight;
   };
-  const Slot* find(std::uint64_t key) const;  // nullptr when absent
-  std::uint32_t insert(std::uint64_t key);    // dense row of a key, added when missing
+  std::uint32_t insert(std::uint64_t key);  // dense row of a key, added when missing
   void rehash(std::size_t capacity);
 
   int classes_ = 0;
