@@ -11,12 +11,11 @@
 #include "german/model_file.h"
 #include "german/parser_features.h"
 #include "german/pseudo_projective.h"
-#include "german/tiger_conversion.h"
 
 namespace german {
 namespace {
 
-constexpr std::uint32_t kFeatureVersion = 2;
+constexpr std::uint32_t kFeatureVersion = 3;
 constexpr int kRootLabel = 0;
 constexpr std::array<Move, kMoveCount> kMoves = {Move::shift, Move::left, Move::right};
 
@@ -81,32 +80,6 @@ int best_label(const std::vector<float>& scores) {
   for (int l = 2; l < static_cast<int>(scores.size()); ++l)
     if (scores[l] > scores[best]) best = l;
   return best;
-}
-
-// Punctuation in the treebanks hangs from the lowest common ancestor of its
-// nearest non-punctuation neighbours: the same rule applied to the parsed
-// words places it exactly as the training data did, which beats learning it.
-void place_punctuation(const std::vector<std::string>& tags, DependencyParse& parse) {
-  int n = static_cast<int>(tags.size());
-  auto is_punct = [&](int w) { return w >= 0 && !tags[w].empty() && tags[w][0] == '$'; };
-  int root = -1;
-  for (int w = 0; w < n; ++w)
-    if (parse.heads[w] < 0) root = w;
-  if (is_punct(root)) return;
-  // Punctuation becomes a leaf first, so that moving it cannot close a cycle.
-  for (int w = 0; w < n; ++w) {
-    int head = parse.heads[w];
-    for (int steps = 0; is_punct(head) && steps <= n; ++steps) head = parse.heads[head];
-    parse.heads[w] = head;
-  }
-  TreebankSentence sentence;
-  sentence.words.resize(n);
-  sentence.tags = tags;
-  sentence.heads = std::move(parse.heads);
-  sentence.labels = std::move(parse.labels);
-  attach_punctuation(sentence, root);
-  parse.heads = std::move(sentence.heads);
-  parse.labels = std::move(sentence.labels);
 }
 
 void arc_ends(const ParseState& state, Move move, int& head, int& dependent) {
@@ -292,7 +265,6 @@ DependencyParse DepParser::parse(const std::vector<std::string>& words,
     result.labels[w] = labels_[state.label(w)];
   }
   deprojectivize(result.heads, result.labels);
-  place_punctuation(tags, result);
   return result;
 }
 

@@ -18,7 +18,7 @@
 namespace german {
 
 struct ParserTraining {
-  int epochs = 15;
+  int epochs = 10;
   std::uint64_t seed = 1;
   int explore_from = 2;       // first epoch (from 1) that follows the model's own errors
   double explore_rate = 0.9;  // share of wrong moves followed from then on

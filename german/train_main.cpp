@@ -61,21 +61,25 @@ german::TaggerOptions tagger_options(const Settings& settings, bool quiet) {
   return options;
 }
 
-// The parser learns from the tags and lemmas it will see when parsing: each
-// fold of the training part is tagged by a tagger trained on the other folds.
+// The parser learns from the tags and lemmas it will see when parsing: the
+// training and dev parts are cut into folds, and each fold is tagged by a
+// tagger trained on the other folds. (The dev part only picks the tagger's
+// epoch, so the parser may learn from it too.)
 std::vector<TreebankSentence> with_predicted_tags(const german::Corpus& corpus,
                                                   std::shared_ptr<const german::Lexicon> lexicon,
                                                   const german::Lemmatizer& lemmatizer,
                                                   const Settings& settings) {
   auto start = Clock::now();
-  std::vector<TreebankSentence> tagged = corpus.train;
+  std::vector<TreebankSentence> gold = corpus.train;
+  gold.insert(gold.end(), corpus.dev.begin(), corpus.dev.end());
+  std::vector<TreebankSentence> tagged = gold;
   int folds = settings.folds;
   std::vector<std::thread> workers;
   for (int fold = 0; fold < folds; ++fold) {
     workers.emplace_back([&, fold] {
       std::vector<TreebankSentence> rest;
-      for (std::size_t i = 0; i < corpus.train.size(); ++i)
-        if (static_cast<int>(i % folds) != fold) rest.push_back(corpus.train[i]);
+      for (std::size_t i = 0; i < gold.size(); ++i)
+        if (static_cast<int>(i % folds) != fold) rest.push_back(gold[i]);
       auto tagger =
           german::Tagger::train(rest, corpus.dev, lexicon, tagger_options(settings, true));
       for (std::size_t i = fold; i < tagged.size(); i += folds) {
@@ -89,11 +93,11 @@ std::vector<TreebankSentence> with_predicted_tags(const german::Corpus& corpus,
   for (std::size_t i = 0; i < tagged.size(); ++i) {
     for (std::size_t w = 0; w < tagged[i].tags.size(); ++w) {
       ++words;
-      right += tagged[i].tags[w] == corpus.train[i].tags[w];
+      right += tagged[i].tags[w] == gold[i].tags[w];
     }
   }
-  std::printf("parser input: %d-fold tags, %.2f %% right (%.0f s)\n", folds,
-              words ? 100.0 * right / words : 0.0, seconds_since(start));
+  std::printf("parser input: %zu sentences, %d-fold tags, %.2f %% right (%.0f s)\n", tagged.size(),
+              folds, words ? 100.0 * right / words : 0.0, seconds_since(start));
   return tagged;
 }
 

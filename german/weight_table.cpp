@@ -20,7 +20,7 @@ std::uint32_t check_of(std::uint64_t key) {
 template <typename T>
 void write_array(ModelWriter& out, const std::vector<T>& values) {
   out.u64(values.size());
-  out.bytes(values.data(), values.size() * sizeof(T));
+  if (!values.empty()) out.bytes(values.data(), values.size() * sizeof(T));
 }
 
 template <typename T>
@@ -28,7 +28,7 @@ std::vector<T> read_array(ModelReader& in) {
   std::uint64_t size = in.u64();
   if (size > (std::uint64_t{1} << 32)) throw std::runtime_error("weight table: implausible size");
   std::vector<T> values(size);
-  in.bytes(values.data(), size * sizeof(T));
+  if (size > 0) in.bytes(values.data(), size * sizeof(T));  // an empty vector has no buffer
   return values;
 }
 

@@ -1,0 +1,160 @@
+#include "german/dep_parser.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "german/treebank.h"
+#include "support/test_paths.h"
+
+namespace german {
+namespace {
+
+TreebankSentence sentence(std::vector<std::string> words, std::vector<std::string> tags,
+                          std::vector<int> heads, std::vector<std::string> labels) {
+  TreebankSentence s;
+  s.source = "test";
+  s.lemmas.assign(words.size(), "");
+  s.words = std::move(words);
+  s.tags = std::move(tags);
+  s.heads = std::move(heads);
+  s.labels = std::move(labels);
+  return s;
+}
+
+// Our own small treebank; the last tree has a crossing arc (an extraposed
+// relative clause hangs from the object before the participle).
+std::vector<TreebankSentence> small_treebank() {
+  return {
+      sentence({"Der", "Umsatz", "stieg", "um", "fünf", "Prozent", "."},
+               {"ART", "NN", "VVFIN", "APPR", "CARD", "NN", "$."}, {1, 2, -1, 2, 5, 3, 2},
+               {"nk", "sb", "ROOT", "mo", "nk", "nk", "punct"}),
+      sentence({"Die", "Firma", "hat", "neue", "Mitarbeiter", "eingestellt", "."},
+               {"ART", "NN", "VAFIN", "ADJA", "NN", "VVPP", "$."}, {1, 2, -1, 4, 5, 2, 2},
+               {"nk", "sb", "ROOT", "nk", "oa", "oc", "punct"}),
+      sentence({"Im", "Mai", "sanken", "die", "Preise", "deutlich", "."},
+               {"APPRART", "NN", "VVFIN", "ART", "NN", "ADJD", "$."}, {2, 0, -1, 4, 2, 2, 2},
+               {"mo", "nk", "ROOT", "nk", "sb", "mo", "punct"}),
+      sentence({"Er", "sagt", ",", "dass", "die", "Zahl", "steigt", "."},
+               {"PPER", "VVFIN", "$,", "KOUS", "ART", "NN", "VVFIN", "$."},
+               {1, -1, 1, 6, 5, 6, 1, 1}, {"sb", "ROOT", "punct", "cp", "nk", "sb", "oc", "punct"}),
+      sentence({"Einen", "Plan", "hat", "er", "gestern", "vorgelegt", ",", "der", "Kosten", "senkt",
+                "."},
+               {"ART", "NN", "VAFIN", "PPER", "ADV", "VVPP", "$,", "PRELS", "NN", "VVFIN", "$."},
+               {1, 5, -1, 2, 5, 2, 9, 9, 9, 1, 2},
+               {"nk", "oa", "ROOT", "sb", "mo", "oc", "punct", "sb", "oa", "rc", "punct"}),
+  };
+}
+
+DepParser trained_on_small_treebank() {
+  ParserTraining options;
+  options.epochs = 15;
+  options.min_lift_count = 1;
+  options.prune_below = 0.0f;
+  return DepParser::train(small_treebank(), options);
+}
+
+// One root labelled "ROOT" and no other, heads inside the sentence, no cycle.
+void expect_well_formed(const DependencyParse& parse, std::size_t words) {
+  ASSERT_EQ(parse.heads.size(), words);
+  ASSERT_EQ(parse.labels.size(), words);
+  if (words == 0) return;
+  int roots = 0;
+  for (std::size_t w = 0; w < words; ++w) {
+    int head = parse.heads[w];
+    ASSERT_TRUE(head >= -1 && head < static_cast<int>(words)) << "word " << w;
+    ASSERT_NE(head, static_cast<int>(w));
+    EXPECT_EQ(parse.labels[w] == "ROOT", head == -1) << "word " << w << ": " << parse.labels[w];
+    roots += head == -1;
+    int up = static_cast<int>(w);
+    for (std::size_t steps = 0; up != -1; ++steps) {
+      ASSERT_LE(steps, words) << "cycle through word " << w;
+      up = parse.heads[up];
+    }
+  }
+  EXPECT_EQ(roots, 1);
+}
+
+TEST(DepParser, LearnsSmallTreebankIncludingACrossingArc) {
+  DepParser parser = trained_on_small_treebank();
+  for (const auto& s : small_treebank()) {
+    SCOPED_TRACE(s.words[0] + " " + s.words[1]);
+    DependencyParse parse = parser.parse(s.words, s.tags, s.lemmas);
+    EXPECT_EQ(parse.heads, s.heads);
+    EXPECT_EQ(parse.labels, s.labels);
+  }
+}
+
+TEST(DepParser, ParsesTheSameAfterSaveAndLoad) {
+  DepParser parser = trained_on_small_treebank();
+  auto file = std::filesystem::temp_directory_path() /
+              ("quantivo_parser_" + std::to_string(getpid()) + ".bin");
+  parser.save(file);
+  DepParser loaded = DepParser::load(file);
+  EXPECT_EQ(loaded.labels(), parser.labels());
+  std::vector<std::string> words = {"Die", "Preise", "sanken", "um", "zwei", "Prozent", "."};
+  std::vector<std::string> tags = {"ART", "NN", "VVFIN", "APPR", "CARD", "NN", "$."};
+  auto before = parser.parse(words, tags, {});
+  auto after = loaded.parse(words, tags, {});
+  EXPECT_EQ(after.heads, before.heads);
+  EXPECT_EQ(after.labels, before.labels);
+
+  // A damaged file names itself instead of parsing with half a model.
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+  try {
+    DepParser::load(file);
+    ADD_FAILURE() << "a truncated model loaded";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+  }
+  std::filesystem::remove(file);
+  EXPECT_THROW(DepParser::load(file), std::runtime_error);
+}
+
+TEST(DepParser, GivesOneTreeForAnyInput) {
+  DepParser parser = trained_on_small_treebank();
+  struct Case {
+    const char* name;
+    std::vector<std::string> words, tags;
+  };
+  std::vector<Case> cases = {
+      {"empty", {}, {}},
+      {"one word", {"Ja"}, {"PTKANT"}},
+      {"punctuation only", {"(", "...", ")", "."}, {"$(", "$(", "$(", "$."}},
+      {"unknown tags", {"xq", "zz", "yy"}, {"", "NN?", "FOO"}},
+      {"missing tags", {"Der", "Umsatz", "stieg"}, {}},
+  };
+  Case long_one{"long run of words", {}, {}};
+  for (int i = 0; i < 300; ++i) {
+    long_one.words.push_back(i % 7 == 6 ? "," : "und");
+    long_one.tags.push_back(i % 7 == 6 ? "$," : "KON");
+  }
+  cases.push_back(long_one);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_well_formed(parser.parse(c.words, c.tags, {}), c.words.size());
+  }
+}
+
+// A quick model from part of the training split, then every test sentence.
+TEST(DepParser, GivesWellFormedTreesOnTheTestSplit) {
+  auto data = quantivo::testing::shared_data_dir();
+  if (!data) GTEST_SKIP() << "shared data not available";
+  Corpus corpus = load_corpus(*data);
+  std::vector<TreebankSentence> sample(
+      corpus.train.begin(), corpus.train.begin() + std::min<std::size_t>(200, corpus.train.size()));
+  ParserTraining options;
+  options.epochs = 2;
+  DepParser parser = DepParser::train(sample, options);
+  for (const auto& s : corpus.test) {
+    SCOPED_TRACE(s.source + "/" + s.id);
+    expect_well_formed(parser.parse(s.words, s.tags, s.lemmas), s.words.size());
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace german
