@@ -32,7 +32,13 @@ class GermanParser {
 };
 
 // The statistical parser over the shipped German model (see
-// `find_model_dir`). Throws std::runtime_error when the model cannot be loaded.
+// `find_model_dir`). Parsers made on one thread share one loaded model; each
+// thread loads its own, since the model keeps per-thread caches. Throws
+// std::runtime_error when the model cannot be loaded.
 std::unique_ptr<GermanParser> load_german_parser();
+
+// The same parser stopping after sentence splitting: splitting text into
+// sentences reads nothing else, and this saves parsing every sentence twice.
+std::unique_ptr<GermanParser> load_segmenting_parser();
 
 }  // namespace quantivo

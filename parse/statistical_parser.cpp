@@ -10,8 +10,8 @@ namespace {
 // GermanParser over our own statistical German parser.
 class StatisticalParser : public GermanParser {
  public:
-  explicit StatisticalParser(std::unique_ptr<german::Analyzer> analyzer)
-      : analyzer_(std::move(analyzer)) {}
+  StatisticalParser(std::shared_ptr<const german::Analyzer> analyzer, bool analyse)
+      : analyzer_(std::move(analyzer)), analyse_(analyse) {}
 
   void add_step_before_parser(ParserStep step) override { inserted_.push_back(std::move(step)); }
 
@@ -51,6 +51,7 @@ class StatisticalParser : public GermanParser {
       starts.push_back(static_cast<int>(start));
     if (starts.empty()) starts.push_back(0);
     document.set_sentence_starts(starts);
+    if (!analyse_) return;
     for (const Sentence& sentence : document.sentences()) analyze(sentence);
   }
 
@@ -75,14 +76,30 @@ class StatisticalParser : public GermanParser {
     }
   }
 
-  std::unique_ptr<german::Analyzer> analyzer_;
+  std::shared_ptr<const german::Analyzer> analyzer_;
+  bool analyse_;
   std::vector<ParserStep> inserted_;
 };
+
+// The model loaded on this thread, shared by its parsers while any is alive.
+std::shared_ptr<const german::Analyzer> thread_model() {
+  thread_local std::weak_ptr<const german::Analyzer> loaded;
+  std::shared_ptr<const german::Analyzer> model = loaded.lock();
+  if (!model) {
+    model = german::Analyzer::load(find_model_dir());
+    loaded = model;
+  }
+  return model;
+}
 
 }  // namespace
 
 std::unique_ptr<GermanParser> load_german_parser() {
-  return std::make_unique<StatisticalParser>(german::Analyzer::load(find_model_dir()));
+  return std::make_unique<StatisticalParser>(thread_model(), true);
+}
+
+std::unique_ptr<GermanParser> load_segmenting_parser() {
+  return std::make_unique<StatisticalParser>(thread_model(), false);
 }
 
 }  // namespace quantivo

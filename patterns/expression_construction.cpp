@@ -167,9 +167,10 @@ Expression hit(int case_number, const std::string& rule, Token percent_node, Tok
   record.start_level.nominalize(start_node);
   record.goal_level.nominalize(goal_node);
 
+  // A phrase without a value counts as 100 %; a stated 0 % stays 0, so that
+  // *um 0 Prozent auf 5 Millionen* keeps the start level at 5 Millionen.
   record.percent_value = numeric_value(percent_node);
-  if (!record.percent_value || is_zero(record.percent_value))
-    record.percent_value = Number::integer(1);
+  if (!record.percent_value) record.percent_value = Number::integer(1);
   record.start_level_value = level_value(start_node, start_factor);
   record.goal_level_value = level_value(goal_node, goal_factor);
   if (start_node && goal_node) {

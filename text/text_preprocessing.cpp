@@ -42,7 +42,7 @@ void custom_seg(Document& document) {
 }
 
 GermanParser& segmenting_parser() {
-  if (!segmenter()) use_segmenting_parser(load_german_parser());
+  if (!segmenter()) use_segmenting_parser(load_segmenting_parser());
   return *segmenter();
 }
 

@@ -433,7 +433,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "Startlevel",
        "Ziellevel",
        "5 Prozent unter"},
-      {"a percent value of zero counts as 1",
+      {"a stated zero percent stays zero",
        "null",
        2,
        5,
@@ -443,7 +443,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "stieg",
        1,
        "0 Prozent",
-       integer(1),
+       real(0.0),
        "",
        std::nullopt,
        "",
@@ -489,6 +489,26 @@ TEST_F(ExpressionConstruction, BorrowedNumberWordJoinsTheOtherLevelsWords) {
                            token("implizit", 11), token("implizit", 7));
   EXPECT_EQ(r.start_level.indices(), (std::vector<int>{7, 10}));
   EXPECT_EQ(r.goal_level.indices(), (std::vector<int>{9, 10, 11}));
+}
+
+TEST(HitPercentValue, AZeroPercentChangeKeepsTheLevel) {
+  auto document = read_conll(R"(
+1  Der        ART    der        2  nk
+2  Umsatz     NN     Umsatz     3  sb
+3  stieg      VVFIN  steigen    0  ROOT
+4  um         APPR   um         3  mo
+5  0          CARD   0          6  nk
+6  Prozent    NN     Prozent    4  nk
+7  auf        APPR   auf        3  mo
+8  5          CARD   5          9  nk
+9  Millionen  NN     Million    10 nk
+10 Euro       NN     Euro       7  nk
+)");
+  Expression record =
+      hit(1, "prototypical", (*document)[5], (*document)[2], (*document)[9], std::nullopt);
+  ASSERT_TRUE(record.percent_value && record.start_level_value && record.goal_level_value);
+  EXPECT_EQ(record.percent_value->value(), 0.0);
+  EXPECT_DOUBLE_EQ(record.start_level_value->value(), record.goal_level_value->value());
 }
 
 }  // namespace
