@@ -51,7 +51,11 @@ struct Child {
 
 class Converter {
  public:
-  Converter(const PhraseTree& tree, const std::vector<int>& kept) : tree_(tree), kept_(kept) {
+  // kept maps the tree's terminals to word positions (-1 for dropped ones);
+  // tags are the kept words' tags.
+  Converter(const PhraseTree& tree, const std::vector<int>& kept,
+            const std::vector<std::string>& tags)
+      : heads(tags.size(), -1), labels(tags.size()), tree_(tree), kept_(kept), tags_(tags) {
     std::size_t nodes = tree.words.size() + tree.phrases.size();
     head_.assign(nodes, -2);
     first_.assign(nodes, -2);
@@ -86,16 +90,13 @@ class Converter {
     return head_[node];
   }
 
+  // The words' heads and labels as linked so far; -1 and "" where none yet.
   std::vector<int> heads;
   std::vector<std::string> labels;
 
  private:
-  const std::string& tag(int word) const { return tags_of_word[word]; }
+  const std::string& tag(int word) const { return tags_[word]; }
 
- public:
-  std::vector<std::string> tags_of_word;
-
- private:
   void link(const Child& dependent, int governor, std::string_view label) {
     heads[dependent.head] = governor;
     // A second HD ("der Marke DEinternational") is a kernel word beside the head.
@@ -224,7 +225,8 @@ class Converter {
 
   const PhraseTree& tree_;
   const std::vector<int>& kept_;
-  std::vector<int> head_, first_;
+  const std::vector<std::string>& tags_;
+  std::vector<int> head_, first_;  // per node: lexical head, leftmost word; -2 before computed
 };
 
 // Lowest common ancestor of two words; -1 when they share none.
@@ -396,15 +398,13 @@ TreebankSentence convert_tiger_tree(const PhraseTree& tree, TigerConversionNotes
     if (notes) *notes = local;
     return s;
   }
-  Converter converter(tree, kept);
-  converter.heads.assign(n, -1);
-  converter.labels.assign(n, "");
-  converter.tags_of_word = s.tags;
+  Converter converter(tree, kept, s.tags);
   std::vector<char> punct(n, 0);
   for (int i = 0; i < n; ++i) punct[i] = is_punctuation_tag(s.tags[i]);
 
   for (std::size_t node = 0; node < tree.words.size() + tree.phrases.size(); ++node)
     converter.head_of(static_cast<int>(node));
+  int root = tree.root >= 0 ? converter.head_of(tree.root) : -1;
   s.heads = std::move(converter.heads);
   s.labels = std::move(converter.labels);
 
@@ -415,7 +415,6 @@ TreebankSentence convert_tiger_tree(const PhraseTree& tree, TigerConversionNotes
     if (x >= 0) s.heads[i] = -1;
   }
 
-  int root = tree.root >= 0 ? converter.head_of(tree.root) : -1;
   if (root >= 0 && s.heads[root] >= 0) root = -1;
   std::vector<int> tops;
   for (int i = 0; i < n; ++i)
