@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_set>
 
 #include "patterns/change_lexicon.h"
 #include "text/regex.h"
@@ -50,23 +51,45 @@ MaybeToken first_child(MaybeToken token, const ChildFilter& filter, bool with_di
   return std::nullopt;
 }
 
-// Tokens passed in one climb. Climbs are short, so a vector searched from the
-// front beats a hash set.
+// Tokens passed in one climb. Most climbs are short, and a vector searched
+// from the front serves them best; a long one (a chain of thousands of nouns
+// in a run-on sentence) moves to a hash set, so that it stays linear.
 class Passed {
  public:
   bool contains(Token token) const {
-    return std::find(tokens_.begin(), tokens_.end(), token) != tokens_.end();
+    if (!many_.empty()) return many_.count(token.index()) > 0;
+    return std::find(few_.begin(), few_.end(), token) != few_.end();
   }
   // False when the Token was passed before.
   bool insert(Token token) {
     if (contains(token)) return false;
-    tokens_.push_back(token);
+    if (!many_.empty()) {
+      many_.insert(token.index());
+      return true;
+    }
+    few_.push_back(token);
+    if (few_.size() > 32)
+      for (Token passed : few_) many_.insert(passed.index());
     return true;
   }
 
  private:
-  std::vector<Token> tokens_;
+  std::vector<Token> few_;
+  std::unordered_set<int> many_;
 };
+
+// How the parenthesis depth changes from just before `from` to just before
+// `to` (two Tokens of one Sentence).
+int depth_change(Token from, Token to) {
+  const Document& document = from.document();
+  int change = 0;
+  for (int i = std::min(from.index(), to.index()); i < std::max(from.index(), to.index()); ++i) {
+    const std::string& text = document[static_cast<std::size_t>(i)].text();
+    if (text == "(") ++change;
+    if (text == ")") --change;
+  }
+  return from < to ? change : -change;
+}
 
 // Climbs from `node` to the first Token that qualifies; the root when none
 // does (met a second time through its own head).
@@ -130,11 +153,16 @@ MaybeToken np_head(Token node) {
   if (!is_np_tag(node)) return std::nullopt;
   Passed passed;
   Token at = node;
+  // The depth is carried along the climb: rescanning the Sentence at every
+  // step would make long noun chains cubic.
+  int depth = depth_change(at.sentence().front(), at);
   while (!at.is_root() && !passed.contains(at) && is_np_tag(at.head()) &&
-         !is_one_of(at.dep(), {"cj", "par", "pd"}) &&
-         parenthesized(at) == parenthesized(at.head())) {
+         !is_one_of(at.dep(), {"cj", "par", "pd"})) {
+    const int head_depth = depth + depth_change(at, at.head());
+    if ((depth > 0) != (head_depth > 0)) break;
     passed.insert(at);
     at = at.head();
+    depth = head_depth;
   }
   return at;
 }
@@ -230,15 +258,7 @@ bool adjacent(const std::set<int>& span1, const std::set<int>& span2) {
 
 // --- Position tests ----------------------------------------------------------
 
-bool parenthesized(Token node) {
-  int depth = 0;
-  for (Token token : node.sentence()) {
-    if (token == node) break;
-    if (token.text() == "(") ++depth;
-    if (token.text() == ")") --depth;
-  }
-  return depth > 0;
-}
+bool parenthesized(Token node) { return depth_change(node.sentence().front(), node) > 0; }
 
 bool between(Token node1, Token node2, const std::string& text, const std::string& regex) {
   for (Token token : node1.sentence()) {
