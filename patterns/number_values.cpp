@@ -308,10 +308,12 @@ const std::vector<std::pair<double, std::string>>& numerals() {
   static const auto table = [] {
     std::vector<std::pair<double, std::string>> inverse;
     for (const auto& [numeral, value] : numeral_values()) {
+      // A named copy: clang 14 cannot capture a structured binding.
+      const double number = value.value();
       auto at = std::find_if(inverse.begin(), inverse.end(),
-                             [&](const auto& entry) { return entry.first == value.value(); });
+                             [number](const auto& entry) { return entry.first == number; });
       if (at == inverse.end())
-        inverse.emplace_back(value.value(), numeral);
+        inverse.emplace_back(number, numeral);
       else
         at->second = numeral;
     }
