@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "patterns/number.h"
+
 namespace quantivo::host {
 namespace {
 
@@ -80,9 +82,13 @@ void write_value(std::string& out, const nlohmann::ordered_json& value) {
     case Type::number_unsigned:
       out += std::to_string(value.get<std::uint64_t>());
       return;
-    case Type::number_float:
-      out += write_real(value.get<double>());
+    case Type::number_float: {
+      // Browsers refuse a message holding NaN or Infinity and drop the whole
+      // answer; null keeps the rest of the article's records readable.
+      const double real = value.get<double>();
+      out += std::isfinite(real) ? write_real(real) : "null";
       return;
+    }
     case Type::string:
       write_string(out, value.get_ref<const std::string&>());
       return;
@@ -119,45 +125,7 @@ void write_value(std::string& out, const nlohmann::ordered_json& value) {
 
 }  // namespace
 
-std::string write_real(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  // The shortest round-trip digits come in scientific form ("-2.5e-07"); the
-  // layout (plain or exponent, ".0" for whole values) is then chosen here.
-  char buffer[64];
-  auto [end, error] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  if (error != std::errc()) throw std::invalid_argument("real cannot be written");
-  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
-  std::string sign;
-  if (text.front() == '-') {
-    sign = "-";
-    text.remove_prefix(1);
-  }
-  const std::size_t e = text.find('e');
-  std::string digits(text.substr(0, e));
-  if (digits.size() > 1) digits.erase(1, 1);  // the point after the first digit
-  int exponent = 0;
-  std::string_view exponent_text = text.substr(e + 1);
-  if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
-  std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
-
-  const int count = static_cast<int>(digits.size());
-  if (exponent < -4 || exponent >= 16) {
-    std::string out = sign + digits.substr(0, 1);
-    if (count > 1) out += "." + digits.substr(1);
-    char exp[16];
-    std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return out + exp;
-  }
-  if (exponent < 0)
-    return sign + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-  if (count <= exponent + 1) {
-    return sign + digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0') + ".0";
-  }
-  return sign + digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
-         digits.substr(static_cast<std::size_t>(exponent + 1));
-}
+std::string write_real(double value) { return to_string(Number::real(value)); }
 
 std::string write_json(const nlohmann::ordered_json& value) {
   std::string out;

@@ -4,7 +4,8 @@
 // only (\u escapes with lower-case hex, surrogate pairs above U+FFFF), ", " and
 // ": " as separators, members in insertion order, integers and reals as
 // distinct kinds, reals in their shortest round-trip form ("5.0", "1e-05",
-// "1e+16"), non-finite reals as the bare words NaN, Infinity and -Infinity.
+// "1e+16"). Non-finite reals are written as null: browsers refuse NaN and
+// Infinity and would drop the whole answer.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,7 +16,8 @@ namespace quantivo::host {
 // binary values, which have no JSON text.
 std::string write_json(const nlohmann::ordered_json& value);
 
-// The text of one real as written in JSON.
+// The text of one finite real as written in JSON ("NaN", "Infinity" and
+// "-Infinity" for the others, as logs show them).
 std::string write_real(double value);
 
 }  // namespace quantivo::host

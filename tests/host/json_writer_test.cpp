@@ -39,9 +39,9 @@ TEST(JsonWriterTest, RealsInShortestRoundTripForm) {
       {0.1 + 0.2, "0.30000000000000004"},
       {-0.0, "-0.0"},
       {-2.0, "-2.0"},
-      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
-      {std::numeric_limits<double>::infinity(), "Infinity"},
-      {-std::numeric_limits<double>::infinity(), "-Infinity"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+      {std::numeric_limits<double>::infinity(), "null"},
+      {-std::numeric_limits<double>::infinity(), "null"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(write_json(ordered_json(c.value)), c.text) << c.text;
@@ -50,6 +50,8 @@ TEST(JsonWriterTest, RealsInShortestRoundTripForm) {
           << c.text << " must read back";
     }
   }
+  EXPECT_EQ(write_real(std::numeric_limits<double>::quiet_NaN()), "NaN");
+  EXPECT_EQ(write_real(-std::numeric_limits<double>::infinity()), "-Infinity");
 }
 
 struct ValueCase {
