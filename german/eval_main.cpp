@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -28,6 +29,13 @@ using nlohmann::json;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time of this thread: the speed of one core even on a busy machine.
+double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 const char* const kReportedLabels[] = {"sb", "oa", "da", "mo", "nk",  "ag",
@@ -103,6 +111,7 @@ json pipeline_speed(const german::Analyzer& analyzer, const fs::path& data) {
     if (!line.empty()) texts.push_back(json::parse(line).at("text").get<std::string>());
   long long tokens = 0, sentences = 0;
   auto start = Clock::now();
+  double cpu_start = thread_seconds();
   for (const std::string& text : texts) {
     auto spans = analyzer.tokenize(text);
     auto starts = analyzer.split(text, spans, {});
@@ -117,14 +126,15 @@ json pipeline_speed(const german::Analyzer& analyzer, const fs::path& data) {
     tokens += static_cast<long long>(spans.size());
   }
   double seconds = seconds_since(start);
-  return {{"tokens_per_second", seconds > 0 ? tokens / seconds : 0.0},
+  double cpu_seconds = thread_seconds() - cpu_start;
+  return {{"tokens_per_second", cpu_seconds > 0 ? tokens / cpu_seconds : 0.0},
+          {"tokens_per_wall_second", seconds > 0 ? tokens / seconds : 0.0},
           {"pipeline_tokens", tokens},
           {"pipeline_sentences", sentences}};
 }
 
 json segmentation_figures(const fs::path& data) {
   json out;
-#if QUANTIVO_SEGMENTATION_LINKS
   auto gsd = german::evaluate_gsd_segmentation(data);
   auto pcc = german::evaluate_pcc_segmentation(data);
   out["token_f1"] = {{"gsd", gsd.tokens.f1()},
@@ -134,9 +144,6 @@ json segmentation_figures(const fs::path& data) {
   out["sentence_boundary_f1"] = {{"gsd", gsd.sentences.f1()},
                                  {"gsd_marked", gsd.marked_sentences.f1()},
                                  {"pcc", pcc.sentences.f1()}};
-#else
-  (void)data;
-#endif
   return out;
 }
 
@@ -174,14 +181,13 @@ int main(int argc, char** argv) {
   CLI::App app{"Measures the German model on the test split"};
   fs::path data = "../shared/data";
   fs::path model = "models/de";
-  bool as_json = false, label_counts = false, segmentation = false;
+  bool as_json = false, label_counts = false;
   std::string tree_id;
   app.add_option("--data", data, "the shared data folder")->check(CLI::ExistingDirectory);
   app.add_option("--model", model, "the model folder")->check(CLI::ExistingDirectory);
   app.add_flag("--json", as_json, "print one JSON object");
   app.add_option("--tree", tree_id, "print the converted tree of a sentence (source/id) and stop");
   app.add_flag("--label-counts", label_counts, "print label counts per treebank and stop");
-  app.add_flag("--segmentation", segmentation, "add tokeniser and sentence-boundary F1");
   CLI11_PARSE(app, argc, argv);
   try {
     german::Corpus corpus = german::load_corpus(data);
@@ -201,7 +207,7 @@ int main(int argc, char** argv) {
     json figures = analysis_figures(*analyzer, corpus);
     figures["gold_tags"] = gold_tag_figures(model, corpus);
     figures.update(pipeline_speed(*analyzer, data));
-    if (segmentation) figures.update(segmentation_figures(data));
+    figures.update(segmentation_figures(data));
     figures["model_load_ms"] = load_ms;
     figures["model_bytes"] = folder_bytes(model);
     figures["sentences"] = corpus.test.size();
