@@ -131,20 +131,32 @@ std::vector<TokenSpan> in_house_convention(std::string_view text,
   std::vector<TokenSpan> out;
   for (std::size_t i = 0; i < gold.size(); ++i) {
     TokenSpan t = gold[i];
-    while (i + 1 < gold.size() && gold[i + 1].begin == t.end) {
+    while (i + 1 < gold.size() &&
+           (gold[i + 1].begin == t.end || (gold[i + 1].begin == t.end + 1 && text[t.end] == ' '))) {
+      bool touching = gold[i + 1].begin == t.end;
       std::string_view next = word(gold[i + 1]);
       std::string_view current = text.substr(t.begin, t.end - t.begin);
-      bool hyphen = next == "-" && is_alnum_byte_end(current);
+      bool hyphen = touching && next == "-" && is_alnum_byte_end(current);
       bool compound = hyphen && i + 2 < gold.size() && gold[i + 2].begin == gold[i + 1].end &&
                       is_alnum_byte_start(word(gold[i + 2]));
       bool truncation = hyphen && !compound;
       std::string_view bare = current;
       bool single_letter = quantivo::utf8_length(bare) == 1 && is_alnum_byte_start(bare) &&
                            !std::isdigit(static_cast<unsigned char>(bare[0]));
-      bool abbreviation = next == "." && (is_abbreviation(bare) || single_letter);
+      bool abbreviation = touching && next == "." && (is_abbreviation(bare) || single_letter);
+      // "61 000": a thousands group after one blank belongs to its number.
+      auto all_digits = [](std::string_view w) {
+        return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) {
+          return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        });
+      };
+      bool digits = all_digits(current) && next.size() == 3 && all_digits(next);
       if (compound) {
         t.end = gold[i + 2].end;
         i += 2;
+      } else if (!touching && digits && current.size() <= 3) {
+        t.end = gold[i + 1].end;
+        i += 1;
       } else if (truncation || abbreviation) {
         t.end = gold[i + 1].end;
         i += 1;

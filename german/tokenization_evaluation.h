@@ -39,9 +39,9 @@ struct SegmentationFigures {
 
 // The treebanks split some words that our tokeniser keeps whole by design:
 // hyphenated compounds and truncations ("US - Präsident", "Rohstoff -") in
-// both, abbreviations with their stop ("ca .") in GSD. This joins such gold
-// tokens where no blank separates them, so that the second token score measures agreement with
-// our own convention.
+// both, abbreviations with their stop ("ca .") and numbers with a blank
+// before a thousands group ("61 000") in GSD. This joins such gold tokens,
+// so that the second token score measures agreement with our convention.
 std::vector<TokenSpan> in_house_convention(std::string_view text,
                                            const std::vector<TokenSpan>& gold);
 

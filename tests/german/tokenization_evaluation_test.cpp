@@ -50,6 +50,9 @@ TEST(TokenizationEvaluation, HouseConventionJoinsCompoundsTruncationsAndAbbrevia
       {"Rohstoff- und Energie", {"Rohstoff", "-", "und", "Energie"}, "[Rohstoff-][und][Energie]"},
       {"ca. 5 und z. B.", {"ca", ".", "5", "und", "z", ".", "B", "."}, "[ca.][5][und][z.][B.]"},
       {"5 - 3", {"5", "-", "3"}, "[5][-][3]"},
+      {"auf 61 000 Euro, 2003 000",
+       {"auf", "61", "000", "Euro", ",", "2003", "000"},
+       "[auf][61 000][Euro][,][2003][000]"},
       {"Ende. \"Gut\".", {"Ende", ".", "\"", "Gut", "\"", "."}, "[Ende][.][\"][Gut][\"][.]"},
   };
   for (const Case& c : cases) {
