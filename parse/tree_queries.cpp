@@ -78,6 +78,13 @@ class Passed {
   std::unordered_set<int> many_;
 };
 
+// The Token, its head, its head's head, ... up to the root.
+std::vector<Token> path_to_root(Token token) {
+  std::vector<Token> path{token};
+  while (!path.back().is_root()) path.push_back(path.back().head());
+  return path;
+}
+
 // How the parenthesis depth changes from just before `from` to just before
 // `to` (two Tokens of one Sentence).
 int depth_change(Token from, Token to) {
@@ -233,14 +240,18 @@ int linear_distance(Token a, Token b) {
 
 int structural_distance(Token a, Token b) {
   if (a == b) return 0;
-  if (a.is_ancestor_of(b)) return linear_distance(b, a);
-  if (b.is_ancestor_of(a)) return linear_distance(a, b);
-  Token common = a;
-  while (!common.is_ancestor_of(b)) {
-    if (common.is_root()) return unconnected_distance;
-    common = common.head();
+  // Both ways up to the root, then the shared part is cut off from the top:
+  // linear in the tree height, where asking is_ancestor_of at every step of
+  // the climb was quadratic (level matching measures many pairs).
+  const std::vector<Token> up_a = path_to_root(a);
+  const std::vector<Token> up_b = path_to_root(b);
+  if (up_a.back() != up_b.back()) return unconnected_distance;
+  std::size_t own_a = up_a.size(), own_b = up_b.size();
+  while (own_a > 0 && own_b > 0 && up_a[own_a - 1] == up_b[own_b - 1]) {
+    --own_a;
+    --own_b;
   }
-  return linear_distance(a, common) + linear_distance(b, common);
+  return static_cast<int>(own_a + own_b);
 }
 
 std::set<int> fringe(Token node) {
