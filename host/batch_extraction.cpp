@@ -29,14 +29,6 @@
 namespace quantivo::host {
 namespace {
 
-// Every compiled pattern of the rule engine owns a single match buffer, so
-// two threads must never be inside the rule engine at once. The parsers hold
-// no shared state and run unlocked, which is where the time goes.
-std::mutex& rule_engine_mutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 std::string describe(const nlohmann::ordered_json& id) {
   return id.is_string() ? id.get<std::string>() : id.dump();
 }
@@ -245,19 +237,6 @@ class OrderedWork {
   bool closed_ = false;
 };
 
-// Loads the workers' parsers side by side; rethrows the first failure.
-std::vector<std::unique_ptr<ArticleAnalyser>> load_analysers(int count,
-                                                             const ParserFactory& factory) {
-  std::vector<std::future<std::unique_ptr<ArticleAnalyser>>> loading;
-  for (int k = 0; k < count; ++k) {
-    loading.push_back(std::async(
-        std::launch::async, [&factory] { return std::make_unique<ArticleAnalyser>(factory); }));
-  }
-  std::vector<std::unique_ptr<ArticleAnalyser>> analysers;
-  for (auto& loaded : loading) analysers.push_back(loaded.get());
-  return analysers;
-}
-
 }  // namespace
 
 InputFormat format_of(const std::filesystem::path& path) {
@@ -324,8 +303,8 @@ Article article_from_json_line(std::string_view line) {
   throw std::runtime_error("neither \"text\" nor \"html\"");
 }
 
-ArticleAnalyser::ArticleAnalyser(const ParserFactory& factory)
-    : segmenting_(factory()), analysing_(factory()) {
+ArticleAnalyser::ArticleAnalyser(const ParserFactory& segmenting, const ParserFactory& analysing)
+    : segmenting_(segmenting()), analysing_(analysing()) {
   segmenting_->add_step_before_parser(custom_seg);
 }
 
@@ -335,11 +314,7 @@ std::vector<Expression> ArticleAnalyser::analyse(const Article& article) {
     const auto segmented = segmenting_->parse(text);
     for (const Sentence& sentence : segmented->sentences()) {
       const std::string original = sentence.text_with_space();
-      std::unique_lock lock(rule_engine_mutex());
-      const std::string corrected = autocorrect_string(original);
-      lock.unlock();
-      const auto document = analysing_->parse(corrected);
-      lock.lock();
+      const auto document = analysing_->parse(autocorrect_string(original));
       for (auto& record : analyze_doc(*document, original)) records.push_back(std::move(record));
     }
   }
@@ -347,10 +322,8 @@ std::vector<Expression> ArticleAnalyser::analyse(const Article& article) {
 }
 
 std::vector<std::string> ArticleAnalyser::record_lines(const Article& article) {
-  const auto records = analyse(article);
-  std::lock_guard lock(rule_engine_mutex());
   std::vector<std::string> lines;
-  for (const auto& record : records) lines.push_back(record_line(article.id, record));
+  for (const auto& record : analyse(article)) lines.push_back(record_line(article.id, record));
   return lines;
 }
 
@@ -364,15 +337,35 @@ std::string record_line(const nlohmann::ordered_json& id, const Expression& reco
 ExtractionSummary run_extraction(const std::vector<std::string>& inputs, std::ostream& out,
                                  std::ostream& err, const ExtractionOptions& options) {
   const int jobs = std::max(1, options.jobs);
-  auto analysers = load_analysers(jobs, options.parser_factory);
-
   ExtractionSummary summary;
   ProgressLine progress(err, options.progress,
                         options.progress ? count_articles(inputs, options.format) : 0);
   OrderedWork work(4 * static_cast<std::size_t>(jobs));
+
+  // Each worker loads its parsers on its own thread: the model's caches
+  // belong to the thread that loaded it.
+  std::vector<std::promise<void>> loaded(static_cast<std::size_t>(jobs));
   std::vector<std::thread> workers;
-  for (auto& analyser : analysers) {
-    workers.emplace_back([&work, &analyser] { work.work(*analyser); });
+  for (auto& ready : loaded) {
+    workers.emplace_back([&work, &ready, &options] {
+      std::unique_ptr<ArticleAnalyser> analyser;
+      try {
+        analyser =
+            std::make_unique<ArticleAnalyser>(options.segmenting_factory, options.parser_factory);
+      } catch (...) {
+        ready.set_exception(std::current_exception());
+        return;
+      }
+      ready.set_value();
+      work.work(*analyser);
+    });
+  }
+  try {
+    for (auto& ready : loaded) ready.get_future().get();
+  } catch (...) {
+    work.finish([](Outcome) {});
+    for (auto& worker : workers) worker.join();
+    throw;
   }
 
   const std::function<void(Outcome)> write = [&](Outcome outcome) {

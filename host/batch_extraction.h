@@ -41,10 +41,10 @@ std::vector<std::string> html_fragments(std::string_view html);
 Article article_from_json_line(std::string_view line);
 
 // Analyses articles with its own segmenting and analysing parser, exactly as
-// the host analyses a request's fragments.
+// the host analyses a request's fragments. One per thread.
 class ArticleAnalyser {
  public:
-  explicit ArticleAnalyser(const ParserFactory& factory);
+  ArticleAnalyser(const ParserFactory& segmenting, const ParserFactory& analysing);
   std::vector<Expression> analyse(const Article& article);
   // The output lines of the article's records.
   std::vector<std::string> record_lines(const Article& article);
@@ -60,7 +60,8 @@ std::string record_line(const nlohmann::ordered_json& id, const Expression& reco
 struct ExtractionOptions {
   InputFormat format = InputFormat::automatic;  // automatic: by extension; "-" is JSON Lines
   int jobs = 1;
-  bool progress = false;  // an updating line on `err`
+  bool progress = false;                                      // an updating line on `err`
+  ParserFactory segmenting_factory = load_segmenting_parser;  // custom_seg is added to it
   ParserFactory parser_factory = load_german_parser;
 };
 

@@ -60,13 +60,17 @@ struct Extraction {
   Strings err;
 };
 
+// `factory` makes both parsers of a worker.
 Extraction extract(const Strings& inputs, int jobs, ParserFactory factory = fake_parser,
-                   InputFormat format = InputFormat::automatic) {
+                   ParserFactory segmenting = {}) {
   std::ostringstream out;
   std::ostringstream err;
   Extraction run;
-  run.summary = run_extraction(
-      inputs, out, err, {.format = format, .jobs = jobs, .parser_factory = std::move(factory)});
+  if (!segmenting) segmenting = factory;
+  run.summary = run_extraction(inputs, out, err,
+                               {.jobs = jobs,
+                                .segmenting_factory = std::move(segmenting),
+                                .parser_factory = std::move(factory)});
   run.out = lines_of(out.str());
   run.err = lines_of(err.str());
   return run;
@@ -219,6 +223,10 @@ std::string own_article(int k) {
          " Prozent.";
 }
 
+Extraction extract_with_model(const Strings& inputs, int jobs) {
+  return extract(inputs, jobs, load_german_parser, load_segmenting_parser);
+}
+
 class ExtractWithModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -234,8 +242,8 @@ TEST_F(ExtractWithModelTest, RecordsCarryIdsInInputOrderWhateverTheJobs) {
     corpus += line.dump() + "\n";
   }
   const std::string path = folder.write("own.jsonl", corpus);
-  const Extraction single = extract({path}, 1, load_german_parser);
-  const Extraction parallel = extract({path}, 4, load_german_parser);
+  const Extraction single = extract_with_model({path}, 1);
+  const Extraction parallel = extract_with_model({path}, 4);
   EXPECT_TRUE(single.err.empty());
   EXPECT_EQ(single.summary.articles, 24u);
   EXPECT_EQ(parallel.out, single.out);
@@ -259,14 +267,14 @@ TEST_F(ExtractWithModelTest, RecordsAreTheHostsRecords) {
   const std::string html = "<p>" + own_article(5) + "</p><p>Die Preise stiegen um 2,1 Prozent.</p>";
   InputFolder folder;
   const std::string path = folder.write("a.html", html);
-  use_segmenting_parser(load_german_parser());
+  use_segmenting_parser(load_segmenting_parser());
   reset_analysing_parser();
   Strings from_host;
   for (const auto& record : handle_message({{"tab_id", 1}, {"article_content", html}})) {
     from_host.push_back(record_line(path, record));
   }
   ASSERT_FALSE(from_host.empty());
-  EXPECT_EQ(extract({path}, 2, load_german_parser).out, from_host);
+  EXPECT_EQ(extract_with_model({path}, 2).out, from_host);
 }
 
 TEST_F(ExtractWithModelTest, NewsSampleRunsInParallelLikeInSequence) {
@@ -278,8 +286,8 @@ TEST_F(ExtractWithModelTest, NewsSampleRunsInParallelLikeInSequence) {
   for (int k = 0; k < 30 && std::getline(in, line); ++k) sample += line + "\n";
   InputFolder folder;
   const std::string path = folder.write("news.jsonl", sample);
-  const Extraction single = extract({path}, 1, load_german_parser);
-  const Extraction parallel = extract({path}, 3, load_german_parser);
+  const Extraction single = extract_with_model({path}, 1);
+  const Extraction parallel = extract_with_model({path}, 3);
   EXPECT_EQ(single.summary.bad, 0u);
   EXPECT_EQ(single.summary.articles, 30u);
   EXPECT_EQ(parallel.out, single.out);
