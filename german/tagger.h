@@ -32,7 +32,7 @@
 namespace german {
 
 struct TaggerOptions {
-  int epochs = 15;
+  int epochs = 20;
   std::uint64_t seed = 1;  // order of the training sentences in each epoch
   // Averaged weights smaller than this are dropped (keeps the model small).
   float prune_below = 0.1f;
