@@ -268,9 +268,9 @@ std::vector<std::string> Tagger::tag(const std::vector<std::string>& words) cons
     const TaggerAtoms* next = i + 1 < words.size() ? &cache_.atoms[entries[i + 1]] : nullptr;
     tagger_word_history_features(history, previous, current, next, keys);
     model_.score(keys, history_scores);
-    std::size_t n = classes + 1;
+    std::size_t tags_before = classes + 1;  // -1 for "no tag" is row 0
     const float* pair =
-        pair_scores_.data() + ((history.tag1 + 1) * n + (history.tag2 + 1)) * classes;
+        pair_scores_.data() + ((history.tag1 + 1) * tags_before + (history.tag2 + 1)) * classes;
     const float* with_case =
         case_scores_.data() + ((history.tag1 + 1) * 2 + current.upper) * classes;
     for (std::size_t c = 0; c < classes; ++c)
