@@ -1,0 +1,205 @@
+// Each stage of the pipeline over the news sample: tokeniser, tagger and
+// lemmatiser, dependency parser, tree repair and rules, and the host's
+// request handling per article. Rates are tokens and articles per second of
+// one thread. The model comes from the usual model folder.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "german/dep_parser.h"
+#include "german/lemmatizer.h"
+#include "german/lexicon.h"
+#include "german/segmenter.h"
+#include "german/tagger.h"
+#include "german/tokenizer.h"
+#include "host/request_handling.h"
+#include "parse/conll_format.h"
+#include "patterns/sentence_analysis.h"
+#include "text/parse_entry.h"
+#include "text/resource_location.h"
+#include "text/text_preprocessing.h"
+
+namespace {
+
+struct Models {
+  std::shared_ptr<const german::Lexicon> lexicon;
+  german::Tagger tagger;
+  german::Lemmatizer lemmatizer;
+  german::DepParser parser;
+};
+
+struct SentenceInput {
+  std::vector<std::string> words;
+  std::vector<std::string> tags;
+  std::vector<std::string> lemmas;
+};
+
+// The news articles, their sentences as the tokeniser and splitter give them,
+// tagged and lemmatised once, and each sentence as the rules receive it.
+struct Corpus {
+  std::vector<std::string> articles;
+  std::size_t tokens = 0;
+  std::vector<SentenceInput> sentences;
+  std::vector<std::string> parsed;  // analysed Documents, one per sentence
+};
+
+const Models& models() {
+  static const Models loaded = [] {
+    const auto dir = quantivo::find_model_dir();
+    auto lexicon =
+        std::make_shared<const german::Lexicon>(german::Lexicon::load(dir / "lexicon.bin"));
+    return Models{lexicon, german::Tagger::load(dir / "tagger.bin", lexicon),
+                  german::Lemmatizer::load(dir / "lemmatizer.bin", lexicon),
+                  german::DepParser::load(dir / "parser.bin")};
+  }();
+  return loaded;
+}
+
+std::vector<std::string> read_articles() {
+  std::ifstream in(std::string(QUANTIVO_BENCH_DATA) + "/news/articles.jsonl");
+  if (!in) throw std::runtime_error("news sample not found under " QUANTIVO_BENCH_DATA);
+  std::vector<std::string> articles;
+  for (std::string line; std::getline(in, line);) {
+    articles.push_back(nlohmann::json::parse(line).at("text").get<std::string>());
+  }
+  return articles;
+}
+
+const Corpus& corpus() {
+  static const Corpus built = [] {
+    Corpus c;
+    c.articles = read_articles();
+    for (const auto& text : c.articles) {
+      const auto spans = german::tokenize(text);
+      c.tokens += spans.size();
+      auto starts = german::split_sentences(text, spans);
+      starts.push_back(spans.size());
+      for (std::size_t s = 0; s + 1 < starts.size(); ++s) {
+        SentenceInput sentence;
+        for (std::size_t t = starts[s]; t < starts[s + 1]; ++t) {
+          sentence.words.emplace_back(text.substr(spans[t].begin, spans[t].end - spans[t].begin));
+        }
+        sentence.tags = models().tagger.tag(sentence.words);
+        sentence.lemmas = models().lemmatizer.lemmatize(sentence.words, sentence.tags);
+        c.sentences.push_back(std::move(sentence));
+      }
+      for (const auto& sentence : quantivo::split_sentences(text)) {
+        c.parsed.push_back(quantivo::write_conll(*quantivo::parse_string(sentence)));
+      }
+    }
+    return c;
+  }();
+  return built;
+}
+
+// Counters per pass over the whole sample.
+void count_passes(benchmark::State& state) {
+  const auto passes = static_cast<double>(state.iterations());
+  state.counters["tokens/s"] = benchmark::Counter(passes * static_cast<double>(corpus().tokens),
+                                                  benchmark::Counter::kIsRate);
+  state.counters["articles/s"] = benchmark::Counter(
+      passes * static_cast<double>(corpus().articles.size()), benchmark::Counter::kIsRate);
+}
+
+bool ready(benchmark::State& state) {
+  try {
+    corpus();
+    return true;
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+    return false;
+  }
+}
+
+void BM_Tokenizer(benchmark::State& state) {
+  if (!ready(state)) return;
+  for (auto _ : state) {
+    for (const auto& text : corpus().articles) benchmark::DoNotOptimize(german::tokenize(text));
+  }
+  count_passes(state);
+}
+BENCHMARK(BM_Tokenizer)->Unit(benchmark::kMillisecond);
+
+void BM_TaggerLemmatizer(benchmark::State& state) {
+  if (!ready(state)) return;
+  for (auto _ : state) {
+    for (const auto& sentence : corpus().sentences) {
+      const auto tags = models().tagger.tag(sentence.words);
+      benchmark::DoNotOptimize(models().lemmatizer.lemmatize(sentence.words, tags));
+    }
+  }
+  count_passes(state);
+}
+BENCHMARK(BM_TaggerLemmatizer)->Unit(benchmark::kMillisecond);
+
+void BM_Parser(benchmark::State& state) {
+  if (!ready(state)) return;
+  for (auto _ : state) {
+    for (const auto& sentence : corpus().sentences) {
+      benchmark::DoNotOptimize(
+          models().parser.parse(sentence.words, sentence.tags, sentence.lemmas));
+    }
+  }
+  count_passes(state);
+}
+BENCHMARK(BM_Parser)->Unit(benchmark::kMillisecond);
+
+// Tree repair and the rules on every sentence of the sample; reading the
+// analysed Documents back is left out of the time.
+void BM_RepairAndRules(benchmark::State& state) {
+  if (!ready(state)) return;
+  std::size_t records = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<std::unique_ptr<quantivo::Document>> documents;
+    for (const auto& text : corpus().parsed) documents.push_back(quantivo::read_conll(text));
+    state.ResumeTiming();
+    for (auto& document : documents) records += quantivo::analyze_doc(*document).size();
+  }
+  count_passes(state);
+  state.counters["records"] =
+      static_cast<double>(records) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RepairAndRules)->Unit(benchmark::kMillisecond);
+
+// The host's sentence splitting: the segmenting parser runs the whole
+// pipeline over each article to find the sentence boundaries.
+void BM_HostSentenceSplitting(benchmark::State& state) {
+  if (!ready(state)) return;
+  for (auto _ : state) {
+    for (const auto& text : corpus().articles) {
+      benchmark::DoNotOptimize(quantivo::split_sentences(text));
+    }
+  }
+  count_passes(state);
+}
+BENCHMARK(BM_HostSentenceSplitting)->Unit(benchmark::kMillisecond);
+
+// The host's whole work for each article sent as a request: fragments,
+// sentence splitting (a full parse), corrections, the analysing parse and the
+// rules. Answers are built but not sent.
+void BM_HostPerArticle(benchmark::State& state) {
+  if (!ready(state)) return;
+  std::vector<nlohmann::ordered_json> requests;
+  for (const auto& text : corpus().articles) {
+    requests.push_back({{"tab_id", 1}, {"article_content", text}});
+  }
+  for (auto _ : state) {
+    for (const auto& request : requests) {
+      benchmark::DoNotOptimize(
+          quantivo::host::build_answer(quantivo::host::handle_message(request), 1));
+    }
+  }
+  count_passes(state);
+}
+BENCHMARK(BM_HostPerArticle)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
