@@ -86,6 +86,7 @@ struct Reader {
   std::ostream& err;
   const ArticleSink& sink;
   ProgressLine& progress;
+  std::function<bool()> stopped;  // no more input is wanted
   std::size_t bad = 0;
 
   void report(const std::string& where, const std::string& what) {
@@ -96,11 +97,11 @@ struct Reader {
 
   void read_json_lines(std::istream& in, const std::string& name) {
     std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
+    for (std::size_t number = 1; !stopped() && std::getline(in, line); ++number) {
       if (is_blank(line)) continue;
       try {
         sink(article_from_json_line(line));
-      } catch (const std::runtime_error& error) {
+      } catch (const std::exception& error) {
         report(name + ":" + std::to_string(number), error.what());
       }
     }
@@ -384,8 +385,12 @@ ExtractionSummary run_extraction(const std::vector<std::string>& inputs, std::os
     progress.advance();
   };
   const ArticleSink submit = [&](Article article) { work.submit(std::move(article), write); };
-  Reader reader{err, submit, progress};
-  for (const auto& input : inputs) reader.read_input(input, options.format);
+  // Once the output cannot be written (a closed pipe), reading stops.
+  Reader reader{err, submit, progress, [&out] { return !out; }};
+  for (const auto& input : inputs) {
+    if (!out) break;
+    reader.read_input(input, options.format);
+  }
   work.finish(write);
   for (auto& worker : workers) worker.join();
   progress.clear();

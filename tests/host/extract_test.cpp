@@ -173,6 +173,33 @@ TEST(BatchExtractionTest, EachWorkerHasItsOwnSegmentingAndAnalysingParser) {
   EXPECT_EQ(made.load(), 6);
 }
 
+TEST(BatchExtractionTest, ReadingStopsWhenTheOutputIsGone) {
+  InputFolder folder;
+  std::string corpus;
+  for (int k = 0; k < 50; ++k) corpus += "{\"id\": " + std::to_string(k) + ", \"text\": \"A.\"}\n";
+  std::atomic<int> parsed = 0;
+  class Counting : public testing::FakeParser {
+   public:
+    explicit Counting(std::atomic<int>& parsed) : parsed_(parsed) {}
+    std::unique_ptr<Document> parse(std::string_view text) override {
+      ++parsed_;
+      return FakeParser::parse(text);
+    }
+
+   private:
+    std::atomic<int>& parsed_;
+  };
+  std::ostringstream out;
+  std::ostringstream err;
+  out.setstate(std::ios::badbit);
+  const ParserFactory counting = [&parsed] { return std::make_unique<Counting>(parsed); };
+  const auto summary =
+      run_extraction({folder.write("c.jsonl", corpus)}, out, err,
+                     {.jobs = 2, .segmenting_factory = counting, .parser_factory = counting});
+  EXPECT_EQ(summary.articles, 0u);
+  EXPECT_EQ(parsed.load(), 0);
+}
+
 // A parser that takes longer the earlier its article ("Artikel <k> von <n>.")
 // comes, so that workers finish out of order, and that fails on every one.
 class SlowFailingParser : public testing::FakeParser {
