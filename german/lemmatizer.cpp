@@ -17,6 +17,7 @@ constexpr std::string_view kComponent = "lemmatizer";
 constexpr std::size_t kLongestEnding = 5;  // code points
 constexpr int kRuleSupport = 2;            // gold pairs a suffix rule needs
 constexpr std::size_t kCacheLimit = 1 << 16;
+constexpr std::size_t kLongestHead = 30;  // code points of a compound's head
 
 // Dictionary classes that can give the lemma of a word with the STTS tag, in
 // order of preference.
@@ -267,7 +268,9 @@ std::optional<std::string> Lemmatizer::from_compound_head(std::string_view word,
   const auto& classes = classes_for_tag(tag);
   bool noun = is_noun_tag(tag);
   std::u32string cps = code_points(word);
-  for (std::size_t start = 2; start + 3 <= cps.size(); ++start) {
+  // Heads longer than any dictionary word need not be tried.
+  std::size_t first = cps.size() > kLongestHead + 2 ? cps.size() - kLongestHead : 2;
+  for (std::size_t start = first; start + 3 <= cps.size(); ++start) {
     std::string head = to_utf8(std::u32string_view(cps).substr(start));
     if (noun) head = upper_first(head);
     if (auto lemma = lexicon_->lemma(head, classes)) {

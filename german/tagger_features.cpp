@@ -33,6 +33,8 @@ enum Template : std::uint32_t {
   kTemplates
 };
 
+constexpr std::size_t kLongestHead = 30;  // code points
+
 std::uint32_t templ(Template t, int offset) {
   return static_cast<std::uint32_t>(t) + static_cast<std::uint32_t>(kTemplates) *
                                              static_cast<std::uint32_t>(offset + kTaggerWindow);
@@ -59,9 +61,12 @@ struct Analysis {
 };
 
 // The longest proper ending of at least three letters that the dictionary
-// knows: the head of a compound it does not list.
+// knows: the head of a compound it does not list. Heads are searched among
+// the last kLongestHead letters only, so that a freak token costs no more
+// than a long word.
 std::uint64_t tail_classes(const std::u32string& cps, bool upper, const Lexicon& lexicon) {
-  for (std::size_t start = 2; start + 3 <= cps.size(); ++start) {
+  std::size_t first = cps.size() > kLongestHead + 2 ? cps.size() - kLongestHead : 2;
+  for (std::size_t start = first; start + 3 <= cps.size(); ++start) {
     std::u32string ending = cps.substr(start);
     std::string text = to_utf8(ending);
     if (std::uint64_t found = lexicon.classes(upper ? title_case(text) : text)) return found;

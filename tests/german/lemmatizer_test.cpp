@@ -129,6 +129,9 @@ TEST_F(LemmatizerTest, LemmatizesSentencesAndRefusesBrokenInput) {
   Lemmatizer lemmatizer = Lemmatizer::build(train_, lexicon_, lookup_);
   EXPECT_EQ(lemmatizer.lemmatize({"Die", "Frauen", "stieg", "."}, {"ART", "NN", "VVFIN", "$."}),
             (std::vector<std::string>{"der", "Frau", "steigen", "."}));
+  // A freak token stays cheap and keeps its compound head.
+  std::string freak(100000, 'x');
+  EXPECT_EQ(lemmatizer.lemma(freak + "kreationen", "NN"), freak + "kreation");
   EXPECT_THROW(lemmatizer.lemmatize({"Die"}, {}), std::invalid_argument);
   EXPECT_THROW(Lemmatizer::build(train_, lexicon_, temp_file("missing.json.gz")),
                std::runtime_error);

@@ -99,6 +99,8 @@ TEST(Tagger, LearnsSyntheticCorpusAndGeneralisesThroughTheDictionary) {
     EXPECT_EQ(tagger.tag(s.words), s.tags) << text;
   }
   EXPECT_TRUE(tagger.tag({}).empty());
+  // Odd tokens get a tag, quickly.
+  EXPECT_EQ(tagger.tag({"", std::string(100000, 'x'), "\xff"}).size(), 3u);
 }
 
 TEST(Tagger, TrainingIsReproducibleAndSaveLoadKeepsTags) {
