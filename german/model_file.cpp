@@ -1,7 +1,6 @@
 #include "german/model_file.h"
 
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 
 namespace german {
@@ -54,11 +53,13 @@ void ModelWriter::finish() {
 
 ModelReader::ModelReader(const std::filesystem::path& path, std::string_view component)
     : path_(path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) fail(path_, "cannot be opened");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  data_ = std::move(buffer).str();
+  // One read into a buffer of the file's size: models are tens of megabytes.
+  data_.resize(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  if (!in.read(data_.data(), static_cast<std::streamsize>(data_.size())))
+    fail(path_, "cannot be read");
   if (u32() != kMagic) fail(path_, "not a model file");
   if (u32() != kVersion) fail(path_, "unsupported format version");
   if (std::string name = str(); name != component)
