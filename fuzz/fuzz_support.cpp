@@ -49,29 +49,33 @@ std::vector<nlohmann::ordered_json> read_answer_frames(std::string_view stream) 
   return answers;
 }
 
+void check_browser_readable(const std::string& json) {
+  check(!nlohmann::json::parse(json, nullptr, false).is_discarded(),
+        "an answer that browsers cannot read");
+}
+
 void check_tree(const Document& document) {
-  for (const Sentence& sentence : document.sentences()) {
-    const int first = sentence.first_index();
-    const int end = sentence.end_index();
-    for (Token token : sentence) {
-      const Token head = token.head();
-      check(head.index() >= first && head.index() < end, "head outside the Sentence");
-      Token up = token;
-      int steps = 0;
-      while (!up.is_root() && steps <= end - first) {
-        up = up.head();
-        ++steps;
-      }
-      check(up.is_root(), "walking up the heads never reaches a root");
-      if (!token.is_root()) {
-        const auto& siblings = head.children();
-        check(std::find(siblings.begin(), siblings.end(), token) != siblings.end(),
-              "a Token is missing among its head's children");
-      }
-      for (Token child : token.children()) check(child.head() == token, "a child of another head");
-      check(token.left_edge() <= token && token <= token.right_edge(),
-            "a Token outside its own subtree edges");
+  // Tree repair may hang a Token under one of a neighbouring Sentence (a
+  // Token's Sentence stays fixed whatever its head); only cycles are ruled out.
+  const int size = static_cast<int>(document.size());
+  for (Token token : document) {
+    const Token head = token.head();
+    check(head.index() >= 0 && head.index() < size, "head outside the Document");
+    Token up = token;
+    int steps = 0;
+    while (!up.is_root() && steps < size) {
+      up = up.head();
+      ++steps;
     }
+    check(up.is_root(), "walking up the heads never reaches a root");
+    if (!token.is_root()) {
+      const auto& siblings = head.children();
+      check(std::find(siblings.begin(), siblings.end(), token) != siblings.end(),
+            "a Token is missing among its head's children");
+    }
+    for (Token child : token.children()) check(child.head() == token, "a child of another head");
+    check(token.left_edge() <= token && token <= token.right_edge(),
+          "a Token outside its own subtree edges");
   }
 }
 

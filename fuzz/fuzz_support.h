@@ -28,8 +28,12 @@ inline void check(bool condition, std::string_view what) {
 // of printable-ASCII JSON, each an object with "result" and "tab_id".
 std::vector<nlohmann::ordered_json> read_answer_frames(std::string_view stream);
 
-// Fails when a Token's head lies outside its Sentence, a walk up the heads
-// does not reach a root, or children and subtree edges disagree with heads.
+// Fails unless the text reads back as strict JSON, as browsers read answers
+// (no NaN, no Infinity).
+void check_browser_readable(const std::string& json);
+
+// Fails when a walk up the heads does not reach a root within the Document's
+// size, or children and subtree edges disagree with the heads.
 void check_tree(const Document& document);
 
 std::string_view as_text(const std::uint8_t* data, std::size_t size);

@@ -5,7 +5,7 @@
 // -timeout bounds the time per input.
 //
 // Properties: every record's sentence is a stretch of the text; every record
-// has an answer form the answer writer accepts.
+// has an answer form that is strict JSON.
 
 #include <cstdio>
 #include <exception>
@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(record.sentence() && !record.sentence()->empty() &&
               text.find(*record.sentence()) != std::string_view::npos,
           "a record's sentence is not a stretch of the text");
-    quantivo::host::write_json(quantivo::host::expression_to_dict(record));
+    quantivo::fuzz::check_browser_readable(
+        quantivo::host::write_json(quantivo::host::expression_to_dict(record)));
   }
   return 0;
 }

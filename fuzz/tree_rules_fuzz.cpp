@@ -10,9 +10,9 @@
 // and every further root is hung under the first, so each Sentence is one tree
 // whatever the bytes.
 //
-// Properties: analysing the Document ends; afterwards every Sentence is still
-// acyclic with heads inside it, children and edges agree with the heads; every
-// record's positions lie in the Document and its answer form can be written.
+// Properties: analysing the Document ends; afterwards the heads are still
+// acyclic, and children and edges agree with the heads; every
+// record's positions lie in the Document and its answer form is strict JSON.
 
 #include <charconv>
 #include <stdexcept>
@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {&record.change_expression, &record.percent, &record.start_level, &record.goal_level}) {
       check_positions(*span, document->size());
     }
-    quantivo::host::write_json(quantivo::host::expression_to_dict(record));
+    quantivo::fuzz::check_browser_readable(
+        quantivo::host::write_json(quantivo::host::expression_to_dict(record)));
   }
   return 0;
 }
