@@ -22,6 +22,14 @@ using quantivo::testing::frame;
 using quantivo::testing::frame_header;
 using quantivo::testing::HostProcess;
 
+// AddressSanitizer keeps up to 256 MiB of freed memory in quarantine and adds
+// shadow memory, so a sanitized host's peak says nothing about its bounds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool memory_is_measured = false;
+#else
+constexpr bool memory_is_measured = true;
+#endif
+
 std::string request(const nlohmann::json& value) { return frame(value.dump()); }
 
 const std::string good_request =
@@ -184,7 +192,9 @@ TEST_F(BadInputTest, InputThatEndsTheHost) {
     EXPECT_EQ(result.answers[0]["result"].size(), 1u);
     EXPECT_NE(result.errors.find(" CRITICAL Unhandled exception: "), std::string::npos)
         << result.errors;
-    EXPECT_LT(result.exit.peak_rss_kib, baseline_kib() + 64 * 1024);
+    if (memory_is_measured) {
+      EXPECT_LT(result.exit.peak_rss_kib, baseline_kib() + 64 * 1024);
+    }
   }
 }
 
@@ -227,7 +237,9 @@ TEST_F(BadInputTest, InputThatIsAnswered) {
     }
     const long allowed =
         baseline_kib() + 64 * 1024 + 40 * static_cast<long>(row.bytes.size()) / 1024;
-    EXPECT_LT(result.exit.peak_rss_kib, allowed);
+    if (memory_is_measured) {
+      EXPECT_LT(result.exit.peak_rss_kib, allowed);
+    }
   }
 }
 
