@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up, build, and every test: the normal build, then the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzz targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -10,3 +10,6 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 "$root/tools/build.sh" build-asan -DQUANTIVO_SANITIZE=ON -DQUANTIVO_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+# Every fuzz target for a bounded time (clang, ASan+UBSan): a crash, leak,
+# hang or sanitizer report fails the run.
+FUZZ_SECONDS=${FUZZ_SECONDS:-60} "$root/tools/fuzz.sh"
