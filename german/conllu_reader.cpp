@@ -1,9 +1,9 @@
 #include "german/conllu_reader.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+
+#include "german/text_file.h"
 
 namespace german {
 namespace {
@@ -112,11 +112,7 @@ std::vector<UdSentence> parse_conllu(std::string_view content, std::string_view 
 }
 
 std::vector<UdSentence> read_conllu(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  return parse_conllu(content.str(), file.string());
+  return parse_conllu(read_text_file(file), file.string());
 }
 
 }  // namespace german

@@ -3,11 +3,11 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
+
+#include "german/text_file.h"
 
 namespace german {
 namespace {
@@ -100,11 +100,7 @@ std::vector<PhraseTree> parse_tiger_xml(std::string_view xml, std::string_view s
 }
 
 std::vector<PhraseTree> read_tiger_xml(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  return parse_tiger_xml(content.str(), file.string());
+  return parse_tiger_xml(read_text_file(file), file.string());
 }
 
 }  // namespace german

@@ -5,12 +5,12 @@
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
 #include "german/abbreviations.h"
 #include "german/conllu_reader.h"
 #include "german/segmenter.h"
+#include "german/text_file.h"
 #include "german/tiger_reader.h"
 #include "german/token_alignment.h"
 #include "german/tokenizer.h"
@@ -21,14 +21,6 @@ namespace german {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 std::vector<std::size_t> predicted_starts(std::string_view text) {
   std::vector<TokenSpan> tokens = tokenize(text);
@@ -207,7 +199,7 @@ SegmentationFigures evaluate_gsd_segmentation(const fs::path& data_dir, std::siz
   for (const char* name : {"de_gsd-ud-dev.conllu", "de_gsd-ud-test.conllu"}) {
     std::string running;
     std::vector<std::size_t> gold_starts, unmarked_starts;
-    for (const UdSentence& s : parse_conllu(read_file(root / name), name)) {
+    for (const UdSentence& s : parse_conllu(read_text_file(root / name), name)) {
       if (s.text.empty()) continue;
       // Surface tokens: a fused token once, every other word by itself.
       std::vector<std::string> forms;
@@ -267,10 +259,10 @@ SegmentationFigures evaluate_pcc_segmentation(const fs::path& data_dir, std::siz
   for (const fs::path& file : files) {
     fs::path text_file = root / "primary-data" / (file.stem().string() + ".txt");
     if (!fs::exists(text_file)) continue;
-    std::string text = read_file(text_file);
+    std::string text = read_text_file(text_file);
     std::vector<std::string> words;
     std::vector<std::size_t> sentence_first;
-    for (const PhraseTree& tree : parse_tiger_xml(read_file(file), file.string())) {
+    for (const PhraseTree& tree : parse_tiger_xml(read_text_file(file), file.string())) {
       sentence_first.push_back(words.size());
       for (std::size_t i = 0; i < tree.words.size(); ++i)
         if (tree.tags[i] != "--") words.push_back(tree.words[i]);

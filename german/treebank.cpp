@@ -1,11 +1,10 @@
 #include "german/treebank.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "german/conllu_reader.h"
+#include "german/text_file.h"
 #include "german/tiger_conversion.h"
 #include "german/tiger_reader.h"
 #include "german/token_alignment.h"
@@ -26,14 +25,6 @@ std::vector<fs::path> files_in(const fs::path& dir, std::string_view extension) 
   if (files.empty())
     throw std::runtime_error("no " + std::string(extension) + " files in " + dir.string());
   return files;
-}
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
 }
 
 // SQUOIA has no raw text: German spacing is guessed from the punctuation.
@@ -79,7 +70,7 @@ TreebankSentence converted(const PhraseTree& tree, std::string source, std::stri
 std::vector<TreebankSentence> read_squoia(const fs::path& data_dir) {
   std::vector<TreebankSentence> out;
   for (const fs::path& file : files_in(data_dir / "treebanks" / "squoia-de", ".xml")) {
-    for (const PhraseTree& tree : parse_tiger_xml(read_file(file), file.string())) {
+    for (const PhraseTree& tree : parse_tiger_xml(read_text_file(file), file.string())) {
       TreebankSentence s = converted(tree, "squoia", file.stem().string() + "/" + tree.id);
       if (s.words.empty()) continue;
       guess_spacing(s);
@@ -94,13 +85,13 @@ std::vector<TreebankSentence> read_pcc(const fs::path& data_dir) {
   fs::path root = data_dir / "treebanks" / "pcc";
   for (const fs::path& file : files_in(root / "syntax", ".xml")) {
     std::vector<TreebankSentence> document;
-    for (const PhraseTree& tree : parse_tiger_xml(read_file(file), file.string())) {
+    for (const PhraseTree& tree : parse_tiger_xml(read_text_file(file), file.string())) {
       TreebankSentence s = converted(tree, "pcc", file.stem().string() + "/" + tree.id);
       if (!s.words.empty()) document.push_back(std::move(s));
     }
     fs::path text = root / "primary-data" / (file.stem().string() + ".txt");
     if (fs::exists(text)) {
-      take_spacing_from_text(document, read_file(text));
+      take_spacing_from_text(document, read_text_file(text));
     } else {
       for (TreebankSentence& s : document) guess_spacing(s);
     }
@@ -114,7 +105,7 @@ std::vector<TreebankSentence> read_gsd(const fs::path& data_dir) {
   fs::path root = data_dir / "treebanks" / "ud-gsd";
   for (const char* name : {"de_gsd-ud-dev.conllu", "de_gsd-ud-test.conllu"}) {
     fs::path file = root / name;
-    for (const UdSentence& ud : parse_conllu(read_file(file), file.string())) {
+    for (const UdSentence& ud : parse_conllu(read_text_file(file), file.string())) {
       TreebankSentence s = convert_ud_sentence(ud);
       s.source = "gsd";
       s.id = ud.id;
