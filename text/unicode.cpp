@@ -5,6 +5,27 @@
 namespace quantivo {
 namespace {
 
+// Decodes the code point at `pos`; returns its length in bytes, or 0 for a
+// broken sequence.
+std::size_t next_code_point(std::string_view text, std::size_t pos, utf8proc_int32_t& cp) {
+  auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
+                            static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+// True when every code point passes the test (and the text is valid UTF-8).
+template <typename Test>
+bool all_code_points(std::string_view text, Test test) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    utf8proc_int32_t cp = 0;
+    std::size_t n = next_code_point(text, pos, cp);
+    if (n == 0 || !test(cp)) return false;
+    pos += n;
+  }
+  return true;
+}
+
 template <typename Map>
 std::string map_code_points(std::string_view text, Map map) {
   std::string out;
@@ -12,14 +33,13 @@ std::string map_code_points(std::string_view text, Map map) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     utf8proc_int32_t cp = 0;
-    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
-                              static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
-    if (n <= 0) {  // keep a broken byte as it is
+    std::size_t n = next_code_point(text, pos, cp);
+    if (n == 0) {  // keep a broken byte as it is
       out.push_back(text[pos++]);
       continue;
     }
     append_utf8(out, static_cast<char32_t>(map(cp)));
-    pos += static_cast<std::size_t>(n);
+    pos += n;
   }
   return out;
 }
@@ -52,20 +72,12 @@ std::string to_upper(std::string_view text) {
 }
 
 bool is_blank(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    utf8proc_int32_t cp = 0;
-    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
-                              static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
-    if (n <= 0) return false;
+  return all_code_points(text, [](utf8proc_int32_t cp) {
     auto category = utf8proc_category(cp);
-    bool space = category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
-                 category == UTF8PROC_CATEGORY_ZP || (cp >= 0x09 && cp <= 0x0D) || cp == 0x1C ||
-                 cp == 0x1D || cp == 0x1E || cp == 0x1F || cp == 0x85;
-    if (!space) return false;
-    pos += static_cast<std::size_t>(n);
-  }
-  return true;
+    return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
+           category == UTF8PROC_CATEGORY_ZP || (cp >= 0x09 && cp <= 0x0D) || cp == 0x1C ||
+           cp == 0x1D || cp == 0x1E || cp == 0x1F || cp == 0x85;
+  });
 }
 
 void append_utf8(std::string& out, char32_t code_point) {
@@ -75,15 +87,7 @@ void append_utf8(std::string& out, char32_t code_point) {
 }
 
 bool is_valid_utf8(std::string_view text) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    utf8proc_int32_t cp = 0;
-    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + pos),
-                              static_cast<utf8proc_ssize_t>(text.size() - pos), &cp);
-    if (n <= 0) return false;
-    pos += static_cast<std::size_t>(n);
-  }
-  return true;
+  return all_code_points(text, [](utf8proc_int32_t) { return true; });
 }
 
 }  // namespace quantivo
