@@ -185,6 +185,20 @@ void Document::set_sentence_starts(const std::vector<int>& starts) {
   }
 }
 
+int Document::parenthesis_balance_before(int index) const {
+  if (parenthesis_balance_.empty()) {
+    parenthesis_balance_.reserve(tokens_.size() + 1);
+    int balance = 0;
+    parenthesis_balance_.push_back(balance);
+    for (const auto& data : tokens_) {
+      if (data.text == "(") ++balance;
+      if (data.text == ")") --balance;
+      parenthesis_balance_.push_back(balance);
+    }
+  }
+  return parenthesis_balance_.at(static_cast<std::size_t>(index));
+}
+
 std::vector<TokenRecord> Document::token_records() const {
   std::vector<TokenRecord> records;
   records.reserve(tokens_.size());

@@ -166,6 +166,11 @@ class Document {
   std::vector<Sentence> sentences() const;
   std::vector<TokenRecord> token_records() const;
 
+  // "(" minus ")" among the Tokens before position `index` (0 <= index <=
+  // size): differences of two values give the parenthesis depth between any
+  // two Tokens at constant cost.
+  int parenthesis_balance_before(int index) const;
+
   // Sets the Sentence segmentation: the index of each Sentence's first Token,
   // ascending, starting at 0.
   void set_sentence_starts(const std::vector<int>& starts);
@@ -190,6 +195,7 @@ class Document {
   mutable std::vector<TokenData> tokens_;
   std::vector<int> sentence_starts_;
   mutable bool edges_stale_ = false;
+  mutable std::vector<int> parenthesis_balance_;  // built on first use; texts never change
 };
 
 }  // namespace quantivo

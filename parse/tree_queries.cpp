@@ -89,13 +89,8 @@ std::vector<Token> path_to_root(Token token) {
 // `to` (two Tokens of one Sentence).
 int depth_change(Token from, Token to) {
   const Document& document = from.document();
-  int change = 0;
-  for (int i = std::min(from.index(), to.index()); i < std::max(from.index(), to.index()); ++i) {
-    const std::string& text = document[static_cast<std::size_t>(i)].text();
-    if (text == "(") ++change;
-    if (text == ")") --change;
-  }
-  return from < to ? change : -change;
+  return document.parenthesis_balance_before(to.index()) -
+         document.parenthesis_balance_before(from.index());
 }
 
 // Climbs from `node` to the first Token that qualifies; the root when none
@@ -272,9 +267,12 @@ bool adjacent(const std::set<int>& span1, const std::set<int>& span2) {
 bool parenthesized(Token node) { return depth_change(node.sentence().front(), node) > 0; }
 
 bool between(Token node1, Token node2, const std::string& text, const std::string& regex) {
-  for (Token token : node1.sentence()) {
+  const Sentence sentence = node1.sentence();
+  if (node2.sentence() == sentence && node2 <= node1) return false;  // met before node1
+  const Document& document = node1.document();
+  for (int i = node1.index(); i < sentence.end_index(); ++i) {
+    const Token token = document[static_cast<std::size_t>(i)];
     if (token == node2) return false;
-    if (token < node1) continue;
     if (!text.empty() && token.text() != text) continue;
     if (!regex.empty() && !compiled(regex).matches(token.text())) continue;
     return true;
