@@ -87,14 +87,17 @@ std::optional<Expression> check_percent_token(Token percent, Token change,
                                               bool allow_double_percent) {
   Token percent_verb = *vp_head(percent);
   Token change_verb = *vp_head(change);
-  std::vector<Token> candidates;
+  // Each distance is computed once: on a long chain of clauses one costs a
+  // climb to the root.
+  std::vector<std::pair<int, Token>> by_distance;
   for (Token n : numeric_candidates)
     if (check_terminology(percent, n, allow_double_percent) && !detect_change_part(change, n) &&
         !is_fraction(n, percent))
-      candidates.push_back(n);
-  std::stable_sort(candidates.begin(), candidates.end(), [percent](Token a, Token b) {
-    return structural_distance(a, percent) < structural_distance(b, percent);
-  });
+      by_distance.emplace_back(structural_distance(n, percent), n);
+  std::stable_sort(by_distance.begin(), by_distance.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Token> candidates;
+  for (const auto& entry : by_distance) candidates.push_back(entry.second);
 
   if (MaybeToken apposition = find_apposition(percent, candidates))
     return hit(1, "direct apposition", percent, change, apposition);
