@@ -87,7 +87,9 @@ std::string HostProcess::read_frame() {
   return head + read(length);
 }
 
-std::string HostProcess::read_rest() { return read(SIZE_MAX); }
+// Until the host closes its output: a sanitized host may think for minutes
+// over a huge request, and a hung one is stopped by the test's own time limit.
+std::string HostProcess::read_rest() { return read(SIZE_MAX, 600000); }
 
 HostProcess::Exit HostProcess::wait() {
   int status = 0;
