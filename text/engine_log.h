@@ -12,9 +12,13 @@ namespace quantivo {
 bool platform_has_system_log();
 
 // One message to the system log under the identity "ZEV" (user facility,
-// informational priority), opened and closed around the message. Does nothing
-// where there is no system log.
+// informational priority). The log is opened once, at the first message; when
+// its socket is not there then, every message is dropped without a try.
+// Does nothing where there is no system log.
 void write_system_log(std::string_view message);
+
+// Whether a socket is at the path (symbolic links followed).
+bool has_socket_at(const char* path);
 
 namespace engine {
 
