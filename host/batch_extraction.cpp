@@ -21,6 +21,7 @@
 #include "host/html_text.h"
 #include "host/json_writer.h"
 #include "host/request_handling.h"
+#include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
 #include "text/corrections.h"
 #include "text/text_preprocessing.h"
@@ -315,7 +316,9 @@ std::vector<Expression> ArticleAnalyser::analyse(const Article& article) {
     const auto segmented = segmenting_->parse(text);
     for (const Sentence& sentence : segmented->sentences()) {
       const std::string original = sentence.text_with_space();
-      const auto document = analysing_->parse(autocorrect_string(original));
+      const std::string corrected = autocorrect_string(original);
+      if (!may_hold_percent(corrected)) continue;  // no record possible: skip the parse
+      const auto document = analysing_->parse(corrected);
       for (auto& record : analyze_doc(*document, original)) records.push_back(std::move(record));
     }
   }

@@ -7,6 +7,7 @@
 #include "host/html_text.h"
 #include "host/logging.h"
 #include "host/message_channel.h"
+#include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
 #include "text/parse_entry.h"
 #include "text/text_preprocessing.h"
@@ -102,8 +103,11 @@ std::vector<Expression> analyze_text(std::string_view text) {
   std::vector<Expression> records;
   for (const auto& sentence : sentences) {
     log("sentence == " + abbrev(sentence));
-    const auto document = parse_string(sentence);
-    auto found = analyze_doc(*document, sentence);
+    // Most sentences hold no percent word: they are corrected (and logged)
+    // like every other, but neither parsed nor analysed.
+    const std::string corrected = correct_sentence(sentence);
+    std::vector<Expression> found;
+    if (may_hold_percent(corrected)) found = analyze_doc(*parse_corrected(corrected), sentence);
     for (const auto& record : found) log(quantivo::to_string(record.to_dict()));
     log("Found " + std::to_string(found.size()) + " expressions in sentence");
     for (auto& record : found) records.push_back(std::move(record));

@@ -24,17 +24,30 @@ GermanParser& analysing_parser() {
   return *state.parser;
 }
 
+// The parser for a sentence text, announced in the log when it is made now.
+GermanParser& analysing_parser_for_text() {
+  if (!analysing().parser) engine::log("Loading the German parser for sentence analysis");
+  return analysing_parser();
+}
+
 }  // namespace
 
 std::unique_ptr<Document> parse_string(std::string_view sentence) {
-  if (!analysing().parser) engine::log("Loading the German parser for sentence analysis");
-  GermanParser& parser = analysing_parser();
-  const std::string corrected = autocorrect_string(sentence);
+  GermanParser& parser = analysing_parser_for_text();
+  return parser.parse(correct_sentence(sentence));
+}
+
+std::string correct_sentence(std::string_view sentence) {
+  std::string corrected = autocorrect_string(sentence);
   if (corrected != sentence) {
     engine::log("Original sentence:  " + std::string(sentence));
     engine::log("Corrected sentence: " + corrected);
   }
-  return parser.parse(corrected);
+  return corrected;
+}
+
+std::unique_ptr<Document> parse_corrected(std::string_view corrected) {
+  return analysing_parser_for_text().parse(corrected);
 }
 
 std::unique_ptr<Document> parse_words(const std::vector<std::string>& words) {

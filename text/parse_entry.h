@@ -19,6 +19,12 @@ namespace quantivo {
 // when a correction changed it.
 std::unique_ptr<Document> parse_string(std::string_view sentence);
 
+// parse_string in two steps, for callers that look at the corrected text
+// before deciding to parse it: the corrections with their log lines, then the
+// parse of the already corrected text.
+std::string correct_sentence(std::string_view sentence);
+std::unique_ptr<Document> parse_corrected(std::string_view corrected);
+
 // The words as Tokens, unchanged and uncorrected, run through the analysing
 // parser's steps.
 std::unique_ptr<Document> parse_words(const std::vector<std::string>& words);

@@ -8,6 +8,7 @@
 #include "host/json_writer.h"
 #include "host/logging.h"
 #include "support/fake_parser.h"
+#include "text/engine_log.h"
 #include "text/parse_entry.h"
 #include "text/text_preprocessing.h"
 
@@ -101,8 +102,34 @@ TEST_F(HandleMessageTest, TitleFirstThenFragmentsBlankOnesSkipped) {
 }
 
 TEST_F(HandleMessageTest, SentencesAreCorrectedBeforeAnalysis) {
-  handle_message({{"tab_id", 1}, {"article_content", "Es kostet EUR12 mehr. „Gut“."}});
-  EXPECT_EQ(analysed->parsed_texts, (Strings{"Es kostet EUR 12 mehr. ", "Gut."}));
+  handle_message({{"tab_id", 1}, {"article_content", "Es kostet EUR12 oder 5 % mehr. „Gut“ 3 %."}});
+  EXPECT_EQ(analysed->parsed_texts, (Strings{"Es kostet EUR 12 oder 5 % mehr. ", "Gut 3 %."}));
+}
+
+// A sentence without any percent word is corrected and logged like every
+// other, but neither parsed nor analysed; the parser is made for the first
+// sentence that needs it.
+TEST_F(HandleMessageTest, SentencesWithoutPercentWordsAreNotParsed) {
+  Strings engine_lines;
+  const auto previous =
+      engine::replace_log_sink([&](std::string_view line) { engine_lines.emplace_back(line); });
+  lines.clear();
+  EXPECT_TRUE(analyze_text("Es kostet EUR12 mehr. Es lief gut.").empty());
+  EXPECT_EQ(analysed, nullptr) << "no parser made for sentences that cannot hold a record";
+  EXPECT_TRUE(analyze_text("Er stieg um 5 Prozent. Es lief gut.").empty());
+  engine::replace_log_sink(previous);
+
+  ASSERT_NE(analysed, nullptr);
+  EXPECT_EQ(analysed->parsed_texts, Strings{"Er stieg um 5 Prozent. "});
+  EXPECT_EQ(lines,
+            (Strings{"split into 2 sentences", "sentence == Es kostet EUR12 mehr. ",
+                     "Found 0 expressions in sentence", "sentence == Es lief gut.",
+                     "Found 0 expressions in sentence", "split into 2 sentences",
+                     "sentence == Er stieg um 5 Prozent. ", "Found 0 expressions in sentence",
+                     "sentence == Es lief gut.", "Found 0 expressions in sentence"}));
+  EXPECT_EQ(engine_lines, (Strings{"Original sentence:  Es kostet EUR12 mehr. ",
+                                   "Corrected sentence: Es kostet EUR 12 mehr. ",
+                                   "Loading the German parser for sentence analysis"}));
 }
 
 TEST_F(HandleMessageTest, MissingTitleIsLoggedNotAFailure) {

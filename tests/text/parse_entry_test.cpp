@@ -52,6 +52,24 @@ TEST_F(ParseEntryTest, ParsesTheCorrectedTextAndLogsBothForms) {
                                              "Corrected sentence: Es sind EUR 12 Mio. mehr."}));
 }
 
+TEST_F(ParseEntryTest, CorrectingAloneLogsButMakesNoParser) {
+  EXPECT_EQ(correct_sentence("Es sind EUR12 mehr."), "Es sind EUR 12 mehr.");
+  EXPECT_EQ(correct_sentence("Es sind 12 Euro mehr."), "Es sind 12 Euro mehr.");
+  EXPECT_EQ(lines, (std::vector<std::string>{"Original sentence:  Es sind EUR12 mehr.",
+                                             "Corrected sentence: Es sind EUR 12 mehr."}));
+  EXPECT_EQ(created, 0);
+}
+
+TEST_F(ParseEntryTest, ParseCorrectedParsesTheTextAsGiven) {
+  const auto document = parse_corrected("Es sind EUR12 Mio . mehr.");
+  EXPECT_EQ(document->text(), "Es sind EUR12 Mio . mehr.") << "no second correction";
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Loading"), std::string::npos);
+  parse_corrected("Er fiel.");
+  EXPECT_EQ(created, 1);
+  EXPECT_EQ(lines.size(), 1u);
+}
+
 TEST_F(ParseEntryTest, ParseWordsKeepsTheWordsAndRunsTheSteps) {
   const std::vector<std::string> words{"EUR12", "Mio", ".", "3 000", "Euro", "."};
   const auto document = parse_words(words);
