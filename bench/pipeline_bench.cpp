@@ -1,7 +1,9 @@
 // Each stage of the pipeline over the news sample: tokeniser, tagger and
 // lemmatiser, dependency parser, tree repair and rules, and the host's
-// request handling per article. Rates are tokens and articles per second of
-// one thread. The model comes from the usual model folder.
+// request handling per article, which parses only the sentences that pass the
+// percent pre-check; one benchmark parses every sentence, to show what that
+// check saves. Rates are tokens and articles per second of one thread. The
+// model comes from the usual model folder.
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +22,9 @@
 #include "german/tokenizer.h"
 #include "host/request_handling.h"
 #include "parse/conll_format.h"
+#include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
+#include "text/corrections.h"
 #include "text/parse_entry.h"
 #include "text/resource_location.h"
 #include "text/text_preprocessing.h"
@@ -46,7 +50,8 @@ struct Corpus {
   std::vector<std::string> articles;
   std::size_t tokens = 0;
   std::vector<SentenceInput> sentences;
-  std::vector<std::string> parsed;  // analysed Documents, one per sentence
+  std::vector<std::string> parsed;   // analysed Documents, one per sentence
+  std::vector<bool> parsed_by_host;  // per sentence: passes the percent pre-check
 };
 
 const Models& models() {
@@ -91,6 +96,8 @@ const Corpus& corpus() {
       }
       for (const auto& sentence : quantivo::split_sentences(text)) {
         c.parsed.push_back(quantivo::write_conll(*quantivo::parse_string(sentence)));
+        c.parsed_by_host.push_back(
+            quantivo::may_hold_percent(quantivo::autocorrect_string(sentence)));
       }
     }
     return c;
@@ -150,23 +157,36 @@ void BM_Parser(benchmark::State& state) {
 }
 BENCHMARK(BM_Parser)->Unit(benchmark::kMillisecond);
 
-// Tree repair and the rules on every sentence of the sample; reading the
-// analysed Documents back is left out of the time.
-void BM_RepairAndRules(benchmark::State& state) {
+// Tree repair and the rules on the sentences of the sample, every one or only
+// those the host analyses; reading the analysed Documents back is left out of
+// the time.
+void repair_and_rules(benchmark::State& state, bool host_sentences_only) {
   if (!ready(state)) return;
   std::size_t records = 0;
+  std::size_t sentences = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<std::unique_ptr<quantivo::Document>> documents;
-    for (const auto& text : corpus().parsed) documents.push_back(quantivo::read_conll(text));
+    for (std::size_t k = 0; k < corpus().parsed.size(); ++k) {
+      if (host_sentences_only && !corpus().parsed_by_host[k]) continue;
+      documents.push_back(quantivo::read_conll(corpus().parsed[k]));
+    }
+    sentences = documents.size();
     state.ResumeTiming();
     for (auto& document : documents) records += quantivo::analyze_doc(*document).size();
   }
   count_passes(state);
   state.counters["records"] =
       static_cast<double>(records) / static_cast<double>(state.iterations());
+  state.counters["sentences"] = static_cast<double>(sentences);
 }
+
+void BM_RepairAndRules(benchmark::State& state) { repair_and_rules(state, false); }
 BENCHMARK(BM_RepairAndRules)->Unit(benchmark::kMillisecond);
+
+// The rules' part of the host's work: the sentences that pass the pre-check.
+void BM_RepairAndRulesHostSentences(benchmark::State& state) { repair_and_rules(state, true); }
+BENCHMARK(BM_RepairAndRulesHostSentences)->Unit(benchmark::kMillisecond);
 
 // The host's sentence splitting: the segmenting parser runs the whole
 // pipeline over each article to find the sentence boundaries.
@@ -199,6 +219,25 @@ void BM_HostPerArticle(benchmark::State& state) {
   count_passes(state);
 }
 BENCHMARK(BM_HostPerArticle)->Unit(benchmark::kMillisecond);
+
+// What the host's work per article costs when every sentence is parsed, as it
+// was before the percent pre-check: sentence splitting, corrections, the
+// analysing parse and the rules for each sentence (no fragments, no logging).
+void BM_EverySentenceParsed(benchmark::State& state) {
+  if (!ready(state)) return;
+  std::size_t records = 0;
+  for (auto _ : state) {
+    for (const auto& text : corpus().articles) {
+      for (const auto& sentence : quantivo::split_sentences(text)) {
+        records += quantivo::analyze_doc(*quantivo::parse_string(sentence), sentence).size();
+      }
+    }
+  }
+  count_passes(state);
+  state.counters["records"] =
+      static_cast<double>(records) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_EverySentenceParsed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

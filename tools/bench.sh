@@ -41,7 +41,8 @@ print(f"{'stage (one thread)':34} {'tokens/s':>12} {'articles/s':>11}")
 rows = [("tokeniser", "BM_Tokenizer"), ("tagger + lemmatiser", "BM_TaggerLemmatizer"),
         ("dependency parser", "BM_Parser"), ("tree repair + rules", "BM_RepairAndRules"),
         ("host sentence splitting", "BM_HostSentenceSplitting"),
-        ("host per article (in process)", "BM_HostPerArticle")]
+        ("host per article (in process)", "BM_HostPerArticle"),
+        ("  the same, every sentence parsed", "BM_EverySentenceParsed")]
 for label, name in rows:
     b = stages[name]
     print(f"{label:34} {b['tokens/s']:12,.0f} {b['articles/s']:11,.1f}")
@@ -51,8 +52,11 @@ for jobs in (1, cores):
     e = json.load(open(f"{out}/extract-{jobs}.json"))
     label = f"quantivo-extract --jobs {jobs}"
     print(f"{label:34} {tokens / e['seconds']:12,.0f} {articles / e['seconds']:11,.1f}   peak RSS {e['rss_kib'] / 1024:.0f} MB")
-rules = stages["BM_RepairAndRules"]["real_time"] / stages["BM_HostPerArticle"]["real_time"]
+# The host runs the rules only on the sentences that pass the percent pre-check.
+rules = stages["BM_RepairAndRulesHostSentences"]["real_time"] / stages["BM_HostPerArticle"]["real_time"]
 print(f"rules share of the host's time:    {100 * rules:.0f} %")
+parsed, every = (stages[n]["sentences"] for n in ("BM_RepairAndRulesHostSentences", "BM_RepairAndRules"))
+print(f"sentences the host parses:         {parsed:,.0f} of {every:,.0f} (the rest hold no percent word)")
 print(f"start-up to first answer:          {host['first_answer_ms']:.0f} ms")
 print(f"answer time per article:           median {host['median_ms']:.1f} ms, 95th percentile {host['p95_ms']:.1f} ms")
 print(f"peak RSS of the host:              {host['rss_kib'] / 1024:.0f} MB")
