@@ -11,7 +11,16 @@ namespace {
 struct Correction {
   Regex pattern;
   std::string replacement;
+  // Every match holds one of these: a text without any of them is left as it
+  // is without running the pattern, which most sentences are.
+  std::vector<std::string_view> clues;
 };
+
+bool holds_any(std::string_view text, const std::vector<std::string_view>& clues) {
+  for (std::string_view clue : clues)
+    if (text.find(clue) != std::string_view::npos) return true;
+  return false;
+}
 
 // A decomposed vowel (base letter, then U+0308 COMBINING DIAERESIS) becomes the
 // precomposed letter: one pattern per vowel of the map.
@@ -22,31 +31,33 @@ void add_diaeresis_map(std::vector<Correction>& table, std::u32string_view vowel
     append_utf8(pattern, vowels[i]);
     append_utf8(pattern, U'\u0308');
     append_utf8(image, images[i]);
-    table.push_back({Regex(pattern), image});
+    table.push_back({Regex(pattern), image, {"\u0308"}});
   }
 }
 
 const std::vector<Correction>& corrections() {
   static const std::vector<Correction> table = [] {
     std::vector<Correction> t;
-    t.push_back({Regex(R"((EUR)(\d))"), R"(\1 \2)"});
-    t.push_back({Regex(R"((Mio|Mrd) \.)"), R"(\1.)"});
-    t.push_back({Regex(R"(v\.H\.)"), "v. H."});
-    t.push_back({Regex("\u00b0"), "Grad"});
-    t.push_back({Regex("\u2013"), "-"});
-    t.push_back({Regex(R"(\b([0-9]+)-([0-9]+)-([A-Z]))"), "\\1\u2010\\2\u2010\\3"});
-    t.push_back({Regex(R"(([+-])([0-9,.]+ *%))"), R"(\1 \2)"});
-    t.push_back({Regex(R"(([0-9])'([0-9]))"), R"(\1.\2)"});
-    t.push_back({Regex(R"(\\+ *u202f)"), " "});
-    t.push_back({Regex("\u00a0"), " "});
+    t.push_back({Regex(R"((EUR)(\d))"), R"(\1 \2)", {"EUR"}});
+    t.push_back({Regex(R"((Mio|Mrd) \.)"), R"(\1.)", {"Mio .", "Mrd ."}});
+    t.push_back({Regex(R"(v\.H\.)"), "v. H.", {"v.H."}});
+    t.push_back({Regex("\u00b0"), "Grad", {"\u00b0"}});
+    t.push_back({Regex("\u2013"), "-", {"\u2013"}});
+    t.push_back({Regex(R"(\b([0-9]+)-([0-9]+)-([A-Z]))"), "\\1\u2010\\2\u2010\\3", {"-"}});
+    t.push_back({Regex(R"(([+-])([0-9,.]+ *%))"), R"(\1 \2)", {"%"}});
+    t.push_back({Regex(R"(([0-9])'([0-9]))"), R"(\1.\2)", {"'"}});
+    t.push_back({Regex(R"(\\+ *u202f)"), " ", {"u202f"}});
+    t.push_back({Regex("\u00a0"), " ", {"\u00a0"}});
     // replace_combining_diaeresis
     add_diaeresis_map(t, U"aouAOU", U"äöüÄÖÜ");
-    t.push_back({Regex(R"(& *sup *2 *;)"), "\u00b2"});
+    t.push_back({Regex(R"(& *sup *2 *;)"), "\u00b2", {"sup"}});
     // umlauted: after the map above only E, I, e and i can still carry the mark.
     add_diaeresis_map(t, U"AEIOUaeiou", U"ÄËÏÖÜäëïöü");
-    t.push_back({Regex(R"((\d{1,3}) (\d{3}))"), R"(\1.\2)"});
-    t.push_back({Regex(R"(. +(ats|apn|dpa|dts|epd|hpd|idea|sda|sid)\b[^.]*$)"), ""});
-    t.push_back({Regex("[\u201e\u201c]"), ""});
+    t.push_back({Regex(R"((\d{1,3}) (\d{3}))"), R"(\1.\2)", {" "}});
+    t.push_back({Regex(R"(. +(ats|apn|dpa|dts|epd|hpd|idea|sda|sid)\b[^.]*$)"),
+                 "",
+                 {"ats", "apn", "dpa", "dts", "epd", "hpd", "idea", "sda", "sid"}});
+    t.push_back({Regex("[\u201e\u201c]"), "", {"\u201e", "\u201c"}});
     return t;
   }();
   return table;
@@ -55,8 +66,12 @@ const std::vector<Correction>& corrections() {
 }  // namespace
 
 std::string autocorrect_string(std::string_view text) {
+  // Broken UTF-8 makes the first pattern fail, as it always did; the
+  // replacements keep a valid text valid.
+  const bool valid = is_valid_utf8(text);
   std::string result(text);
   for (const auto& correction : corrections()) {
+    if (valid && !holds_any(result, correction.clues)) continue;
     result = correction.pattern.replace_all(result, correction.replacement);
   }
   return result;

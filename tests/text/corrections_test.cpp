@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 namespace quantivo {
 namespace {
 
@@ -45,10 +48,23 @@ TEST(AutocorrectStringTest, CorrectionsInOrder) {
       {"berichtet dpa. Weiter", "berichtet dpa. Weiter"},
       {"um 5 Prozent dpaX", "um 5 Prozent dpaX"},
       {"„Plus“", "Plus"},
+      {"„Plus", "Plus"},
+      {"Plus“", "Plus"},
       {"”Plus”", "”Plus”"},
       {"Der Umsatz stieg um 5 Prozent.", "Der Umsatz stieg um 5 Prozent."},
   };
   for (const auto& c : cases) EXPECT_EQ(autocorrect_string(c.text), c.corrected) << c.text;
+}
+
+TEST(AutocorrectStringTest, EveryAgencyAttributionIsRemoved) {
+  for (const std::string agency :
+       {"ats", "apn", "dpa", "dts", "epd", "hpd", "idea", "sda", "sid"}) {
+    EXPECT_EQ(autocorrect_string("Er stieg. " + agency + "/red"), "Er stieg") << agency;
+  }
+}
+
+TEST(AutocorrectStringTest, BrokenUtf8Fails) {
+  EXPECT_THROW(autocorrect_string("Es kostet \xff mehr."), std::runtime_error);
 }
 
 }  // namespace
