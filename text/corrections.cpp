@@ -66,13 +66,15 @@ const std::vector<Correction>& corrections() {
 }  // namespace
 
 std::string autocorrect_string(std::string_view text) {
-  // Broken UTF-8 makes the first pattern fail, as it always did; the
-  // replacements keep a valid text valid.
-  const bool valid = is_valid_utf8(text);
+  // The first pattern always runs: matching checks the text's UTF-8 and fails
+  // on broken UTF-8, as it always did. The replacements keep a valid text
+  // valid, so the later patterns may be skipped.
   std::string result(text);
+  bool checked = false;
   for (const auto& correction : corrections()) {
-    if (valid && !holds_any(result, correction.clues)) continue;
+    if (checked && !holds_any(result, correction.clues)) continue;
     result = correction.pattern.replace_all(result, correction.replacement);
+    checked = true;
   }
   return result;
 }

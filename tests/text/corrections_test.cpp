@@ -63,8 +63,9 @@ TEST(AutocorrectStringTest, EveryAgencyAttributionIsRemoved) {
   }
 }
 
+// Even where no correction applies (no blank, no clue).
 TEST(AutocorrectStringTest, BrokenUtf8Fails) {
-  EXPECT_THROW(autocorrect_string("Es kostet \xff mehr."), std::runtime_error);
+  EXPECT_THROW(autocorrect_string("Preis\xff"), std::runtime_error);
 }
 
 }  // namespace
