@@ -93,15 +93,16 @@ void log(std::string_view message) {
 }
 
 std::string abbrev(std::string_view text) {
+  // Whole articles pass through here: copy the runs between line feeds.
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
+  std::size_t start = 0;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+       start = at + 1, at = text.find('\n', start)) {
+    out.append(text.substr(start, at - start));
+    out += "\\n";
   }
+  out.append(text.substr(start));
   return out;
 }
 

@@ -101,6 +101,8 @@ TEST(AbbrevTest, ShowsLineFeedsAndShortensNothing) {
   const std::string long_text(100000, 'x');
   EXPECT_EQ(abbrev(long_text), long_text);
   EXPECT_EQ(abbrev("\r\t"), "\r\t");
+  EXPECT_EQ(abbrev("\nab"), "\\nab");
+  EXPECT_EQ(abbrev(""), "");
 }
 
 }  // namespace
