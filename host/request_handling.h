@@ -3,7 +3,8 @@
 // One request: the article (optional title, HTML content) is cut into
 // fragments at bare line-break, paragraph and heading tags, each fragment
 // becomes plain text, the text is split into sentences, and every sentence is
-// corrected, parsed and analysed. The answer groups the records by sentence.
+// corrected and, when it may hold a percent word, parsed and analysed. The
+// answer groups the records by sentence.
 
 #include <nlohmann/json.hpp>
 #include <ostream>
