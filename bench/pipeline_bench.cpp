@@ -202,8 +202,8 @@ void BM_HostSentenceSplitting(benchmark::State& state) {
 BENCHMARK(BM_HostSentenceSplitting)->Unit(benchmark::kMillisecond);
 
 // The host's whole work for each article sent as a request: fragments,
-// sentence splitting (a full parse), corrections, the analysing parse and the
-// rules. Answers are built but not sent.
+// sentence splitting, corrections, and the analysing parse and the rules for
+// the sentences that may hold a percent word. Answers are built but not sent.
 void BM_HostPerArticle(benchmark::State& state) {
   if (!ready(state)) return;
   std::vector<nlohmann::ordered_json> requests;
