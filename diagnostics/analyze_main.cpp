@@ -1,5 +1,7 @@
 // quantivo-analyze "Satz": the sentence, its repaired tree and its records.
 #include <CLI/CLI.hpp>
+#include <exception>
+#include <iostream>
 
 #include "diagnostics/analysis_command.h"
 
@@ -8,6 +10,11 @@ int main(int argc, char** argv) {
   std::string sentence;
   app.add_option("sentence", sentence, "the sentence to analyse")->required();
   CLI11_PARSE(app, argc, argv);
-  quantivo::analyze_sentence(sentence);
+  try {
+    quantivo::analyze_sentence(sentence);
+  } catch (const std::exception& failure) {  // e.g. a missing or damaged model
+    std::cerr << "quantivo-analyze: " << failure.what() << "\n";
+    return 1;
+  }
   return 0;
 }

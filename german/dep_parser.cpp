@@ -8,22 +8,17 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "german/beam_search.h"
+#include "german/global_training.h"
 #include "german/model_file.h"
 #include "german/parser_features.h"
 #include "german/pseudo_projective.h"
+#include "german/tiger_conversion.h"
 
 namespace german {
 namespace {
 
-constexpr std::uint32_t kFeatureVersion = 3;
-constexpr int kRootLabel = 0;
-constexpr std::array<Move, kMoveCount> kMoves = {Move::shift, Move::left, Move::right};
-
-struct TrainingTree {
-  ParserInput input;
-  std::vector<int> heads;   // the root word's head is the word count
-  std::vector<int> labels;  // label classes
-};
+constexpr std::uint32_t kFeatureVersion = 4;
 
 // A sentence the trainer can use: one root labelled "ROOT", heads inside, no cycle.
 bool well_formed(const TreebankSentence& s) {
@@ -74,17 +69,31 @@ int best_move(const std::array<float, kMoveCount>& scores, const ParseState& sta
   return best;
 }
 
-// The best label other than "ROOT", which only the root's arc carries.
-int best_label(const std::vector<float>& scores) {
-  int best = 1;
-  for (int l = 2; l < static_cast<int>(scores.size()); ++l)
-    if (scores[l] > scores[best]) best = l;
-  return best;
-}
-
-void arc_ends(const ParseState& state, Move move, int& head, int& dependent) {
-  dependent = state.stack(0);
-  head = move == Move::left ? state.buffer(0) : state.stack(1);
+// Punctuation marks take their heads from the rest of the tree, by the rule
+// the treebanks were converted with, whatever the moves made of them.
+void attach_marks(const std::vector<std::string>& words, const std::vector<std::string>& tags,
+                  DependencyParse& parse) {
+  auto root = std::find(parse.heads.begin(), parse.heads.end(), -1) - parse.heads.begin();
+  if (root == static_cast<long>(parse.heads.size()) || tags.size() != words.size() ||
+      is_punctuation_tag(tags[root]))
+    return;
+  // A word the moves hung from a mark goes to the mark's nearest unmarked
+  // ancestor first: marks head nothing in the treebanks, and the rule relies on it.
+  int n = static_cast<int>(words.size());
+  for (int w = 0; w < n; ++w) {
+    if (is_punctuation_tag(tags[w])) continue;
+    int head = parse.heads[w];
+    while (head >= 0 && is_punctuation_tag(tags[head])) head = parse.heads[head];
+    parse.heads[w] = head;
+  }
+  TreebankSentence sentence;
+  sentence.words = words;
+  sentence.tags = tags;
+  sentence.heads = std::move(parse.heads);
+  sentence.labels = std::move(parse.labels);
+  attach_punctuation(sentence, static_cast<int>(root));
+  parse.heads = std::move(sentence.heads);
+  parse.labels = std::move(sentence.labels);
 }
 
 }  // namespace
@@ -142,8 +151,17 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::vector<std::uint64_t> features;
   std::vector<float> label_scores(parser.labels_.size());
+  GlobalTrainer global(moves, arc_labels, move_keys, label_keys, options.beam,
+                       static_cast<int>(parser.labels_.size()));
+  parser.beam_ = std::max(options.beam, 1);
   for (int epoch = 1; epoch <= options.epochs; ++epoch) {
     std::shuffle(order.begin(), order.end(), random);
+    if (options.beam > 1) {
+      long long right = 0;
+      for (std::size_t index : order) right += global.learn(trees[index]);
+      if (options.progress) options.progress(epoch, double(right) / double(order.size()));
+      continue;
+    }
     bool explore = epoch >= options.explore_from;
     long long seen = 0, right = 0;
     for (std::size_t index : order) {
@@ -204,6 +222,7 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
 void DepParser::save(const std::filesystem::path& file) const {
   ModelWriter out(file, "parser");
   out.u32(kFeatureVersion);
+  out.u32(static_cast<std::uint32_t>(beam_));
   out.strings(labels_);
   moves_.save(out);
   arc_labels_.save(out);
@@ -216,6 +235,7 @@ DepParser DepParser::load(const std::filesystem::path& file) {
     throw std::runtime_error("model file " + file.string() +
                              ": parser features of another version");
   DepParser parser;
+  parser.beam_ = static_cast<int>(in.u32());
   parser.labels_ = in.strings();
   try {
     parser.moves_ = WeightTable::load(in);
@@ -223,8 +243,8 @@ DepParser DepParser::load(const std::filesystem::path& file) {
   } catch (const std::runtime_error& error) {
     throw std::runtime_error("model file " + file.string() + ": " + error.what());
   }
-  if (parser.labels_.size() < 2 || parser.labels_[0] != "ROOT" ||
-      parser.moves_.classes() != kMoveCount ||
+  if (parser.beam_ < 1 || parser.beam_ > 64 || parser.labels_.size() < 2 ||
+      parser.labels_[0] != "ROOT" || parser.moves_.classes() != kMoveCount ||
       parser.arc_labels_.classes() != static_cast<int>(parser.labels_.size()) || !in.at_end())
     throw std::runtime_error("model file " + file.string() + ": damaged parser model");
   return parser;
@@ -236,6 +256,8 @@ DependencyParse DepParser::parse(const std::vector<std::string>& words,
   int n = static_cast<int>(words.size());
   ParserInput input = prepare_parser_input(words, tags, lemmas);
   ParseState state(n);
+  if (beam_ > 1)
+    state = beam_parse(input, n, moves_, arc_labels_, static_cast<int>(labels_.size()), beam_);
   std::vector<std::uint64_t> features;
   std::vector<float> label_scores(labels_.size());
   while (!state.terminal()) {
@@ -265,6 +287,7 @@ DependencyParse DepParser::parse(const std::vector<std::string>& words,
     result.labels[w] = labels_[state.label(w)];
   }
   deprojectivize(result.heads, result.labels);
+  attach_marks(words, tags, result);
   return result;
 }
 

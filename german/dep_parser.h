@@ -1,9 +1,12 @@
 #pragma once
 
 // The labelled dependency parser: arc-hybrid moves scored by one averaged
-// perceptron, the label of each arc by a second one, trained with the dynamic
-// oracle on pseudo-projective trees so that crossing arcs come back after
-// parsing. Run time reads one model file and parses one sentence at a time.
+// perceptron, the label of each arc by a second one, on pseudo-projective
+// trees so that crossing arcs come back after parsing. Greedy (beam 1), it is
+// trained with the dynamic oracle; with a beam, on whole sentences (global
+// training) and it parses with the same beam. Punctuation marks finally take
+// their heads by the treebanks' conversion rule. Run time reads one model file
+// and parses one sentence at a time.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +27,7 @@ struct ParserTraining {
   double explore_rate = 0.9;  // share of wrong moves followed from then on
   int min_lift_count = 5;     // rarer lift marks fall back to the plain label
   float prune_below = 1.0f;   // averaged weights below this are dropped
+  int beam = 1;               // above 1: beam search, trained on whole sentences
   // Called after each epoch with its number and the share of moves predicted right.
   std::function<void(int epoch, double move_accuracy)> progress;
 };
@@ -53,6 +57,7 @@ class DepParser {
   std::size_t label_feature_count() const { return arc_labels_.features(); }
 
  private:
+  int beam_ = 1;
   std::vector<std::string> labels_;  // label classes; "ROOT" first
   WeightTable moves_;
   WeightTable arc_labels_;

@@ -61,7 +61,7 @@ json analysis_figures(const german::Analyzer& analyzer, const german::Corpus& co
   std::set<std::string> known;
   for (const auto& s : corpus.train) known.insert(s.words.begin(), s.words.end());
   Ratio tags, unknown_tags, lemmas;
-  german::AttachmentScore score;
+  german::AttachmentScore score, tiger;
   std::map<std::string, german::AttachmentScore> by_source;
   for (const auto& s : corpus.test) {
     german::SentenceAnalysis a = analyzer.analyze(s.words);
@@ -73,6 +73,9 @@ json analysis_figures(const german::Analyzer& analyzer, const german::Corpus& co
     }
     score.add(s.heads, s.labels, a.heads, a.labels);
     by_source[s.source].add(s.heads, s.labels, a.heads, a.labels);
+    // GSD's trees are our conversion of another scheme; the two TIGER-XML
+    // treebanks carry the annotation the labels come from.
+    if (s.source != "gsd") tiger.add(s.heads, s.labels, a.heads, a.labels);
   }
   json out = attachment_json(score);
   out["tag_accuracy"] = tags.value();
@@ -81,6 +84,7 @@ json analysis_figures(const german::Analyzer& analyzer, const german::Corpus& co
   out["lemma_accuracy"] = lemmas.value();
   out["lemma_words"] = lemmas.all;
   for (const auto& [source, part] : by_source) out["by_source"][source] = attachment_json(part);
+  out["tiger_treebanks"] = attachment_json(tiger);
   json all_labels;
   for (const auto& [label, counts] : score.labels())
     all_labels[label] = {{"f1", counts.f1()}, {"gold", counts.gold}};
@@ -161,6 +165,9 @@ void print_text(const json& figures) {
               100 * figures["lemma_accuracy"].get<double>());
   std::printf("predicted tags: UAS %.2f %%, LAS %.2f %%\n", 100 * figures["uas"].get<double>(),
               100 * figures["las"].get<double>());
+  std::printf("  TIGER-XML treebanks only: UAS %.2f %%, LAS %.2f %%\n",
+              100 * figures["tiger_treebanks"]["uas"].get<double>(),
+              100 * figures["tiger_treebanks"]["las"].get<double>());
   std::printf("gold tags:      UAS %.2f %%, LAS %.2f %%\n",
               100 * figures["gold_tags"]["uas"].get<double>(),
               100 * figures["gold_tags"]["las"].get<double>());

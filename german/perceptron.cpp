@@ -146,6 +146,22 @@ void Perceptron::update(std::span<const std::uint64_t> features, int gold, int p
   }
 }
 
+void Perceptron::add(std::span<const std::uint64_t> features, int klass, float change) {
+  if (averaged_) throw std::logic_error("perceptron: update after averaging");
+  if (klass < 0 || klass >= classes_) throw std::out_of_range("perceptron: class out of range");
+  auto now = static_cast<double>(steps_);
+  for (std::uint64_t key : features) {
+    std::size_t row = insert(key);
+    if (weights_.size() < keys_.size() * classes_) {
+      weights_.resize(keys_.size() * classes_, 0.0f);
+      sums_.resize(keys_.size() * classes_, 0.0);
+    }
+    std::size_t at = row * classes_ + klass;
+    weights_[at] += change;
+    sums_[at] += now * change;
+  }
+}
+
 void Perceptron::average(float prune_below) {
   if (!averaged_) *this = averaged_copy(prune_below);
 }

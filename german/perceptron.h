@@ -49,6 +49,11 @@ class Perceptron {
   // differ. Throws std::logic_error after average().
   void update(std::span<const std::uint64_t> features, int gold, int predicted);
 
+  // Structured training, where one instance changes many weights: adds
+  // `change` to class `klass` of every feature; then tick() ends the instance.
+  void add(std::span<const std::uint64_t> features, int klass, float change);
+  void tick() { ++steps_; }
+
   // Replaces the weights by their averages over all instances seen and drops
   // weights whose magnitude is below prune_below (and features left empty).
   void average(float prune_below = 0.0f);

@@ -6,9 +6,10 @@
 #include <functional>
 
 namespace german {
-namespace {
 
 bool is_punctuation_tag(std::string_view tag) { return !tag.empty() && tag.front() == '$'; }
+
+namespace {
 
 bool is_coordination(std::string_view category) {
   static const std::array<std::string_view, 10> kinds = {"CNP", "CS",  "CVP", "CAP", "CAVP",

@@ -158,6 +158,9 @@ int main(int argc, char** argv) {
   Settings settings;
   settings.data = "../shared/data";
   settings.out = "models/de";
+  // The shipped parser: beam search over 8 hypotheses, trained for 15 passes.
+  settings.parser.beam = 8;
+  settings.parser.epochs = 15;
   app.add_option("--data", settings.data, "the shared data folder")->check(CLI::ExistingDirectory);
   app.add_option("--out", settings.out, "the model folder to write");
   app.add_option("--only", settings.only, "train one component")
@@ -167,6 +170,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(2, 20));
   app.add_option("--parser-epochs", settings.parser.epochs, "passes over the parser's data");
   app.add_option("--parser-prune", settings.parser.prune_below, "drop smaller parser weights");
+  app.add_option("--parser-beam", settings.parser.beam, "hypotheses kept while parsing (1: greedy)")
+      ->check(CLI::Range(1, 64));
   app.add_option("--parser-explore-from", settings.parser.explore_from,
                  "first epoch that follows the parser's own errors");
   app.add_option("--parser-explore-rate", settings.parser.explore_rate,

@@ -19,6 +19,11 @@ ParseState::ParseState(int words)
   stack_.reserve(words);
 }
 
+void arc_ends(const ParseState& state, Move move, int& head, int& dependent) {
+  dependent = state.stack(0);
+  head = move == Move::left ? state.buffer(0) : state.stack(1);
+}
+
 bool ParseState::terminal() const { return stack_.empty() && front_ == words_; }
 
 bool ParseState::allowed(Move move) const {

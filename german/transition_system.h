@@ -6,6 +6,7 @@
 // move_cost() is the dynamic oracle: how many arcs of a projective gold tree a
 // move makes unreachable.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace german {
 
 enum class Move : std::uint8_t { shift, left, right };
 inline constexpr int kMoveCount = 3;
+// Every move, indexed by its value (the classes of the move model).
+inline constexpr std::array<Move, kMoveCount> kMoves = {Move::shift, Move::left, Move::right};
 
 class ParseState {
  public:
@@ -54,6 +57,9 @@ class ParseState {
   std::vector<int> left_count_, right_count_;
   std::vector<std::uint64_t> child_labels_;
 };
+
+// The head and the dependent of the arc a left or right move makes.
+void arc_ends(const ParseState& state, Move move, int& head, int& dependent);
 
 // Gold arcs a move loses; gold_heads[w] is w's head, the root word's is words().
 int move_cost(const ParseState& state, Move move, const std::vector<int>& gold_heads);

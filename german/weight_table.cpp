@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 namespace german {
@@ -12,8 +13,9 @@ namespace {
 
 // The slot comes from the key's low bits and the check from its high bits;
 // keys are well mixed already. A check is never 0, the mark of an empty slot.
-std::uint32_t check_of(std::uint64_t key) {
-  auto check = static_cast<std::uint32_t>(key >> 32);
+template <typename Check>
+Check check_of(std::uint64_t key) {
+  auto check = static_cast<Check>(key >> (64 - 8 * sizeof(Check)));
   return check == 0 ? 1 : check;
 }
 
@@ -34,6 +36,27 @@ std::vector<T> read_array(ModelReader& in) {
 
 }  // namespace
 
+template <typename Slots>
+typename Slots::value_type& WeightTable::insert(Slots& slots, std::uint64_t key) {
+  std::size_t mask = slots.size() - 1;
+  auto check = check_of<decltype(slots[0].check)>(key);
+  std::size_t i = key & mask;
+  // A key whose check and slot collide with an earlier one shares its row.
+  while (slots[i].check != 0 && slots[i].check != check) i = (i + 1) & mask;
+  if (slots[i].check == 0) ++used_;
+  slots[i].check = check;
+  return slots[i];
+}
+
+template <typename Slots>
+std::size_t WeightTable::find(const Slots& slots, std::uint64_t key) {
+  std::size_t mask = slots.size() - 1;
+  auto check = check_of<decltype(slots[0].check)>(key);
+  for (std::size_t i = key & mask; slots[i].check != 0; i = (i + 1) & mask)
+    if (slots[i].check == check) return i;
+  return SIZE_MAX;
+}
+
 WeightTable WeightTable::build(const Perceptron& model, std::span<const std::uint64_t> keys,
                                float prune_below) {
   WeightTable table;
@@ -45,121 +68,139 @@ WeightTable WeightTable::build(const Perceptron& model, std::span<const std::uin
   std::vector<Row> rows;
   std::vector<Entry> entries;
   std::vector<float> weights(model.classes());
+  float largest = 0.0f;
   for (std::uint64_t key : keys) {
     model.score(std::span<const std::uint64_t>(&key, 1), weights);
     auto start = static_cast<std::uint32_t>(entries.size());
     for (int c = 0; c < model.classes(); ++c) {
       if (weights[c] == 0.0f || std::fabs(weights[c]) < prune_below) continue;
       entries.push_back(Entry{static_cast<std::uint16_t>(c), 0, weights[c]});
+      largest = std::max(largest, std::fabs(weights[c]));
     }
     if (entries.size() == start) continue;
     entries.back().last = 1;
     rows.push_back(Row{key, start, static_cast<std::uint32_t>(entries.size() - start)});
   }
-  table.slots_.assign(std::bit_ceil(std::max<std::size_t>(16, rows.size() * 2)), Slot{});
-  for (const Row& row : rows) {
-    Slot& slot = table.insert(row.key);
-    if (table.inline_rows()) {
+  std::size_t size = std::bit_ceil(std::max<std::size_t>(16, rows.size() * 2));
+  if (table.inline_rows()) {
+    table.scale_ = largest > 0.0f ? largest / 32767.0f : 1.0f;
+    table.inline_.assign(size, InlineSlot{});
+    for (const Row& row : rows) {
+      InlineSlot& slot = table.insert(table.inline_, row.key);
       for (std::uint32_t e = row.start; e < row.start + row.size; ++e)
-        slot.weights[entries[e].klass] = entries[e].weight;
-    } else {
-      slot.start = row.start;
+        slot.weights[entries[e].klass] =
+            static_cast<std::int16_t>(std::lround(entries[e].weight / table.scale_));
     }
+  } else {
+    table.slots_.assign(size, Slot{});
+    for (const Row& row : rows) table.insert(table.slots_, row.key).start = row.start;
+    table.entries_ = std::move(entries);
   }
-  if (!table.inline_rows()) table.entries_ = std::move(entries);
   return table;
-}
-
-WeightTable::Slot& WeightTable::insert(std::uint64_t key) {
-  std::size_t mask = slots_.size() - 1;
-  std::uint32_t check = check_of(key);
-  std::size_t i = key & mask;
-  // A key whose check and slot collide with an earlier one shares its row.
-  while (slots_[i].check != 0 && slots_[i].check != check) i = (i + 1) & mask;
-  if (slots_[i].check == 0) ++used_;
-  slots_[i].check = check;
-  return slots_[i];
-}
-
-std::size_t WeightTable::find(std::uint64_t key) const {
-  std::size_t mask = slots_.size() - 1;
-  std::uint32_t check = check_of(key);
-  for (std::size_t i = key & mask; slots_[i].check != 0; i = (i + 1) & mask)
-    if (slots_[i].check == check) return i;
-  return SIZE_MAX;
 }
 
 void WeightTable::score(std::span<const std::uint64_t> features, std::span<float> scores) const {
   for (float& s : scores) s = 0.0f;
   if (used_ == 0) return;
-  std::size_t mask = slots_.size() - 1;
+  if (inline_rows())
+    score_rows(inline_, features, scores);
+  else
+    score_rows(slots_, features, scores);
+}
+
+template <typename Slots>
+void WeightTable::score_rows(const Slots& slots, std::span<const std::uint64_t> features,
+                             std::span<float> scores) const {
+  std::size_t mask = slots.size() - 1;
   constexpr std::size_t kChunk = 64;
   std::array<std::size_t, kChunk> found;
+  std::array<std::int32_t, kInline> steps{};
   for (std::size_t from = 0; from < features.size(); from += kChunk) {
     std::size_t count = std::min(kChunk, features.size() - from);
-    for (std::size_t k = 0; k < count; ++k) __builtin_prefetch(&slots_[features[from + k] & mask]);
+    for (std::size_t k = 0; k < count; ++k) __builtin_prefetch(&slots[features[from + k] & mask]);
     for (std::size_t k = 0; k < count; ++k) {
-      found[k] = find(features[from + k]);
-      if (found[k] != SIZE_MAX && !inline_rows())
-        __builtin_prefetch(&entries_[slots_[found[k]].start]);
+      found[k] = find(slots, features[from + k]);
+      if constexpr (std::is_same_v<Slots, std::vector<Slot>>)
+        if (found[k] != SIZE_MAX) __builtin_prefetch(&entries_[slots[found[k]].start]);
     }
     for (std::size_t k = 0; k < count; ++k) {
       if (found[k] == SIZE_MAX) continue;
-      const Slot& slot = slots_[found[k]];
-      if (inline_rows()) {
-        for (int c = 0; c < classes_; ++c) scores[c] += slot.weights[c];
-        continue;
-      }
-      for (const Entry* e = entries_.data() + slot.start;; ++e) {
-        scores[e->klass] += e->weight;
-        if (e->last) break;
+      const auto& slot = slots[found[k]];
+      if constexpr (std::is_same_v<Slots, std::vector<InlineSlot>>) {
+        for (int c = 0; c < kInline; ++c) steps[c] += slot.weights[c];
+      } else {
+        for (const Entry* e = entries_.data() + slot.start;; ++e) {
+          scores[e->klass] += e->weight;
+          if (e->last) break;
+        }
       }
     }
   }
+  if constexpr (std::is_same_v<Slots, std::vector<InlineSlot>>)
+    for (int c = 0; c < classes_; ++c) scores[c] = static_cast<float>(steps[c]) * scale_;
 }
 
 void WeightTable::save(ModelWriter& out) const {
   // Only the used slots go to the file, with their positions, which keeps the
   // file at about a quarter of the table and loading a plain copy.
   out.u32(static_cast<std::uint32_t>(classes_));
-  out.u64(slots_.size());
-  std::vector<std::uint32_t> positions;
-  std::vector<Slot> used;
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].check == 0) continue;
-    positions.push_back(static_cast<std::uint32_t>(i));
-    used.push_back(slots_[i]);
-  }
-  write_array(out, positions);
-  write_array(out, used);
+  out.bytes(&scale_, sizeof scale_);
+  auto write_slots = [&](const auto& slots) {
+    out.u64(slots.size());
+    std::vector<std::uint32_t> positions;
+    std::vector<std::decay_t<decltype(slots[0])>> used;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      if (slots[i].check == 0) continue;
+      positions.push_back(static_cast<std::uint32_t>(i));
+      used.push_back(slots[i]);
+    }
+    write_array(out, positions);
+    write_array(out, used);
+  };
+  if (inline_rows())
+    write_slots(inline_);
+  else
+    write_slots(slots_);
   write_array(out, entries_);
 }
 
 WeightTable WeightTable::load(ModelReader& in) {
   WeightTable table;
   table.classes_ = static_cast<int>(in.u32());
-  std::uint64_t size = in.u64();
-  auto positions = read_array<std::uint32_t>(in);
-  auto used = read_array<Slot>(in);
-  table.entries_ = read_array<Entry>(in);
+  in.bytes(&table.scale_, sizeof table.scale_);
   // Scoring trusts the tables, so a damaged file must not get that far.
-  bool sound = table.classes_ > 0 && std::has_single_bit(size) && size <= (1ULL << 32) &&
-               positions.size() == used.size() && used.size() * 2 <= size &&
-               (table.entries_.empty() || table.entries_.back().last == 1);
-  for (const Entry& entry : table.entries_)
-    if (entry.klass >= table.classes_) sound = false;
-  if (sound) table.slots_.assign(size, Slot{});
-  for (std::size_t k = 0; sound && k < used.size(); ++k) {
-    bool in_range = table.inline_rows() || used[k].start < table.entries_.size();
-    if (positions[k] >= size || used[k].check == 0 || !in_range ||
-        table.slots_[positions[k]].check != 0) {
-      sound = false;
-      break;
+  bool sound = table.classes_ > 0 && std::isfinite(table.scale_) && table.scale_ > 0.0f;
+  auto read_slots = [&](auto& slots) {
+    using Slot = std::decay_t<decltype(slots[0])>;
+    std::uint64_t size = in.u64();
+    auto positions = read_array<std::uint32_t>(in);
+    auto used = read_array<Slot>(in);
+    table.entries_ = read_array<Entry>(in);
+    sound = sound && std::has_single_bit(size) && size <= (1ULL << 32) &&
+            positions.size() == used.size() && used.size() * 2 <= size &&
+            (table.entries_.empty() || table.entries_.back().last == 1);
+    for (const Entry& entry : table.entries_)
+      if (entry.klass >= table.classes_) sound = false;
+    if (sound) slots.assign(size, Slot{});
+    for (std::size_t k = 0; sound && k < used.size(); ++k) {
+      bool in_range = true;
+      if constexpr (std::is_same_v<Slot, WeightTable::Slot>)
+        in_range = used[k].start < table.entries_.size();
+      if (positions[k] >= size || used[k].check == 0 || !in_range ||
+          slots[positions[k]].check != 0) {
+        sound = false;
+        break;
+      }
+      slots[positions[k]] = used[k];
     }
-    table.slots_[positions[k]] = used[k];
-  }
-  if (!sound) throw std::runtime_error("weight table: damaged");
-  table.used_ = used.size();
+    table.used_ = used.size();
+  };
+  if (table.inline_rows())
+    read_slots(table.inline_);
+  else
+    read_slots(table.slots_);
+  if (!sound || (table.inline_rows() && !table.entries_.empty()))
+    throw std::runtime_error("weight table: damaged");
   return table;
 }
 

@@ -3,10 +3,12 @@
 // The parser's weights in the layout that parsing reads fastest. The trained
 // Perceptron keeps keys, rows and weights in separate arrays (about five cache
 // misses a feature); parsing looks up some two hundred features a word, so the
-// layout decides its speed. Here a feature is one open-addressing slot with a
-// 32-bit check and, for three classes or fewer, the weights themselves; for
-// more classes the slot points to the row's non-zero weights. Lookups of one
-// call are prefetched together so that their misses overlap.
+// layout decides its speed. For three classes or fewer (the parser's moves) a
+// feature is one 8-byte open-addressing slot: a 16-bit check and the weights
+// themselves as 16-bit steps of one scale, so that the table is half the size
+// and more of it stays in the cache. For more classes a 16-byte slot with a
+// 32-bit check points to the row's non-zero weights. Lookups of one call are
+// prefetched together so that their misses overlap.
 
 #include <cstdint>
 #include <span>
@@ -38,11 +40,11 @@ class WeightTable {
   static constexpr int kInline = 3;  // classes held in the slot itself
   struct Slot {
     std::uint32_t check = 0;  // 0: empty
-    union {
-      std::uint32_t start;  // first entry, when the row lies outside
-      float weights[kInline];
-    };
-    Slot() : weights{0.0f, 0.0f, 0.0f} {}
+    std::uint32_t start = 0;  // first entry of the row
+  };
+  struct InlineSlot {
+    std::uint16_t check = 0;                    // 0: empty
+    std::int16_t weights[kInline] = {0, 0, 0};  // in steps of scale_
   };
   struct Entry {
     std::uint16_t klass;
@@ -50,12 +52,19 @@ class WeightTable {
     float weight;
   };
   bool inline_rows() const { return classes_ <= kInline; }
-  std::size_t find(std::uint64_t key) const;  // slot or SIZE_MAX
-  Slot& insert(std::uint64_t key);
+  template <typename Slots>
+  static std::size_t find(const Slots& slots, std::uint64_t key);  // slot or SIZE_MAX
+  template <typename Slots>
+  typename Slots::value_type& insert(Slots& slots, std::uint64_t key);
+  template <typename Slots>
+  void score_rows(const Slots& slots, std::span<const std::uint64_t> features,
+                  std::span<float> scores) const;
 
   int classes_ = 0;
   std::size_t used_ = 0;
-  std::vector<Slot> slots_;  // power-of-two size, at most half full
+  float scale_ = 1.0f;              // weight of one step of an inline slot
+  std::vector<InlineSlot> inline_;  // power-of-two size, at most half full
+  std::vector<Slot> slots_;         // the same, for rows kept in entries_
   std::vector<Entry> entries_;
 };
 

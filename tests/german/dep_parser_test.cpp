@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "german/tiger_conversion.h"
 #include "german/treebank.h"
 #include "support/test_paths.h"
 
@@ -44,18 +46,22 @@ std::vector<TreebankSentence> small_treebank() {
       sentence({"Einen", "Plan", "hat", "er", "gestern", "vorgelegt", ",", "der", "Kosten", "senkt",
                 "."},
                {"ART", "NN", "VAFIN", "PPER", "ADV", "VVPP", "$,", "PRELS", "NN", "VVFIN", "$."},
-               {1, 5, -1, 2, 5, 2, 9, 9, 9, 1, 2},
+               {1, 5, -1, 2, 5, 2, 5, 9, 9, 1, 2},
                {"nk", "oa", "ROOT", "sb", "mo", "oc", "punct", "sb", "oa", "rc", "punct"}),
   };
 }
 
-DepParser trained_on_small_treebank() {
+// Greedy (beam 1) and beam search, which trains on whole sentences.
+DepParser trained_on_small_treebank(int beam) {
   ParserTraining options;
   options.epochs = 15;
   options.min_lift_count = 1;
   options.prune_below = 0.0f;
+  options.beam = beam;
   return DepParser::train(small_treebank(), options);
 }
+
+constexpr int kBeams[] = {1, 4};
 
 // One root labelled "ROOT" and no other, heads inside the sentence, no cycle.
 void expect_well_formed(const DependencyParse& parse, std::size_t words) {
@@ -78,18 +84,39 @@ void expect_well_formed(const DependencyParse& parse, std::size_t words) {
   EXPECT_EQ(roots, 1);
 }
 
+// Punctuation marks hang where the treebanks' conversion rule puts them, given
+// the rest of the tree.
+void expect_marks_by_rule(const DependencyParse& parse, const std::vector<std::string>& words,
+                          const std::vector<std::string>& tags) {
+  auto root = std::find(parse.heads.begin(), parse.heads.end(), -1) - parse.heads.begin();
+  if (tags.size() != words.size() || root == static_cast<long>(words.size()) ||
+      is_punctuation_tag(tags[root]))
+    return;
+  TreebankSentence s;
+  s.words = words;
+  s.tags = tags;
+  s.heads = parse.heads;
+  s.labels = parse.labels;
+  attach_punctuation(s, static_cast<int>(root));
+  EXPECT_EQ(parse.heads, s.heads);
+  EXPECT_EQ(parse.labels, s.labels);
+}
+
 TEST(DepParser, LearnsSmallTreebankIncludingACrossingArc) {
-  DepParser parser = trained_on_small_treebank();
-  for (const auto& s : small_treebank()) {
-    SCOPED_TRACE(s.words[0] + " " + s.words[1]);
-    DependencyParse parse = parser.parse(s.words, s.tags, s.lemmas);
-    EXPECT_EQ(parse.heads, s.heads);
-    EXPECT_EQ(parse.labels, s.labels);
+  for (int beam : kBeams) {
+    DepParser parser = trained_on_small_treebank(beam);
+    for (const auto& s : small_treebank()) {
+      SCOPED_TRACE("beam " + std::to_string(beam) + ": " + s.words[0] + " " + s.words[1]);
+      DependencyParse parse = parser.parse(s.words, s.tags, s.lemmas);
+      EXPECT_EQ(parse.heads, s.heads);
+      EXPECT_EQ(parse.labels, s.labels);
+    }
   }
 }
 
 TEST(DepParser, ParsesTheSameAfterSaveAndLoad) {
-  DepParser parser = trained_on_small_treebank();
+  // The beam width travels with the model.
+  DepParser parser = trained_on_small_treebank(4);
   auto file = std::filesystem::temp_directory_path() /
               ("quantivo_parser_" + std::to_string(getpid()) + ".bin");
   parser.save(file);
@@ -115,7 +142,6 @@ TEST(DepParser, ParsesTheSameAfterSaveAndLoad) {
 }
 
 TEST(DepParser, GivesOneTreeForAnyInput) {
-  DepParser parser = trained_on_small_treebank();
   struct Case {
     const char* name;
     std::vector<std::string> words, tags;
@@ -133,9 +159,14 @@ TEST(DepParser, GivesOneTreeForAnyInput) {
     long_one.tags.push_back(i % 7 == 6 ? "$," : "KON");
   }
   cases.push_back(long_one);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    expect_well_formed(parser.parse(c.words, c.tags, {}), c.words.size());
+  for (int beam : kBeams) {
+    DepParser parser = trained_on_small_treebank(beam);
+    for (const auto& c : cases) {
+      SCOPED_TRACE("beam " + std::to_string(beam) + ": " + c.name);
+      auto parse = parser.parse(c.words, c.tags, {});
+      expect_well_formed(parse, c.words.size());
+      expect_marks_by_rule(parse, c.words, c.tags);
+    }
   }
 }
 
@@ -146,13 +177,18 @@ TEST(DepParser, GivesWellFormedTreesOnTheTestSplit) {
   Corpus corpus = load_corpus(*data);
   std::vector<TreebankSentence> sample(
       corpus.train.begin(), corpus.train.begin() + std::min<std::size_t>(200, corpus.train.size()));
-  ParserTraining options;
-  options.epochs = 2;
-  DepParser parser = DepParser::train(sample, options);
-  for (const auto& s : corpus.test) {
-    SCOPED_TRACE(s.source + "/" + s.id);
-    expect_well_formed(parser.parse(s.words, s.tags, s.lemmas), s.words.size());
-    if (HasFatalFailure()) return;
+  for (int beam : kBeams) {
+    ParserTraining options;
+    options.epochs = 2;
+    options.beam = beam;
+    DepParser parser = DepParser::train(sample, options);
+    for (const auto& s : corpus.test) {
+      SCOPED_TRACE("beam " + std::to_string(beam) + ": " + s.source + "/" + s.id);
+      auto parse = parser.parse(s.words, s.tags, s.lemmas);
+      expect_well_formed(parse, s.words.size());
+      if (HasFatalFailure()) return;
+      expect_marks_by_rule(parse, s.words, s.tags);
+    }
   }
 }
 

@@ -70,6 +70,30 @@ TEST(Perceptron, AverageEqualsMeanOfWeightsOverSteps) {
   }
 }
 
+// Structured training adds and removes weight per feature and ends the
+// instance with tick(): the same changes as update() must average the same.
+TEST(Perceptron, AddAndTickAverageLikeUpdate) {
+  const int classes = 3;
+  const Keys keys = {11, 22, 33, 44};
+  Perceptron by_update(classes), by_add(classes);
+  std::mt19937 random(3);
+  for (int step = 0; step < 200; ++step) {
+    Keys features = {keys[random() % 4], keys[random() % 4]};
+    int gold = static_cast<int>(random() % classes);
+    int predicted = static_cast<int>(random() % classes);
+    by_update.update(features, gold, predicted);
+    if (gold != predicted) {
+      by_add.add(features, gold, 1.0f);
+      by_add.add(features, predicted, -1.0f);
+    }
+    by_add.tick();
+  }
+  by_update.average();
+  by_add.average();
+  for (auto key : keys) EXPECT_EQ(scores_of(by_add, {key}), scores_of(by_update, {key}));
+  EXPECT_THROW(by_add.add(keys, 0, 1.0f), std::logic_error);
+}
+
 // A separable toy problem: the class is given by one of the features, the
 // others are noise. The model must learn it from examples.
 TEST(Perceptron, LearnsSeparableProblem) {

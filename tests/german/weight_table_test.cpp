@@ -40,6 +40,14 @@ std::vector<float> scores_of(const auto& model, const std::vector<std::uint64_t>
   return scores;
 }
 
+// The largest weight magnitude of any key.
+float largest_weight(const Perceptron& model, const std::vector<std::uint64_t>& keys) {
+  float most = 0.0f;
+  for (std::uint64_t key : keys)
+    for (float w : scores_of(model, {key}, model.classes())) most = std::max(most, std::fabs(w));
+  return most;
+}
+
 TEST(WeightTable, ScoresAsTheAveragedPerceptronForInlineAndSeparateRows) {
   for (int classes : {2, 3, 4, 40}) {
     SCOPED_TRACE(classes);
@@ -47,6 +55,9 @@ TEST(WeightTable, ScoresAsTheAveragedPerceptronForInlineAndSeparateRows) {
     Perceptron model = trained(classes, keys);
     WeightTable table = WeightTable::build(model, keys, 0.0f);
     EXPECT_EQ(table.classes(), classes);
+    // Up to three classes are kept in 16-bit steps of the largest weight:
+    // each feature may be off by half a step.
+    float step = classes <= 3 ? largest_weight(model, keys) / 32767.0f : 0.0f;
     // Known keys one by one, a long mixed list (more than one prefetch chunk)
     // with unknown keys and repeats, and nothing at all.
     std::vector<std::uint64_t> mixed;
@@ -59,7 +70,8 @@ TEST(WeightTable, ScoresAsTheAveragedPerceptronForInlineAndSeparateRows) {
     for (const auto& features : cases) {
       auto want = scores_of(model, features, classes);
       auto got = scores_of(table, features, classes);
-      for (int c = 0; c < classes; ++c) EXPECT_NEAR(got[c], want[c], 1e-3f);
+      float tolerance = 1e-3f + step * 0.5f * static_cast<float>(features.size());
+      for (int c = 0; c < classes; ++c) EXPECT_NEAR(got[c], want[c], tolerance);
     }
   }
 }
@@ -69,11 +81,7 @@ TEST(WeightTable, PruningDropsSmallWeightsOnly) {
   Perceptron model = trained(5, keys);
   // A threshold at the median of the rows' largest weights empties about half the rows.
   std::vector<float> largest;
-  for (std::uint64_t key : keys) {
-    float most = 0.0f;
-    for (float w : scores_of(model, {key}, 5)) most = std::max(most, std::fabs(w));
-    largest.push_back(most);
-  }
+  for (std::uint64_t key : keys) largest.push_back(largest_weight(model, {key}));
   std::nth_element(largest.begin(), largest.begin() + largest.size() / 2, largest.end());
   float threshold = largest[largest.size() / 2];
   WeightTable full = WeightTable::build(model, keys, 0.0f);

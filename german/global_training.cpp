@@ -1,0 +1,107 @@
+#include "german/global_training.h"
+
+namespace german {
+namespace {
+
+// The oracle's moves for a projective gold tree, and the gold label of each arc.
+OracleSteps oracle_steps(const TrainingTree& tree) {
+  int n = static_cast<int>(tree.heads.size());
+  OracleSteps oracle{gold_moves(tree.heads), {}};
+  ParseState state(n);
+  for (Move move : oracle.moves) {
+    int label = -1;
+    if (move != Move::shift) {
+      int head, dependent;
+      arc_ends(state, move, head, dependent);
+      label = head == state.root() ? kRootLabel : tree.labels[dependent];
+    }
+    oracle.labels.push_back(label);
+    state.apply(move, label);
+  }
+  return oracle;
+}
+
+}  // namespace
+
+GlobalTrainer::GlobalTrainer(Perceptron& moves, Perceptron& arc_labels,
+                             std::unordered_set<std::uint64_t>& move_keys,
+                             std::unordered_set<std::uint64_t>& label_keys, int width, int labels)
+    : moves_(moves),
+      arc_labels_(arc_labels),
+      move_keys_(move_keys),
+      label_keys_(label_keys),
+      width_(width) {
+  scratch_.label_scores.resize(labels);
+}
+
+bool GlobalTrainer::learn(const TrainingTree& tree) {
+  int n = static_cast<int>(tree.heads.size());
+  const OracleSteps oracle = oracle_steps(tree);
+  std::vector<Hypothesis> beam, next;
+  beam.push_back(Hypothesis{ParseState(n)});
+  ParseState oracle_state(n);
+  double oracle_score = 0.0;
+  bool violated = false;
+  double worst = 0.0;
+  Hypothesis worst_hypothesis = beam.front();
+  for (std::size_t step = 0; step < oracle.moves.size(); ++step) {
+    oracle_score += decision_score(tree, oracle_state, oracle.moves[step], oracle.labels[step]);
+    oracle_state.apply(oracle.moves[step], oracle.labels[step]);
+    advance(beam, next, tree.input, moves_, arc_labels_, width_, &oracle, step, scratch_);
+    beam.swap(next);
+    if (beam.front().gold) continue;
+    double violation = beam.front().score - oracle_score;
+    if (violation >= 0.0 && (!violated || violation > worst)) {
+      violated = true;
+      worst = violation;
+      worst_hypothesis = beam.front();
+    }
+  }
+  if (violated) {
+    std::size_t steps = worst_hypothesis.moves.size();
+    std::vector<std::uint8_t> oracle_moves;
+    for (std::size_t k = 0; k < steps; ++k)
+      oracle_moves.push_back(static_cast<std::uint8_t>(oracle.moves[k]));
+    replay(tree, oracle_moves, oracle.labels, steps, 1.0f);
+    replay(tree, worst_hypothesis.moves, worst_hypothesis.labels, steps, -1.0f);
+  }
+  // One sentence is one instance for the averages.
+  moves_.tick();
+  arc_labels_.tick();
+  return beam.front().gold;
+}
+
+double GlobalTrainer::decision_score(const TrainingTree& tree, const ParseState& state, Move move,
+                                     int label) {
+  move_features(tree.input, state, scratch_.features);
+  std::array<float, kMoveCount> scores{};
+  moves_.score(scratch_.features, scores);
+  double score = scores[static_cast<int>(move)];
+  if (move == Move::shift || label == kRootLabel) return score;
+  int head, dependent;
+  arc_ends(state, move, head, dependent);
+  label_features(tree.input, state, head, dependent, scratch_.features);
+  arc_labels_.score(scratch_.features, scratch_.label_scores);
+  return score + scratch_.label_scores[label];
+}
+
+void GlobalTrainer::replay(const TrainingTree& tree, const std::vector<std::uint8_t>& moves,
+                           const std::vector<int>& labels, std::size_t steps, float change) {
+  ParseState state(static_cast<int>(tree.heads.size()));
+  for (std::size_t k = 0; k < steps; ++k) {
+    Move move = kMoves[moves[k]];
+    move_features(tree.input, state, scratch_.features);
+    moves_.add(scratch_.features, moves[k], change);
+    move_keys_.insert(scratch_.features.begin(), scratch_.features.end());
+    if (move != Move::shift && labels[k] != kRootLabel) {
+      int head, dependent;
+      arc_ends(state, move, head, dependent);
+      label_features(tree.input, state, head, dependent, scratch_.features);
+      arc_labels_.add(scratch_.features, labels[k], change);
+      label_keys_.insert(scratch_.features.begin(), scratch_.features.end());
+    }
+    state.apply(move, labels[k]);
+  }
+}
+
+}  // namespace german
