@@ -57,7 +57,10 @@ json attachment_json(const german::AttachmentScore& score) {
 }
 
 // Tags, lemmas and trees of the whole analyser against the gold test split.
-json analysis_figures(const german::Analyzer& analyzer, const german::Corpus& corpus) {
+// With `errors`, every test word goes there with its gold and predicted tag,
+// head and label, for error analysis.
+json analysis_figures(const german::Analyzer& analyzer, const german::Corpus& corpus,
+                      std::ostream* errors) {
   std::set<std::string> known;
   for (const auto& s : corpus.train) known.insert(s.words.begin(), s.words.end());
   Ratio tags, unknown_tags, lemmas;
@@ -73,6 +76,14 @@ json analysis_figures(const german::Analyzer& analyzer, const german::Corpus& co
     }
     score.add(s.heads, s.labels, a.heads, a.labels);
     by_source[s.source].add(s.heads, s.labels, a.heads, a.labels);
+    if (errors) {
+      *errors << "# " << s.source << "/" << s.id << "\n";
+      for (std::size_t w = 0; w < s.words.size(); ++w)
+        *errors << w << '\t' << s.words[w] << '\t' << s.tags[w] << '\t' << a.tags[w] << '\t'
+                << s.heads[w] << '\t' << a.heads[w] << '\t' << s.labels[w] << '\t' << a.labels[w]
+                << '\n';
+      *errors << '\n';
+    }
     // GSD's trees are our conversion of another scheme; the two TIGER-XML
     // treebanks carry the annotation the labels come from.
     if (s.source != "gsd") tiger.add(s.heads, s.labels, a.heads, a.labels);
@@ -190,11 +201,14 @@ int main(int argc, char** argv) {
   fs::path model = "models/de";
   bool as_json = false, label_counts = false;
   std::string tree_id;
+  fs::path errors_file;
   app.add_option("--data", data, "the shared data folder")->check(CLI::ExistingDirectory);
   app.add_option("--model", model, "the model folder")->check(CLI::ExistingDirectory);
   app.add_flag("--json", as_json, "print one JSON object");
   app.add_option("--tree", tree_id, "print the converted tree of a sentence (source/id) and stop");
   app.add_flag("--label-counts", label_counts, "print label counts per treebank and stop");
+  app.add_option("--errors", errors_file,
+                 "write every test word with gold and predicted tag, head and label");
   CLI11_PARSE(app, argc, argv);
   try {
     german::Corpus corpus = german::load_corpus(data);
@@ -211,7 +225,12 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     auto analyzer = german::Analyzer::load(model);
     double load_ms = 1000 * seconds_since(start);
-    json figures = analysis_figures(*analyzer, corpus);
+    std::ofstream errors;
+    if (!errors_file.empty()) {
+      errors.open(errors_file);
+      if (!errors) throw std::runtime_error("cannot write " + errors_file.string());
+    }
+    json figures = analysis_figures(*analyzer, corpus, errors.is_open() ? &errors : nullptr);
     figures["gold_tags"] = gold_tag_figures(model, corpus);
     figures.update(pipeline_speed(*analyzer, data));
     figures.update(segmentation_figures(data));
