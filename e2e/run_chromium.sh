@@ -20,7 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 host=$(realpath -- "$1")
 install_seconds=${E2E_INSTALL_SECONDS:-150}
-wait_seconds=${E2E_WAIT_SECONDS:-130}
+wait_seconds=${E2E_WAIT_SECONDS:-240}
 
 work=$(mktemp -d)
 browser_pid=""
@@ -105,7 +105,7 @@ requests=(
 )
 
 { for r in "${requests[@]}"; do frame "$r"; done; } |
-  timeout 90 "$host" >"$work/direct.bin" 2>"$work/host.log"
+  timeout 180 "$host" >"$work/direct.bin" 2>"$work/host.log"
 host_status=$?
 answers=()
 offset=0

@@ -7,7 +7,8 @@
 
 const hostName = "org.quantivo.host";
 const reportHostName = "org.quantivo.e2e_report";
-const stepTimeoutMs = 40000;
+// Generous: a sanitized host parses the large article for a while.
+const stepTimeoutMs = 90000;
 
 function withTimeout(promise, what) {
   let timer;
