@@ -23,12 +23,13 @@ namespace german {
 struct ParserTraining {
   int epochs = 10;
   std::uint64_t seed = 1;
-  int explore_from = 2;       // first epoch (from 1) that follows the model's own errors
-  double explore_rate = 0.9;  // share of wrong moves followed from then on
+  int explore_from = 2;       // greedy: first epoch (from 1) that follows the model's own errors
+  double explore_rate = 0.9;  // greedy: share of wrong moves followed from then on
   int min_lift_count = 5;     // rarer lift marks fall back to the plain label
   float prune_below = 1.0f;   // averaged weights below this are dropped
   int beam = 1;               // above 1: beam search, trained on whole sentences
-  // Called after each epoch with its number and the share of moves predicted right.
+  // Called after each epoch with its number and the share of moves predicted right
+  // (with a beam: the share of sentences parsed entirely right).
   std::function<void(int epoch, double move_accuracy)> progress;
 };
 

@@ -106,8 +106,8 @@ void train_parser(const std::vector<TreebankSentence>& sentences, const Settings
   german::ParserTraining options = settings.parser;
   options.seed = settings.seed;
   options.progress = [&](int epoch, double accuracy) {
-    std::printf("parser epoch %d/%d: %.2f %% of moves right (%.0f s)\n", epoch, options.epochs,
-                100.0 * accuracy, seconds_since(start));
+    std::printf("parser epoch %d/%d: %.2f %% of %s right (%.0f s)\n", epoch, options.epochs,
+                100.0 * accuracy, options.beam > 1 ? "sentences" : "moves", seconds_since(start));
     std::fflush(stdout);
   };
   german::DepParser parser = german::DepParser::train(sentences, options);
