@@ -61,7 +61,7 @@ const Models& models() {
         std::make_shared<const german::Lexicon>(german::Lexicon::load(dir / "lexicon.bin"));
     return Models{lexicon, german::Tagger::load(dir / "tagger.bin", lexicon),
                   german::Lemmatizer::load(dir / "lemmatizer.bin", lexicon),
-                  german::DepParser::load(dir / "parser.bin")};
+                  german::DepParser::load(dir / "parser.bin", lexicon)};
   }();
   return loaded;
 }

@@ -19,7 +19,7 @@ class ModelAnalyzer final : public Analyzer {
       : lexicon_(std::make_shared<const Lexicon>(Lexicon::load(dir / "lexicon.bin"))),
         tagger_(Tagger::load(dir / "tagger.bin", lexicon_)),
         lemmatizer_(Lemmatizer::load(dir / "lemmatizer.bin", lexicon_)),
-        parser_(DepParser::load(dir / "parser.bin")) {}
+        parser_(DepParser::load(dir / "parser.bin", lexicon_)) {}
 
   std::vector<TokenSpan> tokenize(std::string_view text) const override {
     return german::tokenize(text);

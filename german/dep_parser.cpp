@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "german/arc_relabeling.h"
 #include "german/beam_search.h"
 #include "german/global_training.h"
 #include "german/model_file.h"
@@ -18,7 +19,7 @@
 namespace german {
 namespace {
 
-constexpr std::uint32_t kFeatureVersion = 4;
+constexpr std::uint32_t kFeatureVersion = 5;
 
 // A sentence the trainer can use: one root labelled "ROOT", heads inside, no cycle.
 bool well_formed(const TreebankSentence& s) {
@@ -56,6 +57,14 @@ std::vector<std::string> order_labels(const std::map<std::string, int>& counts) 
   for (const auto& [label, count] : sorted)
     if (label != "ROOT") labels.push_back(label);
   return labels;
+}
+
+// Plain labels: not "ROOT" and without a lift mark, which deprojectivising reads.
+std::vector<bool> plain_labels(const std::vector<std::string>& labels) {
+  std::vector<bool> plain(labels.size());
+  for (std::size_t l = 1; l < labels.size(); ++l)
+    plain[l] = labels[l].find(kLiftMark) == std::string::npos;
+  return plain;
 }
 
 int best_move(const std::array<float, kMoveCount>& scores, const ParseState& state,
@@ -122,6 +131,7 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
     for (const auto& label : sentence_labels) ++counts[label];
 
   DepParser parser;
+  parser.lexicon_ = options.lexicon;
   parser.labels_ = order_labels(counts);
   std::map<std::string, int> label_ids;
   for (std::size_t i = 0; i < parser.labels_.size(); ++i)
@@ -136,7 +146,10 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   for (std::size_t i = 0; i < used.size(); ++i) {
     const TreebankSentence& s = *used[i];
     TrainingTree tree;
-    tree.input = prepare_parser_input(s.words, s.tags, s.lemmas);
+    tree.input =
+        prepare_parser_input(s.words, s.tags, s.lemmas,
+                             options.lexicon ? sentence_morphology(*options.lexicon, s.words)
+                                             : std::vector<Morphology>{});
     int n = static_cast<int>(s.words.size());
     for (int w = 0; w < n; ++w) {
       tree.heads.push_back(heads[i][w] < 0 ? n : heads[i][w]);
@@ -216,6 +229,11 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   parser.moves_ = WeightTable::build(moves, keys, options.prune_below);
   keys.assign(label_keys.begin(), label_keys.end());
   parser.arc_labels_ = WeightTable::build(arc_labels, keys, options.prune_below);
+  parser.relabel_ = plain_labels(parser.labels_);
+  std::unordered_set<std::uint64_t> relabel_keys;
+  Perceptron relabeler = train_relabeler(trees, parser.relabel_, options.epochs, relabel_keys);
+  keys.assign(relabel_keys.begin(), relabel_keys.end());
+  parser.relabeler_ = WeightTable::build(relabeler, keys, options.prune_below);
   return parser;
 }
 
@@ -226,27 +244,33 @@ void DepParser::save(const std::filesystem::path& file) const {
   out.strings(labels_);
   moves_.save(out);
   arc_labels_.save(out);
+  relabeler_.save(out);
   out.finish();
 }
 
-DepParser DepParser::load(const std::filesystem::path& file) {
+DepParser DepParser::load(const std::filesystem::path& file,
+                          std::shared_ptr<const Lexicon> lexicon) {
   ModelReader in(file, "parser");
   if (in.u32() != kFeatureVersion)
     throw std::runtime_error("model file " + file.string() +
                              ": parser features of another version");
   DepParser parser;
+  parser.lexicon_ = std::move(lexicon);
   parser.beam_ = static_cast<int>(in.u32());
   parser.labels_ = in.strings();
   try {
     parser.moves_ = WeightTable::load(in);
     parser.arc_labels_ = WeightTable::load(in);
+    parser.relabeler_ = WeightTable::load(in);
   } catch (const std::runtime_error& error) {
     throw std::runtime_error("model file " + file.string() + ": " + error.what());
   }
   if (parser.beam_ < 1 || parser.beam_ > 64 || parser.labels_.size() < 2 ||
       parser.labels_[0] != "ROOT" || parser.moves_.classes() != kMoveCount ||
-      parser.arc_labels_.classes() != static_cast<int>(parser.labels_.size()) || !in.at_end())
+      parser.arc_labels_.classes() != static_cast<int>(parser.labels_.size()) ||
+      parser.relabeler_.classes() != static_cast<int>(parser.labels_.size()) || !in.at_end())
     throw std::runtime_error("model file " + file.string() + ": damaged parser model");
+  parser.relabel_ = plain_labels(parser.labels_);
   return parser;
 }
 
@@ -254,7 +278,9 @@ DependencyParse DepParser::parse(const std::vector<std::string>& words,
                                  const std::vector<std::string>& tags,
                                  const std::vector<std::string>& lemmas) const {
   int n = static_cast<int>(words.size());
-  ParserInput input = prepare_parser_input(words, tags, lemmas);
+  ParserInput input = prepare_parser_input(
+      words, tags, lemmas,
+      lexicon_ ? sentence_morphology(*lexicon_, words) : std::vector<Morphology>{});
   ParseState state(n);
   if (beam_ > 1)
     state = beam_parse(input, n, moves_, arc_labels_, static_cast<int>(labels_.size()), beam_);
@@ -279,12 +305,13 @@ DependencyParse DepParser::parse(const std::vector<std::string>& words,
     }
     state.apply(move, label);
   }
+  std::vector<int> labels = relabel_tree(input, state, relabeler_, relabel_);
   DependencyParse result;
   result.heads.resize(n);
   result.labels.resize(n);
   for (int w = 0; w < n; ++w) {
     result.heads[w] = state.head(w) == n ? -1 : state.head(w);
-    result.labels[w] = labels_[state.label(w)];
+    result.labels[w] = labels_[labels[w]];
   }
   deprojectivize(result.heads, result.labels);
   attach_marks(words, tags, result);

@@ -4,16 +4,20 @@
 // perceptron, the label of each arc by a second one, on pseudo-projective
 // trees so that crossing arcs come back after parsing. Greedy (beam 1), it is
 // trained with the dynamic oracle; with a beam, on whole sentences (global
-// training) and it parses with the same beam. Punctuation marks finally take
-// their heads by the treebanks' conversion rule. Run time reads one model file
-// and parses one sentence at a time.
+// training) and it parses with the same beam. A third perceptron then looks at
+// each label again with the word's siblings in view, and punctuation marks take
+// their heads by the treebanks' conversion rule. Case, number and person from
+// the dictionary serve as features. Run time reads one model file and parses
+// one sentence at a time.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "german/lexicon.h"
 #include "german/transition_system.h"
 #include "german/treebank.h"
 #include "german/weight_table.h"
@@ -28,6 +32,8 @@ struct ParserTraining {
   int min_lift_count = 5;     // rarer lift marks fall back to the plain label
   float prune_below = 1.0f;   // averaged weights below this are dropped
   int beam = 1;               // above 1: beam search, trained on whole sentences
+  // Case, number and person of the words; parsing must use the same dictionary (or none).
+  std::shared_ptr<const Lexicon> lexicon;
   // Called after each epoch with its number and the share of moves predicted right
   // (with a beam: the share of sentences parsed entirely right).
   std::function<void(int epoch, double move_accuracy)> progress;
@@ -47,7 +53,8 @@ class DepParser {
 
   void save(const std::filesystem::path& file) const;
   // Throws std::runtime_error naming the file when it is missing or damaged.
-  static DepParser load(const std::filesystem::path& file);
+  // The dictionary should be the one the parser was trained with (nullptr: none).
+  static DepParser load(const std::filesystem::path& file, std::shared_ptr<const Lexicon> lexicon);
 
   // One tree over the words: exactly one root labelled "ROOT", every head inside the sentence.
   DependencyParse parse(const std::vector<std::string>& words, const std::vector<std::string>& tags,
@@ -59,9 +66,12 @@ class DepParser {
 
  private:
   int beam_ = 1;
+  std::shared_ptr<const Lexicon> lexicon_;
   std::vector<std::string> labels_;  // label classes; "ROOT" first
   WeightTable moves_;
   WeightTable arc_labels_;
+  WeightTable relabeler_;      // labels decided again on the finished tree
+  std::vector<bool> relabel_;  // the label classes it may give and take
 };
 
 }  // namespace german

@@ -108,7 +108,7 @@ json gold_tag_figures(const fs::path& model, const german::Corpus& corpus) {
   auto lexicon =
       std::make_shared<const german::Lexicon>(german::Lexicon::load(model / "lexicon.bin"));
   auto lemmatizer = german::Lemmatizer::load(model / "lemmatizer.bin", lexicon);
-  auto parser = german::DepParser::load(model / "parser.bin");
+  auto parser = german::DepParser::load(model / "parser.bin", lexicon);
   german::AttachmentScore score;
   for (const auto& s : corpus.test) {
     auto parse = parser.parse(s.words, s.tags, lemmatizer.lemmatize(s.words, s.tags));

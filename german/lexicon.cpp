@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "german/model_file.h"
+#include "german/word_morphology.h"
 
 namespace german {
 namespace {
@@ -150,12 +151,13 @@ class LexiconBuilder {
     auto entry = static_cast<std::uint32_t>(lexicon_class_of(fields[2])) << 24 | at->second;
     auto& entries = readings_[std::string(form)];
     if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+    if (Morphology bits = morphology_of_tag(fields[2])) morphology_[std::string(form)] |= bits;
   }
 
   void build(std::string& blob, std::vector<std::uint32_t>& block_offsets,
              std::vector<std::uint32_t>& form_lists, std::vector<std::uint64_t>& list_masks,
              std::vector<std::uint32_t>& list_offsets, std::vector<std::uint32_t>& list_entries,
-             std::vector<std::string>& scripts) {
+             std::vector<std::string>& scripts, std::vector<Morphology>& morphology) {
     std::vector<const std::string*> forms;
     forms.reserve(readings_.size());
     for (const auto& [form, entries] : readings_) forms.push_back(&form);
@@ -192,6 +194,8 @@ class LexiconBuilder {
         list_offsets.push_back(static_cast<std::uint32_t>(list_entries.size()));
       }
       form_lists.push_back(at->second);
+      auto bits = morphology_.find(form);
+      morphology.push_back(bits == morphology_.end() ? 0 : bits->second);
     }
     scripts = std::move(scripts_);
   }
@@ -200,6 +204,7 @@ class LexiconBuilder {
   std::unordered_map<std::string, std::vector<std::uint32_t>> readings_;
   std::unordered_map<std::string, std::uint32_t> script_ids_;
   std::vector<std::string> scripts_;
+  std::unordered_map<std::string, Morphology> morphology_;
 };
 
 template <typename T>
@@ -268,8 +273,8 @@ Lexicon Lexicon::compile(const std::filesystem::path& tsv_xz) {
   for_each_xz_line(tsv_xz, [&](std::string_view line) { builder.add_line(line); });
   Lexicon lexicon;
   builder.build(lexicon.form_blob_, lexicon.block_offsets_, lexicon.form_lists_,
-                lexicon.list_masks_, lexicon.list_offsets_, lexicon.list_entries_,
-                lexicon.scripts_);
+                lexicon.list_masks_, lexicon.list_offsets_, lexicon.list_entries_, lexicon.scripts_,
+                lexicon.morphology_);
   lexicon.build_index();
   return lexicon;
 }
@@ -279,8 +284,8 @@ Lexicon Lexicon::compile_text(std::string_view text) {
   for (auto line : split(text, '\n')) builder.add_line(line);
   Lexicon lexicon;
   builder.build(lexicon.form_blob_, lexicon.block_offsets_, lexicon.form_lists_,
-                lexicon.list_masks_, lexicon.list_offsets_, lexicon.list_entries_,
-                lexicon.scripts_);
+                lexicon.list_masks_, lexicon.list_offsets_, lexicon.list_entries_, lexicon.scripts_,
+                lexicon.morphology_);
   lexicon.build_index();
   return lexicon;
 }
@@ -288,13 +293,18 @@ Lexicon Lexicon::compile_text(std::string_view text) {
 void Lexicon::save(const std::filesystem::path& path) const {
   ModelWriter out(path, kComponent);
   write(out);
+  write_array(out, morphology_);
   out.finish();
 }
 
 Lexicon Lexicon::load(const std::filesystem::path& path) {
   ModelReader in(path, kComponent);
   try {
-    return read(in);
+    Lexicon lexicon = read(in);
+    lexicon.morphology_ = read_array<Morphology>(in);
+    if (lexicon.morphology_.size() != lexicon.form_lists_.size() || !in.at_end())
+      throw std::runtime_error("lexicon: damaged morphology table");
+    return lexicon;
   } catch (const std::runtime_error& error) {
     throw std::runtime_error(path.string() + ": " + error.what());
   }
@@ -408,6 +418,12 @@ std::optional<std::uint32_t> Lexicon::find(std::string_view form) const {
 std::uint64_t Lexicon::classes(std::string_view form) const {
   auto index = find(form);
   return index ? list_masks_[form_lists_[*index]] : 0;
+}
+
+Morphology Lexicon::morphology(std::string_view form) const {
+  if (morphology_.empty()) return 0;
+  auto index = find(form);
+  return index ? morphology_[*index] : 0;
 }
 
 std::vector<LexiconReading> Lexicon::readings(std::string_view form) const {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "german/model_file.h"
+#include "german/word_morphology.h"
 
 namespace german {
 
@@ -56,6 +57,9 @@ class Lexicon {
 
   // Bit mask of the classes of a form; 0 when the form is unknown.
   std::uint64_t classes(std::string_view form) const;
+  // Case, number and person over all readings of a form; 0 when unknown or
+  // when the tables came without them (a component's embedded lookup table).
+  Morphology morphology(std::string_view form) const;
   // Every (class, lemma) of a form, in dictionary order within each class.
   std::vector<LexiconReading> readings(std::string_view form) const;
   // Lemma of a form in the first of the given classes that has one.
@@ -83,6 +87,7 @@ class Lexicon {
   // + 1 in the low 20 bits and 12 more bits of the hash above them, so that most mismatches are
   // rejected without decoding a form.
   std::vector<std::uint32_t> slots_;
+  std::vector<Morphology> morphology_;  // per form; kept in the lexicon's own file only
 };
 
 }  // namespace german

@@ -86,7 +86,7 @@ class Keys {
 };
 
 const ParserToken& token_at(const ParserInput& input, int at) {
-  static const ParserToken none{kNone, kNone, kNone, kNone, kNone, kNone};
+  static const ParserToken none{kNone, kNone, kNone, kNone, kNone, kNone, 0};
   return at >= 0 ? input.tokens[at] : none;
 }
 
@@ -104,7 +104,8 @@ std::uint64_t between(const std::vector<int>& counts, int a, int b) {
 
 ParserInput prepare_parser_input(const std::vector<std::string>& words,
                                  const std::vector<std::string>& tags,
-                                 const std::vector<std::string>& lemmas) {
+                                 const std::vector<std::string>& lemmas,
+                                 const std::vector<Morphology>& morphology) {
   ParserInput input;
   std::size_t n = words.size();
   input.tokens.reserve(n + 1);
@@ -122,16 +123,37 @@ ParserInput prepare_parser_input(const std::vector<std::string>& words,
     token.shape = word_shape(words[i], lower);
     token.lemma = i < lemmas.size() && !lemmas[i].empty() ? feature_key(4, lemmas[i]) : token.form;
     token.coarse = coarse_tag(tag);
+    token.morphology = i < morphology.size() ? morphology[i] : 0;
     input.tokens.push_back(token);
     input.commas[i + 1] = input.commas[i] + (tag == "$,");
     input.verbs[i + 1] = input.verbs[i] + (!tag.empty() && tag[0] == 'V' && tag.ends_with("FIN"));
     input.conjunctions[i + 1] = input.conjunctions[i] + (tag == "KON");
   }
-  input.tokens.push_back(ParserToken{kRoot, kRoot, kRoot, kRoot, kRoot, kRoot});
+  input.tokens.push_back(ParserToken{kRoot, kRoot, kRoot, kRoot, kRoot, kRoot, 0});
   input.commas[n + 1] = input.commas[n];
   input.verbs[n + 1] = input.verbs[n];
   input.conjunctions[n + 1] = input.conjunctions[n];
   return input;
+}
+
+std::uint64_t phrase_case(const ParserInput& input, const ParseState& state, int word) {
+  if (word < 0 || word >= state.words()) return 16;
+  unsigned set = cases(input.tokens[word].morphology);
+  for (int rank = 0; rank < 2; ++rank) {
+    int child = state.leftmost(word, rank);
+    if (child < 0) break;
+    unsigned narrowed = set ? set & cases(input.tokens[child].morphology) : 0;
+    if (narrowed) set = narrowed;
+  }
+  return set;
+}
+
+std::uint64_t number_fit(const ParserInput& input, int word, int verb) {
+  if (word < 0 || verb < 0 || verb >= static_cast<int>(input.tokens.size()) - 1) return 0;
+  unsigned third = persons(input.tokens[verb].morphology) >> 4;
+  unsigned number = numbers(input.tokens[word].morphology);
+  if (third == 0 || number == 0) return 0;
+  return (third & number) ? 1 : 2;
 }
 
 void move_features(const ParserInput& input, const ParseState& state,
@@ -280,6 +302,17 @@ void move_features(const ParserInput& input, const ParseState& state,
   keys.add(s0.tag, b0.tag, conj);
   keys.add(s1.tag, s0.tag, between(input.commas, s1i, s0i), between(input.verbs, s1i, s0i));
   keys.add(std::min(state.stack_size(), 4), b0.tag, s0.tag);
+
+  // Case and agreement: a genitive after a noun, a subject that fits the verb.
+  std::uint64_t s0_case = phrase_case(input, state, s0i);
+  std::uint64_t s1_case = phrase_case(input, state, s1i);
+  std::uint64_t b0_case = phrase_case(input, state, b0i);
+  keys.add(s0_case, s0.tag, s1.tag);
+  keys.add(s0_case, s0.tag, b0.tag);
+  keys.add(s0_case, s1_case, s1.tag);
+  keys.add(b0_case, b0.tag, s0_case, s0.tag);
+  keys.add(s0_case, number_fit(input, s0i, b0i), b0.tag);
+  keys.add(s0_case, number_fit(input, s0i, s1i), s1.tag);
 }
 
 void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
@@ -345,6 +378,16 @@ void label_features(const ParserInput& input, const ParseState& state, int head,
   keys.add(after.form, d.tag);
   keys.add(d.tag, h.tag, between(input.commas, head, dependent),
            between(input.verbs, head, dependent));
+
+  // Case decides between subject, objects and genitive attribute.
+  std::uint64_t d_case = phrase_case(input, state, dependent);
+  std::uint64_t fit = number_fit(input, dependent, head);
+  keys.add(d_case, d.tag);
+  keys.add(d_case, d.tag, h.tag, dir);
+  keys.add(d_case, h.lemma);
+  keys.add(d_case, fit, h.coarse);
+  keys.add(d_case, fit, h_labels);
+  keys.add(cases(h.morphology), d_case, h.tag);
 }
 
 }  // namespace german

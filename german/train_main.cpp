@@ -101,10 +101,12 @@ std::vector<TreebankSentence> with_predicted_tags(const german::Corpus& corpus,
   return tagged;
 }
 
-void train_parser(const std::vector<TreebankSentence>& sentences, const Settings& settings) {
+void train_parser(const std::vector<TreebankSentence>& sentences,
+                  std::shared_ptr<const german::Lexicon> lexicon, const Settings& settings) {
   auto start = Clock::now();
   german::ParserTraining options = settings.parser;
   options.seed = settings.seed;
+  options.lexicon = std::move(lexicon);
   options.progress = [&](int epoch, double accuracy) {
     std::printf("parser epoch %d/%d: %.2f %% of %s right (%.0f s)\n", epoch, options.epochs,
                 100.0 * accuracy, options.beam > 1 ? "sentences" : "moves", seconds_since(start));
@@ -147,7 +149,7 @@ void run(const Settings& settings) {
     lemmatizer = german::Lemmatizer::load(lemmatizer_file, lexicon);
   }
   if (settings.wants("parser"))
-    train_parser(with_predicted_tags(corpus, lexicon, *lemmatizer, settings), settings);
+    train_parser(with_predicted_tags(corpus, lexicon, *lemmatizer, settings), lexicon, settings);
   std::printf("done in %.0f s\n", seconds_since(start));
 }
 

@@ -120,7 +120,7 @@ TEST(DepParser, ParsesTheSameAfterSaveAndLoad) {
   auto file = std::filesystem::temp_directory_path() /
               ("quantivo_parser_" + std::to_string(getpid()) + ".bin");
   parser.save(file);
-  DepParser loaded = DepParser::load(file);
+  DepParser loaded = DepParser::load(file, nullptr);
   EXPECT_EQ(loaded.labels(), parser.labels());
   std::vector<std::string> words = {"Die", "Preise", "sanken", "um", "zwei", "Prozent", "."};
   std::vector<std::string> tags = {"ART", "NN", "VVFIN", "APPR", "CARD", "NN", "$."};
@@ -132,13 +132,13 @@ TEST(DepParser, ParsesTheSameAfterSaveAndLoad) {
   // A damaged file names itself instead of parsing with half a model.
   std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
   try {
-    DepParser::load(file);
+    DepParser::load(file, nullptr);
     ADD_FAILURE() << "a truncated model loaded";
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
   }
   std::filesystem::remove(file);
-  EXPECT_THROW(DepParser::load(file), std::runtime_error);
+  EXPECT_THROW(DepParser::load(file, nullptr), std::runtime_error);
 }
 
 TEST(DepParser, GivesOneTreeForAnyInput) {

@@ -1,0 +1,41 @@
+#pragma once
+
+// A second look at the labels of a finished tree. Labelling an arc, the parser
+// sees only the children built so far; here every sibling is known, so that a
+// verb's two noun phrases (subject and predicative, subject and object) are
+// told apart together. Trained on the gold trees, one arc at a time.
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "german/global_training.h"
+#include "german/parser_features.h"
+#include "german/perceptron.h"
+#include "german/transition_system.h"
+#include "german/weight_table.h"
+
+namespace german {
+
+// A label changes only when the second look is clearly surer than the parser,
+// which chose its labels together with the tree.
+inline constexpr float kRelabelMargin = 10.0f;
+
+// The terminal state holding a projective tree (the root word's head is the word count).
+ParseState finished_state(const std::vector<int>& heads, const std::vector<int>& labels);
+
+// The keys of the features of `word`'s arc in a finished tree (`state` terminal).
+void relabel_features(const ParserInput& input, const ParseState& state,
+                      const std::vector<std::vector<int>>& children, int word,
+                      std::vector<std::uint64_t>& out);
+
+// `relabel` marks the label classes it may give and take (not "ROOT", not lift-marked ones).
+Perceptron train_relabeler(const std::vector<TrainingTree>& trees, const std::vector<bool>& relabel,
+                           int epochs, std::unordered_set<std::uint64_t>& keys);
+
+// The labels of a finished tree, each decided again with its siblings in view;
+// labels outside `relabel` stay as they are.
+std::vector<int> relabel_tree(const ParserInput& input, const ParseState& state,
+                              const WeightTable& model, const std::vector<bool>& relabel);
+
+}  // namespace german
