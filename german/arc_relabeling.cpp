@@ -111,34 +111,32 @@ void relabel_features(const ParserInput& input, const ParseState& state,
   add(h.lemma, d.form, dir);
   add(word > 0 ? input.tokens[word - 1].tag : 0, d.tag, h.tag);
   add(word + 1 < state.words() ? input.tokens[word + 1].tag : 0, d.tag, h.tag);
+
+  // The parser's own label, and where it tends to be wrong.
+  std::uint64_t parsed = state.label(word) + 2;
+  add(parsed);
+  add(parsed, d.tag);
+  add(parsed, d_case, d.tag);
+  add(parsed, h.tag, dir);
+  add(parsed, siblings);
+  add(parsed, h.lemma);
 }
 
-Perceptron train_relabeler(const std::vector<TrainingTree>& trees, const std::vector<bool>& relabel,
-                           int epochs, std::unordered_set<std::uint64_t>& keys) {
-  Perceptron model(static_cast<int>(relabel.size()));
-  std::vector<ParseState> states;
-  std::vector<std::vector<std::vector<int>>> children;
-  for (const TrainingTree& tree : trees) {
-    states.push_back(finished_state(tree.heads, tree.labels));
-    children.push_back(children_of(states.back()));
-  }
+void learn_relabeling(Perceptron& model, const TrainingTree& tree, const ParseState& parsed,
+                      const std::vector<bool>& relabel, std::unordered_set<std::uint64_t>& keys) {
+  auto children = children_of(parsed);
   std::vector<std::uint64_t> features;
   std::vector<float> scores(relabel.size());
-  for (int epoch = 0; epoch < epochs; ++epoch) {
-    for (std::size_t t = 0; t < trees.size(); ++t) {
-      const ParseState& state = states[t];
-      for (int w = 0; w < state.words(); ++w) {
-        if (!open_to_relabel(state, w, relabel)) continue;
-        relabel_features(trees[t].input, state, children[t], w, features);
-        model.score(features, scores);
-        int guess = best_of(scores, relabel);
-        model.update(features, state.label(w), guess);
-        if (guess != state.label(w)) keys.insert(features.begin(), features.end());
-      }
-    }
+  for (int w = 0; w < parsed.words(); ++w) {
+    int gold = tree.labels[w];
+    if (parsed.head(w) != tree.heads[w] || !relabel[gold] || !open_to_relabel(parsed, w, relabel))
+      continue;
+    relabel_features(tree.input, parsed, children, w, features);
+    model.score(features, scores);
+    int guess = best_of(scores, relabel);
+    model.update(features, gold, guess);
+    if (guess != gold) keys.insert(features.begin(), features.end());
   }
-  model.average();
-  return model;
 }
 
 std::vector<int> relabel_tree(const ParserInput& input, const ParseState& state,
@@ -153,7 +151,7 @@ std::vector<int> relabel_tree(const ParserInput& input, const ParseState& state,
     relabel_features(input, state, children, w, features);
     model.score(features, scores);
     int best = best_of(scores, relabel);
-    if (scores[best] - scores[labels[w]] > kRelabelMargin) labels[w] = best;
+    if (scores[best] > scores[labels[w]]) labels[w] = best;  // ties keep the parser's
   }
   return labels;
 }

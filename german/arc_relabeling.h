@@ -3,7 +3,9 @@
 // A second look at the labels of a finished tree. Labelling an arc, the parser
 // sees only the children built so far; here every sibling is known, so that a
 // verb's two noun phrases (subject and predicative, subject and object) are
-// told apart together. Trained on the gold trees, one arc at a time.
+// told apart together. It learns from the parser's own trees while the parser
+// trains (the arcs with the right head), with the parser's label as a feature,
+// so that it learns where the parser goes wrong.
 
 #include <cstdint>
 #include <unordered_set>
@@ -17,10 +19,6 @@
 
 namespace german {
 
-// A label changes only when the second look is clearly surer than the parser,
-// which chose its labels together with the tree.
-inline constexpr float kRelabelMargin = 10.0f;
-
 // The terminal state holding a projective tree (the root word's head is the word count).
 ParseState finished_state(const std::vector<int>& heads, const std::vector<int>& labels);
 
@@ -29,9 +27,11 @@ void relabel_features(const ParserInput& input, const ParseState& state,
                       const std::vector<std::vector<int>>& children, int word,
                       std::vector<std::uint64_t>& out);
 
-// `relabel` marks the label classes it may give and take (not "ROOT", not lift-marked ones).
-Perceptron train_relabeler(const std::vector<TrainingTree>& trees, const std::vector<bool>& relabel,
-                           int epochs, std::unordered_set<std::uint64_t>& keys);
+// One training step on a parsed sentence: the arcs of `parsed` whose head is
+// the gold one. `relabel` marks the label classes it may give and take (not
+// "ROOT", not lift-marked ones); the keys of changed features go to `keys`.
+void learn_relabeling(Perceptron& model, const TrainingTree& tree, const ParseState& parsed,
+                      const std::vector<bool>& relabel, std::unordered_set<std::uint64_t>& keys);
 
 // The labels of a finished tree, each decided again with its siblings in view;
 // labels outside `relabel` stay as they are.

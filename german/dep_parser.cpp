@@ -164,6 +164,10 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::vector<std::uint64_t> features;
   std::vector<float> label_scores(parser.labels_.size());
+  // The second look at labels learns from the beam's parses while it trains.
+  parser.relabel_ = plain_labels(parser.labels_);
+  Perceptron relabeler(static_cast<int>(parser.labels_.size()));
+  std::unordered_set<std::uint64_t> relabel_keys;
   GlobalTrainer global(moves, arc_labels, move_keys, label_keys, options.beam,
                        static_cast<int>(parser.labels_.size()));
   parser.beam_ = std::max(options.beam, 1);
@@ -171,7 +175,11 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
     std::shuffle(order.begin(), order.end(), random);
     if (options.beam > 1) {
       long long right = 0;
-      for (std::size_t index : order) right += global.learn(trees[index]);
+      for (std::size_t index : order) {
+        ParseState parsed(0);
+        right += global.learn(trees[index], &parsed);
+        learn_relabeling(relabeler, trees[index], parsed, parser.relabel_, relabel_keys);
+      }
       if (options.progress) options.progress(epoch, double(right) / double(order.size()));
       continue;
     }
@@ -229,9 +237,7 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   parser.moves_ = WeightTable::build(moves, keys, options.prune_below);
   keys.assign(label_keys.begin(), label_keys.end());
   parser.arc_labels_ = WeightTable::build(arc_labels, keys, options.prune_below);
-  parser.relabel_ = plain_labels(parser.labels_);
-  std::unordered_set<std::uint64_t> relabel_keys;
-  Perceptron relabeler = train_relabeler(trees, parser.relabel_, options.epochs, relabel_keys);
+  relabeler.average();
   keys.assign(relabel_keys.begin(), relabel_keys.end());
   parser.relabeler_ = WeightTable::build(relabeler, keys, options.prune_below);
   return parser;

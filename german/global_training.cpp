@@ -34,7 +34,7 @@ GlobalTrainer::GlobalTrainer(Perceptron& moves, Perceptron& arc_labels,
   scratch_.label_scores.resize(labels);
 }
 
-bool GlobalTrainer::learn(const TrainingTree& tree) {
+bool GlobalTrainer::learn(const TrainingTree& tree, ParseState* parsed) {
   int n = static_cast<int>(tree.heads.size());
   const OracleSteps oracle = oracle_steps(tree);
   std::vector<Hypothesis> beam, next;
@@ -68,6 +68,7 @@ bool GlobalTrainer::learn(const TrainingTree& tree) {
   // One sentence is one instance for the averages.
   moves_.tick();
   arc_labels_.tick();
+  if (parsed) *parsed = beam.front().state;
   return beam.front().gold;
 }
 

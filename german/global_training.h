@@ -31,8 +31,9 @@ class GlobalTrainer {
                 std::unordered_set<std::uint64_t>& move_keys,
                 std::unordered_set<std::uint64_t>& label_keys, int width, int labels);
 
-  // Learns from one sentence; true when the beam's best parse was the oracle's.
-  bool learn(const TrainingTree& tree);
+  // Learns from one sentence; true when the beam's best parse was the oracle's,
+  // which goes to `parsed` when given (as the weights before this sentence saw it).
+  bool learn(const TrainingTree& tree, ParseState* parsed = nullptr);
 
  private:
   double decision_score(const TrainingTree& tree, const ParseState& state, Move move, int label);

@@ -32,9 +32,18 @@ std::vector<TrainingTree> clauses() {
   return trees;
 }
 
-TEST(ArcRelabeling, SecondSubjectOfAVerbBecomesItsObject) {
+// A parser that labels every noun of these clauses "sb": the second look
+// learns from its trees that the one after the verb, in the accusative, is the object.
+TEST(ArcRelabeling, LearnsToMendTheParsersLabels) {
+  Perceptron trained(5);
   std::unordered_set<std::uint64_t> keys;
-  Perceptron trained = train_relabeler(clauses(), kRelabel, 10, keys);
+  for (int epoch = 0; epoch < 5; ++epoch) {
+    for (const TrainingTree& tree : clauses()) {
+      ParseState parsed = finished_state(tree.heads, {kNk, kSb, kRoot, kNk, kSb});
+      learn_relabeling(trained, tree, parsed, kRelabel, keys);
+    }
+  }
+  trained.average();
   std::vector<std::uint64_t> all(keys.begin(), keys.end());
   WeightTable model = WeightTable::build(trained, all, 0.0f);
 
@@ -47,9 +56,24 @@ TEST(ArcRelabeling, SecondSubjectOfAVerbBecomesItsObject) {
   ParseState lifted = finished_state(tree.heads, {kNk, kSb, kRoot, kNk, kLifted});
   EXPECT_EQ(relabel_tree(tree.input, lifted, model, kRelabel)[4], kLifted);
 
-  // Without a trained model nothing is clearly surer: the parser's labels stay.
+  // An untrained model is never surer than the parser.
   EXPECT_EQ(relabel_tree(tree.input, wrong, WeightTable(), kRelabel),
             (std::vector<int>{kNk, kSb, kRoot, kNk, kSb}));
+}
+
+// Arcs with the wrong head teach nothing: their label is wrong either way.
+// (Only "sb" and "oa" are open here, and an untrained model guesses "sb".)
+TEST(ArcRelabeling, LearnsNothingFromArcsWithTheWrongHead) {
+  const std::vector<bool> subject_or_object = {false, true, true, false, false};
+  Perceptron trained(5);
+  std::unordered_set<std::uint64_t> keys;
+  TrainingTree tree = clauses().front();
+  ParseState parsed = finished_state({1, 2, 5, 4, 1}, {kNk, kSb, kRoot, kNk, kSb});
+  learn_relabeling(trained, tree, parsed, subject_or_object, keys);
+  EXPECT_TRUE(keys.empty());
+  parsed = finished_state({1, 2, 5, 4, 2}, {kNk, kSb, kRoot, kNk, kSb});
+  learn_relabeling(trained, tree, parsed, subject_or_object, keys);
+  EXPECT_FALSE(keys.empty());
 }
 
 TEST(ArcRelabeling, FinishedStateHoldsTheTree) {
