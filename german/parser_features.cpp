@@ -3,6 +3,11 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
 
 #include "german/perceptron.h"
 
@@ -63,27 +68,96 @@ int bucket(int distance) {
   return 7;
 }
 
+// The part of each template (numbered from 1, in the order below); templates
+// beyond the table are FeaturePart::rest.
+class PartTable {
+ public:
+  constexpr PartTable(std::initializer_list<std::pair<FeaturePart, std::pair<int, int>>> ranges) {
+    for (auto [part, range] : ranges)
+      for (int t = range.first; t <= range.second; ++t) parts_[t] = part;
+  }
+  constexpr FeaturePart operator[](std::uint32_t templ) const {
+    return templ < parts_.size() ? parts_[templ] : FeaturePart::rest;
+  }
+  constexpr std::uint32_t size() const {
+    std::uint32_t last = 0;
+    for (std::uint32_t t = 0; t < parts_.size(); ++t)
+      if (parts_[t] != FeaturePart::rest) last = t;
+    return last;
+  }
+
+ private:
+  std::array<FeaturePart, 256> parts_{};
+};
+
+// What move_part_key() and label_part_key() pack for each part must cover
+// everything its templates read; tests check it on many states.
+using enum FeaturePart;
+constexpr PartTable kMoveParts{
+    {s0_b0_words, {1, 6}},   {stack_words, {7, 12}},   {buffer_words, {13, 24}},
+    {s0_b0_words, {25, 33}}, {stack_words, {34, 40}},  {buffer_words, {41, 43}},
+    {s0_b0_words, {44, 45}}, {buffer_words, {46, 46}}, {s0_b0_words, {47, 47}},
+    {positions, {48, 48}},   {stack_words, {49, 49}},  {positions, {50, 50}},
+    {s0_children, {51, 54}}, {s1_children, {55, 56}},  {s0_children, {57, 58}},
+    {b0_children, {59, 60}}, {positions, {61, 61}},    {s0_b0_words, {62, 67}},
+    {stack_words, {68, 69}}, {s0_children, {70, 73}},  {b0_children, {74, 75}},
+    {s1_children, {76, 76}}, {s0_children, {77, 81}},  {b0_children, {82, 83}},
+    {s1_children, {84, 85}}, {s0_children, {86, 88}},  {b0_children, {89, 90}},
+    {s1_children, {91, 92}}, {s0_children, {93, 94}},  {b0_children, {95, 95}},
+    {s1_children, {96, 96}}, {s0_b0_words, {97, 98}},  {stack_words, {99, 99}},
+    {positions, {100, 100}}};
+constexpr PartTable kLabelParts{
+    {positions, {1, 20}}, {dependent_children, {21, 30}}, {head_children, {31, 40}}};
+
 // Feature keys numbered by the order in which they are added, so the code
 // below is the list of templates: never reorder it without retraining. The
 // atoms are hashes already, so one multiply per value and one final mix
 // (the weight table takes its slot from the low bits) are enough.
 class Keys {
  public:
-  explicit Keys(std::vector<std::uint64_t>& out) : out_(out) { out_.clear(); }
+  Keys(FeatureKeys& out, const PartTable& parts, FeaturePart which)
+      : out_(out), parts_(parts), which_(which) {
+    out_.keys.clear();
+    out_.fingerprint = 0x243f6a8885a308d3ULL;
+  }
   template <typename... Values>
   void add(Values... values) {
-    std::uint64_t key = 0x5bd1e995ULL * ++templ_;
+    ++templ_;
+    if (which_ != FeaturePart::all && parts_[templ_] != which_) return;
+    std::uint64_t key = 0x5bd1e995ULL * templ_;
     ((key = (key ^ static_cast<std::uint64_t>(values)) * 0x9e3779b97f4a7c15ULL), ...);
     key ^= key >> 29;
     key *= 0xbf58476d1ce4e5b9ULL;
     key ^= key >> 32;
-    out_.push_back(key);
+    out_.keys.push_back(key);
+    // The keys are well spread already: a rotate and a multiply each keep
+    // their order and spread them enough.
+    out_.fingerprint = std::rotl(out_.fingerprint ^ key, 23) * 0x9e3779b97f4a7c15ULL;
   }
 
  private:
-  std::vector<std::uint64_t>& out_;
-  std::uint64_t templ_ = 0;
+  FeatureKeys& out_;
+  const PartTable& parts_;
+  FeaturePart which_;
+  std::uint32_t templ_ = 0;
 };
+
+// The vector-only callers (training, greedy parsing) lend their buffer.
+template <typename Make>
+void keys_into(std::vector<std::uint64_t>& out, Make make) {
+  FeatureKeys keys;
+  keys.keys.swap(out);
+  make(keys);
+  keys.keys.swap(out);
+}
+
+// Packs values into one well-spread key, as a fingerprint does.
+template <typename... Values>
+std::uint64_t pack(Values... values) {
+  std::uint64_t key = 0x243f6a8885a308d3ULL;
+  ((key = std::rotl(key ^ static_cast<std::uint64_t>(values), 23) * 0x9e3779b97f4a7c15ULL), ...);
+  return key;
+}
 
 const ParserToken& token_at(const ParserInput& input, int at) {
   static const ParserToken none{kNone, kNone, kNone, kNone, kNone, kNone};
@@ -100,7 +174,70 @@ std::uint64_t between(const std::vector<int>& counts, int a, int b) {
   return std::min(counts[hi] - counts[lo + 1], 2);  // strictly between the two
 }
 
+// Everything the templates read about a word's children: the nearest two on
+// each side with their labels, how many there are and which labels they carry.
+std::uint64_t children_key(const ParseState& state, int word) {
+  if (word < 0) return 0;
+  int l1 = state.leftmost(word, 0), l2 = state.leftmost(word, 1);
+  int r1 = state.rightmost(word, 0), r2 = state.rightmost(word, 1);
+  return pack(l1, l2, r1, r2, label_at(state, l1), label_at(state, l2), label_at(state, r1),
+              label_at(state, r2), state.left_count(word), state.right_count(word),
+              state.child_labels(word));
+}
+
+// The number of templates of each kind, counted on a one-word sentence.
+std::pair<std::uint32_t, std::uint32_t> template_counts() {
+  ParserInput input = prepare_parser_input({"a"}, {"NN"}, {"a"});
+  ParseState state(1);
+  state.apply(Move::shift, -1);
+  std::vector<std::uint64_t> keys;
+  move_features(input, state, keys);
+  auto moves = static_cast<std::uint32_t>(keys.size());
+  label_features(input, state, 1, 0, keys);
+  return {moves, static_cast<std::uint32_t>(keys.size())};
+}
+
 }  // namespace
+
+std::uint64_t move_part_key(const ParseState& state, FeaturePart part) {
+  int s0 = state.stack(0), s1 = state.stack(1), b0 = state.buffer(0);
+  switch (part) {
+    case buffer_words:
+      return pack(b0);
+    case s0_b0_words:
+      return pack(s0, b0);
+    case stack_words:
+      return pack(s0, s1, state.stack(2));
+    case positions:
+      return pack(s0, s1, b0, std::min(state.stack_size(), 4));
+    case s0_children:
+      return pack(s0, s1, b0, children_key(state, s0));
+    case s1_children:
+      return pack(s0, s1, children_key(state, s1));
+    case b0_children:
+      return pack(s0, b0, children_key(state, b0));
+    default:
+      throw std::logic_error("move_part_key: not a part of the move templates");
+  }
+}
+
+std::uint64_t label_part_key(const ParseState& state, int head, int dependent, FeaturePart part) {
+  switch (part) {
+    case positions:
+      return pack(head, dependent);
+    case dependent_children:
+      return pack(head, dependent, children_key(state, dependent));
+    case head_children:
+      return pack(head, dependent, children_key(state, head));
+    default:
+      throw std::logic_error("label_part_key: not a part of the label templates");
+  }
+}
+
+bool has_rest_templates(bool labels) {
+  static const auto counts = template_counts();
+  return labels ? counts.second > kLabelParts.size() : counts.first > kMoveParts.size();
+}
 
 ParserInput prepare_parser_input(const std::vector<std::string>& words,
                                  const std::vector<std::string>& tags,
@@ -136,7 +273,12 @@ ParserInput prepare_parser_input(const std::vector<std::string>& words,
 
 void move_features(const ParserInput& input, const ParseState& state,
                    std::vector<std::uint64_t>& out) {
-  Keys keys(out);
+  keys_into(out, [&](FeatureKeys& keys) { move_features(input, state, keys); });
+}
+
+void move_features(const ParserInput& input, const ParseState& state, FeatureKeys& out,
+                   FeaturePart which) {
+  Keys keys(out, kMoveParts, which);
   int s0i = state.stack(0), s1i = state.stack(1), b0i = state.buffer(0);
   const ParserToken& s0 = token_at(input, s0i);
   const ParserToken& s1 = token_at(input, s1i);
@@ -284,7 +426,12 @@ void move_features(const ParserInput& input, const ParseState& state,
 
 void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
                     std::vector<std::uint64_t>& out) {
-  Keys keys(out);
+  keys_into(out, [&](FeatureKeys& keys) { label_features(input, state, head, dependent, keys); });
+}
+
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    FeatureKeys& out, FeaturePart which) {
+  Keys keys(out, kLabelParts, which);
   const ParserToken& h = token_at(input, head);
   const ParserToken& d = token_at(input, dependent);
   const ParserToken& before = token_at(input, dependent - 1);

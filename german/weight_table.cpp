@@ -101,20 +101,31 @@ WeightTable WeightTable::build(const Perceptron& model, std::span<const std::uin
 
 void WeightTable::score(std::span<const std::uint64_t> features, std::span<float> scores) const {
   for (float& s : scores) s = 0.0f;
-  if (used_ == 0) return;
-  if (inline_rows())
-    score_rows(inline_, features, scores);
-  else
-    score_rows(slots_, features, scores);
+  if (inline_rows()) {
+    std::array<std::int32_t, kInline> steps{};
+    add_steps(features, steps);
+    for (int c = 0; c < classes_; ++c) scores[c] = static_cast<float>(steps[c]) * scale_;
+  } else {
+    add_scores(features, scores);
+  }
 }
 
-template <typename Slots>
-void WeightTable::score_rows(const Slots& slots, std::span<const std::uint64_t> features,
+void WeightTable::add_steps(std::span<const std::uint64_t> features,
+                            std::span<std::int32_t> steps) const {
+  if (used_ > 0) score_rows(inline_, features, steps);
+}
+
+void WeightTable::add_scores(std::span<const std::uint64_t> features,
                              std::span<float> scores) const {
+  if (used_ > 0) score_rows(slots_, features, scores);
+}
+
+template <typename Slots, typename Sums>
+void WeightTable::score_rows(const Slots& slots, std::span<const std::uint64_t> features,
+                             Sums sums) const {
   std::size_t mask = slots.size() - 1;
   constexpr std::size_t kChunk = 64;
   std::array<std::size_t, kChunk> found;
-  std::array<std::int32_t, kInline> steps{};
   for (std::size_t from = 0; from < features.size(); from += kChunk) {
     std::size_t count = std::min(kChunk, features.size() - from);
     for (std::size_t k = 0; k < count; ++k) __builtin_prefetch(&slots[features[from + k] & mask]);
@@ -127,17 +138,15 @@ void WeightTable::score_rows(const Slots& slots, std::span<const std::uint64_t> 
       if (found[k] == SIZE_MAX) continue;
       const auto& slot = slots[found[k]];
       if constexpr (std::is_same_v<Slots, std::vector<InlineSlot>>) {
-        for (int c = 0; c < kInline; ++c) steps[c] += slot.weights[c];
+        for (int c = 0; c < classes_; ++c) sums[c] += slot.weights[c];
       } else {
         for (const Entry* e = entries_.data() + slot.start;; ++e) {
-          scores[e->klass] += e->weight;
+          sums[e->klass] += e->weight;
           if (e->last) break;
         }
       }
     }
   }
-  if constexpr (std::is_same_v<Slots, std::vector<InlineSlot>>)
-    for (int c = 0; c < classes_; ++c) scores[c] = static_cast<float>(steps[c]) * scale_;
 }
 
 void WeightTable::save(ModelWriter& out) const {

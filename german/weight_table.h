@@ -33,6 +33,15 @@ class WeightTable {
   // scores[c] = sum of class c's weights over the features; unknown features count nothing.
   void score(std::span<const std::uint64_t> features, std::span<float> scores) const;
 
+  // For up to three classes: adds the features' weights in whole steps of
+  // step_size(). Integer sums are exact in any order, so parts of a list may be
+  // summed apart (and kept) and added up later with the same result as score().
+  void add_steps(std::span<const std::uint64_t> features, std::span<std::int32_t> steps) const;
+  float step_size() const { return scale_; }
+  // For more classes: adds the features' weights to scores, feature by
+  // feature, so that score() over a list equals this over its parts in turn.
+  void add_scores(std::span<const std::uint64_t> features, std::span<float> scores) const;
+
   void save(ModelWriter& out) const;
   static WeightTable load(ModelReader& in);
 
@@ -56,9 +65,8 @@ class WeightTable {
   static std::size_t find(const Slots& slots, std::uint64_t key);  // slot or SIZE_MAX
   template <typename Slots>
   typename Slots::value_type& insert(Slots& slots, std::uint64_t key);
-  template <typename Slots>
-  void score_rows(const Slots& slots, std::span<const std::uint64_t> features,
-                  std::span<float> scores) const;
+  template <typename Slots, typename Sums>
+  void score_rows(const Slots& slots, std::span<const std::uint64_t> features, Sums sums) const;
 
   int classes_ = 0;
   std::size_t used_ = 0;
