@@ -39,21 +39,32 @@ class ParsingScorer {
   }
 
   std::array<float, kMoveCount> moves(const ParseState& state) {
-    std::array<std::int32_t, kMoveCount> steps{};
-    for (FeaturePart part : kMoveParts) {
+    // The parts not kept yet are made in one pass and looked up together.
+    constexpr std::size_t kParts = std::size(kMoveParts);
+    std::array<std::array<std::int32_t, kMoveCount>*, kParts> sums;
+    std::uint32_t missing = move_rest_ ? part_bit(FeaturePart::rest) : 0;
+    move_parts_.make_room(kParts);
+    for (std::size_t p = 0; p < kParts; ++p) {
+      FeaturePart part = kMoveParts[p];
       std::uint64_t key = combine(move_part_key(state, part), static_cast<std::uint64_t>(part));
       auto [sum, fresh] = move_parts_.find_or_add(key);
-      if (fresh) {
-        move_features(*input_, state, keys_, part);
-        *sum = {};
-        moves_->add_steps(keys_.keys, *sum);
+      sums[p] = sum;
+      if (fresh) missing |= part_bit(part);
+    }
+    if (missing != 0) {
+      move_features(*input_, state, part_keys_, missing);
+      for (FeaturePart part : kMoveParts)
+        if (missing & part_bit(part)) moves_->prefetch(part_keys_[index(part)].keys);
+      for (std::size_t p = 0; p < kParts; ++p) {
+        if ((missing & part_bit(kMoveParts[p])) == 0) continue;
+        *sums[p] = {};
+        moves_->add_steps(part_keys_[index(kMoveParts[p])].keys, *sums[p]);
       }
+    }
+    std::array<std::int32_t, kMoveCount> steps{};
+    for (const auto* sum : sums)
       for (int m = 0; m < kMoveCount; ++m) steps[m] += (*sum)[m];
-    }
-    if (move_rest_) {
-      move_features(*input_, state, keys_, FeaturePart::rest);
-      moves_->add_steps(keys_.keys, steps);
-    }
+    if (move_rest_) moves_->add_steps(part_keys_[index(FeaturePart::rest)].keys, steps);
     std::array<float, kMoveCount> scores{};
     for (int m = 0; m < kMoveCount; ++m)
       scores[m] = static_cast<float>(steps[m]) * moves_->step_size();
@@ -71,14 +82,23 @@ class ParsingScorer {
     }
     auto [known, fresh] = labels_.find_or_add(key);
     if (!fresh) return *known;
-    // Each part goes on from the sums of the parts before it, kept by their keys.
-    std::uint32_t arc = prefix(state, head, dependent, FeaturePart::positions, kNoPrefix,
-                               label_part_key(state, head, dependent, FeaturePart::positions));
-    std::uint32_t before = prefix(state, head, dependent, FeaturePart::dependent_children, arc,
-                                  combine(dependent_key, 1));
-    std::copy_n(prefix_scores_.begin() + before, label_scores_.size(), label_scores_.begin());
-    label_features(*input_, state, head, dependent, keys_, FeaturePart::head_children);
-    arc_labels_->add_scores(keys_.keys, label_scores_);
+    // The sums of the templates up to each part are kept by the part's key;
+    // the parts not kept yet are made in one pass and looked up together.
+    label_prefixes_.make_room(2);
+    auto [arc, new_arc] =
+        label_prefixes_.find_or_add(label_part_key(state, head, dependent, FeaturePart::positions));
+    auto [before, new_before] = label_prefixes_.find_or_add(combine(dependent_key, 1));
+    std::uint32_t missing = part_bit(FeaturePart::head_children);
+    if (new_arc) missing |= part_bit(FeaturePart::positions);
+    if (new_before) missing |= part_bit(FeaturePart::dependent_children);
+    label_features(*input_, state, head, dependent, part_keys_, missing);
+    for (FeaturePart part :
+         {FeaturePart::positions, FeaturePart::dependent_children, FeaturePart::head_children})
+      if (missing & part_bit(part)) arc_labels_->prefetch(part_keys_[index(part)].keys);
+    if (new_arc) *arc = add_prefix(kNoPrefix, FeaturePart::positions);
+    if (new_before) *before = add_prefix(*arc, FeaturePart::dependent_children);
+    std::copy_n(prefix_scores_.begin() + *before, label_scores_.size(), label_scores_.begin());
+    arc_labels_->add_scores(part_keys_[index(FeaturePart::head_children)].keys, label_scores_);
     if (label_rest_) arc_labels_->add_scores(rest_.keys, label_scores_);
     *known = rank_labels(label_scores_);
     return *known;
@@ -87,20 +107,18 @@ class ParsingScorer {
  private:
   static constexpr std::uint32_t kNoPrefix = ~std::uint32_t{0};
 
-  // The label scores of the templates up to and including `part`, as an
-  // offset into prefix_scores_: those up to `from` plus the part's own.
-  std::uint32_t prefix(const ParseState& state, int head, int dependent, FeaturePart part,
-                       std::uint32_t from, std::uint64_t key) {
-    auto [offset, fresh] = label_prefixes_.find_or_add(key);
-    if (!fresh) return *offset;
+  static std::size_t index(FeaturePart part) { return static_cast<std::size_t>(part); }
+
+  // New label sums: those at offset `from` (or none) plus the part's
+  // weights, as an offset into prefix_scores_.
+  std::uint32_t add_prefix(std::uint32_t from, FeaturePart part) {
     std::size_t classes = label_scores_.size();
     auto at = static_cast<std::uint32_t>(prefix_scores_.size());
-    *offset = at;
     prefix_scores_.resize(at + classes, 0.0f);
     if (from != kNoPrefix)
       std::copy_n(prefix_scores_.begin() + from, classes, prefix_scores_.begin() + at);
-    label_features(*input_, state, head, dependent, keys_, part);
-    arc_labels_->add_scores(keys_.keys, std::span(prefix_scores_).subspan(at, classes));
+    arc_labels_->add_scores(part_keys_[index(part)].keys,
+                            std::span(prefix_scores_).subspan(at, classes));
     return at;
   }
 
@@ -108,7 +126,8 @@ class ParsingScorer {
   const WeightTable* moves_ = nullptr;
   const WeightTable* arc_labels_ = nullptr;
   bool move_rest_ = false, label_rest_ = false;
-  FeatureKeys keys_, rest_;
+  FeatureKeys rest_;
+  PartKeys part_keys_;
   DecisionCache<std::array<std::int32_t, kMoveCount>> move_parts_;
   DecisionCache<std::uint32_t> label_prefixes_;  // offsets into prefix_scores_
   std::vector<float> prefix_scores_;

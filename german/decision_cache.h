@@ -23,10 +23,17 @@ class DecisionCache {
 
   std::size_t size() const { return used_; }
 
+  // Makes room for `more` keys, so that the values of that many calls of
+  // find_or_add stay where they are.
+  void make_room(std::size_t more) {
+    while (2 * (used_ + more) > slots_.size()) grow();
+  }
+
   // The key's value, and true when the key is new: its value is then the
-  // caller's to fill. The pointer holds until the next call.
+  // caller's to fill. The pointer holds until the table grows: a later call
+  // beyond the room made for it.
   std::pair<Value*, bool> find_or_add(std::uint64_t key) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
+    make_room(1);
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = home(key);; i = (i + 1) & mask) {
       Slot& slot = slots_[i];

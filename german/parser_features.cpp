@@ -115,40 +115,42 @@ constexpr PartTable kLabelParts{
 // (the weight table takes its slot from the low bits) are enough.
 class Keys {
  public:
-  Keys(FeatureKeys& out, const PartTable& parts, FeaturePart which)
-      : out_(out), parts_(parts), which_(which) {
-    out_.keys.clear();
-    out_.fingerprint = 0x243f6a8885a308d3ULL;
+  // The keys of the parts in `parts` go to out[0], or with `by_part` each to out[part].
+  Keys(const PartTable& table, FeatureKeys* out, std::uint32_t parts, bool by_part)
+      : table_(table), out_(out), parts_(parts), by_part_(by_part) {
+    for (int p = 0; p < (by_part ? kFeatureParts : 1); ++p) {
+      if (by_part && (parts >> p & 1) == 0) continue;
+      out_[p].keys.clear();
+      out_[p].fingerprint = 0x243f6a8885a308d3ULL;
+    }
   }
   template <typename... Values>
   void add(Values... values) {
     ++templ_;
-    if (which_ != FeaturePart::all && parts_[templ_] != which_) return;
+    auto part = static_cast<std::uint32_t>(table_[templ_]);
+    if ((parts_ >> part & 1) == 0) return;
     std::uint64_t key = 0x5bd1e995ULL * templ_;
     ((key = (key ^ static_cast<std::uint64_t>(values)) * 0x9e3779b97f4a7c15ULL), ...);
     key ^= key >> 29;
     key *= 0xbf58476d1ce4e5b9ULL;
     key ^= key >> 32;
-    out_.keys.push_back(key);
+    FeatureKeys& out = out_[by_part_ ? part : 0];
+    out.keys.push_back(key);
     // The keys are well spread already: a rotate and a multiply each keep
     // their order and spread them enough.
-    out_.fingerprint = std::rotl(out_.fingerprint ^ key, 23) * 0x9e3779b97f4a7c15ULL;
+    out.fingerprint = std::rotl(out.fingerprint ^ key, 23) * 0x9e3779b97f4a7c15ULL;
   }
 
  private:
-  FeatureKeys& out_;
-  const PartTable& parts_;
-  FeaturePart which_;
+  const PartTable& table_;
+  FeatureKeys* out_;
+  std::uint32_t parts_;
+  bool by_part_;
   std::uint32_t templ_ = 0;
 };
 
-// The vector-only callers (training, greedy parsing) lend their buffer.
-template <typename Make>
-void keys_into(std::vector<std::uint64_t>& out, Make make) {
-  FeatureKeys keys;
-  keys.keys.swap(out);
-  make(keys);
-  keys.keys.swap(out);
+std::uint32_t parts_of(FeaturePart which) {
+  return which == FeaturePart::all ? ~std::uint32_t{0} : part_bit(which);
 }
 
 // Packs values into one well-spread key, as a fingerprint does.
@@ -271,14 +273,52 @@ ParserInput prepare_parser_input(const std::vector<std::string>& words,
   return input;
 }
 
+// The lists of templates, at the end of the file.
+void move_templates(const ParserInput& input, const ParseState& state, Keys& keys);
+void label_templates(const ParserInput& input, const ParseState& state, int head, int dependent,
+                     Keys& keys);
+
 void move_features(const ParserInput& input, const ParseState& state,
                    std::vector<std::uint64_t>& out) {
-  keys_into(out, [&](FeatureKeys& keys) { move_features(input, state, keys); });
+  FeatureKeys keys;
+  keys.keys.swap(out);  // the caller's buffer, lent
+  move_features(input, state, keys);
+  keys.keys.swap(out);
 }
 
 void move_features(const ParserInput& input, const ParseState& state, FeatureKeys& out,
                    FeaturePart which) {
-  Keys keys(out, kMoveParts, which);
+  Keys keys(kMoveParts, &out, parts_of(which), false);
+  move_templates(input, state, keys);
+}
+
+void move_features(const ParserInput& input, const ParseState& state, PartKeys& out,
+                   std::uint32_t parts) {
+  Keys keys(kMoveParts, out.data(), parts, true);
+  move_templates(input, state, keys);
+}
+
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    std::vector<std::uint64_t>& out) {
+  FeatureKeys keys;
+  keys.keys.swap(out);
+  label_features(input, state, head, dependent, keys);
+  keys.keys.swap(out);
+}
+
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    FeatureKeys& out, FeaturePart which) {
+  Keys keys(kLabelParts, &out, parts_of(which), false);
+  label_templates(input, state, head, dependent, keys);
+}
+
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    PartKeys& out, std::uint32_t parts) {
+  Keys keys(kLabelParts, out.data(), parts, true);
+  label_templates(input, state, head, dependent, keys);
+}
+
+void move_templates(const ParserInput& input, const ParseState& state, Keys& keys) {
   int s0i = state.stack(0), s1i = state.stack(1), b0i = state.buffer(0);
   const ParserToken& s0 = token_at(input, s0i);
   const ParserToken& s1 = token_at(input, s1i);
@@ -424,14 +464,8 @@ void move_features(const ParserInput& input, const ParseState& state, FeatureKey
   keys.add(std::min(state.stack_size(), 4), b0.tag, s0.tag);
 }
 
-void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
-                    std::vector<std::uint64_t>& out) {
-  keys_into(out, [&](FeatureKeys& keys) { label_features(input, state, head, dependent, keys); });
-}
-
-void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
-                    FeatureKeys& out, FeaturePart which) {
-  Keys keys(out, kLabelParts, which);
+void label_templates(const ParserInput& input, const ParseState& state, int head, int dependent,
+                     Keys& keys) {
   const ParserToken& h = token_at(input, head);
   const ParserToken& d = token_at(input, dependent);
   const ParserToken& before = token_at(input, dependent - 1);

@@ -5,6 +5,7 @@
 // Each word is reduced once to hashed atoms (form, tag, suffix, shape ...) so
 // that a feature costs a few multiplications.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,19 +56,28 @@ enum class FeaturePart : std::uint8_t {
   head_children,
 };
 
+inline constexpr int kFeatureParts = 11;
+constexpr std::uint32_t part_bit(FeaturePart part) { return 1u << static_cast<int>(part); }
+
 // The keys of one decision, and a fingerprint of them taken as they are made.
 struct FeatureKeys {
   std::vector<std::uint64_t> keys;
   std::uint64_t fingerprint = 0;
 };
+using PartKeys = std::array<FeatureKeys, kFeatureParts>;
 
 void move_features(const ParserInput& input, const ParseState& state,
                    std::vector<std::uint64_t>& out);
+// Several parts in one pass: out[p] gets the keys of part p for each part_bit(p) in `parts`.
+void move_features(const ParserInput& input, const ParseState& state, PartKeys& out,
+                   std::uint32_t parts);
 void move_features(const ParserInput& input, const ParseState& state, FeatureKeys& out,
                    FeaturePart which = FeaturePart::all);
 
 void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
                     std::vector<std::uint64_t>& out);
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    PartKeys& out, std::uint32_t parts);
 void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
                     FeatureKeys& out, FeaturePart which = FeaturePart::all);
 

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "german/large_pages.h"
 #include "german/model_file.h"
 #include "german/perceptron.h"
 
@@ -41,6 +42,8 @@ class WeightTable {
   // For more classes: adds the features' weights to scores, feature by
   // feature, so that score() over a list equals this over its parts in turn.
   void add_scores(std::span<const std::uint64_t> features, std::span<float> scores) const;
+  // Starts loading the features' slots, so that the lookups of several lists overlap.
+  void prefetch(std::span<const std::uint64_t> features) const;
 
   void save(ModelWriter& out) const;
   static WeightTable load(ModelReader& in);
@@ -70,10 +73,12 @@ class WeightTable {
 
   int classes_ = 0;
   std::size_t used_ = 0;
-  float scale_ = 1.0f;              // weight of one step of an inline slot
-  std::vector<InlineSlot> inline_;  // power-of-two size, at most half full
-  std::vector<Slot> slots_;         // the same, for rows kept in entries_
-  std::vector<Entry> entries_;
+  float scale_ = 1.0f;  // weight of one step of an inline slot
+  template <typename T>
+  using Table = std::vector<T, LargePageAllocator<T>>;
+  Table<InlineSlot> inline_;  // power-of-two size, at most half full
+  Table<Slot> slots_;         // the same, for rows kept in entries_
+  Table<Entry> entries_;
 };
 
 }  // namespace german
