@@ -157,6 +157,7 @@ LabelChoices rank_labels(std::span<const float> scores) {
   best.fill({-1, 0.0f});
   for (int l = 1; l < static_cast<int>(scores.size()); ++l) {
     float s = scores[l];
+    if (best.back().first >= 0 && s <= best.back().second) continue;  // most labels
     for (int k = 0; k < kLabelChoices; ++k) {
       if (best[k].first >= 0 && s <= best[k].second) continue;
       std::move_backward(best.begin() + k, best.end() - 1, best.end());

@@ -180,6 +180,7 @@ std::uint64_t between(const std::vector<int>& counts, int a, int b) {
 // each side with their labels, how many there are and which labels they carry.
 std::uint64_t children_key(const ParseState& state, int word) {
   if (word < 0) return 0;
+  if (state.left_count(word) == 0 && state.right_count(word) == 0) return 1;
   int l1 = state.leftmost(word, 0), l2 = state.leftmost(word, 1);
   int r1 = state.rightmost(word, 0), r2 = state.rightmost(word, 1);
   return pack(l1, l2, r1, r2, label_at(state, l1), label_at(state, l2), label_at(state, r1),
@@ -214,8 +215,12 @@ std::uint64_t move_part_key(const ParseState& state, FeaturePart part) {
       return pack(s0, s1, b0, std::min(state.stack_size(), 4));
     case s0_children:
       return pack(s0, s1, b0, children_key(state, s0));
-    case s1_children:
-      return pack(s0, s1, children_key(state, s1));
+    case s1_children: {  // the nearest child on each side and the labels
+      if (s1 < 0) return pack(s0);
+      int l1 = state.leftmost(s1, 0), r1 = state.rightmost(s1, 0);
+      return pack(s0, s1, l1, r1, label_at(state, l1), label_at(state, r1),
+                  state.right_count(s1), state.child_labels(s1));
+    }
     case b0_children:
       return pack(s0, b0, children_key(state, b0));
     default:
@@ -227,10 +232,14 @@ std::uint64_t label_part_key(const ParseState& state, int head, int dependent, F
   switch (part) {
     case positions:
       return pack(head, dependent);
-    case dependent_children:
-      return pack(head, dependent, children_key(state, dependent));
-    case head_children:
-      return pack(head, dependent, children_key(state, head));
+    case dependent_children: {  // the two leftmost children, the rightmost one and the labels
+      int l1 = state.leftmost(dependent, 0), r1 = state.rightmost(dependent, 0);
+      return pack(head, dependent, l1, state.leftmost(dependent, 1), r1, label_at(state, l1),
+                  label_at(state, r1), state.child_labels(dependent));
+    }
+    case head_children:  // the labels of the head's children
+      return pack(head, dependent, label_at(state, state.leftmost(head, 0)),
+                  label_at(state, state.rightmost(head, 0)), state.child_labels(head));
     default:
       throw std::logic_error("label_part_key: not a part of the label templates");
   }
