@@ -12,9 +12,14 @@ std::uint64_t combine(std::uint64_t key, std::uint64_t more) {
   return (std::rotl(key, 23) ^ more) * 0x9e3779b97f4a7c15ULL;
 }
 
-constexpr FeaturePart kMoveParts[] = {FeaturePart::buffer_words, FeaturePart::s0_b0_words,
-                                      FeaturePart::stack_words,  FeaturePart::positions,
-                                      FeaturePart::s0_children,  FeaturePart::s1_children,
+constexpr FeaturePart kMoveParts[] = {FeaturePart::buffer_words,
+                                      FeaturePart::s0_words,
+                                      FeaturePart::s0_b0_words,
+                                      FeaturePart::stack_words,
+                                      FeaturePart::positions,
+                                      FeaturePart::s0_children,
+                                      FeaturePart::s0_children_with_neighbours,
+                                      FeaturePart::s1_children,
                                       FeaturePart::b0_children};
 
 // Scores decisions with the trained weight tables, keeping for the rest of

@@ -93,19 +93,43 @@ class PartTable {
 // What move_part_key() and label_part_key() pack for each part must cover
 // everything its templates read; tests check it on many states.
 using enum FeaturePart;
-constexpr PartTable kMoveParts{
-    {s0_b0_words, {1, 6}},   {stack_words, {7, 12}},   {buffer_words, {13, 24}},
-    {s0_b0_words, {25, 33}}, {stack_words, {34, 40}},  {buffer_words, {41, 43}},
-    {s0_b0_words, {44, 45}}, {buffer_words, {46, 46}}, {s0_b0_words, {47, 47}},
-    {positions, {48, 48}},   {stack_words, {49, 49}},  {positions, {50, 50}},
-    {s0_children, {51, 54}}, {s1_children, {55, 56}},  {s0_children, {57, 58}},
-    {b0_children, {59, 60}}, {positions, {61, 61}},    {s0_b0_words, {62, 67}},
-    {stack_words, {68, 69}}, {s0_children, {70, 73}},  {b0_children, {74, 75}},
-    {s1_children, {76, 76}}, {s0_children, {77, 81}},  {b0_children, {82, 83}},
-    {s1_children, {84, 85}}, {s0_children, {86, 88}},  {b0_children, {89, 90}},
-    {s1_children, {91, 92}}, {s0_children, {93, 94}},  {b0_children, {95, 95}},
-    {s1_children, {96, 96}}, {s0_b0_words, {97, 98}},  {stack_words, {99, 99}},
-    {positions, {100, 100}}};
+constexpr PartTable kMoveParts{{s0_words, {1, 6}},
+                               {stack_words, {7, 12}},
+                               {buffer_words, {13, 24}},
+                               {s0_b0_words, {25, 33}},
+                               {stack_words, {34, 40}},
+                               {buffer_words, {41, 43}},
+                               {s0_b0_words, {44, 45}},
+                               {buffer_words, {46, 46}},
+                               {s0_b0_words, {47, 47}},
+                               {positions, {48, 48}},
+                               {stack_words, {49, 49}},
+                               {positions, {50, 50}},
+                               {s0_children_with_neighbours, {51, 52}},
+                               {s0_children, {53, 54}},
+                               {s1_children, {55, 56}},
+                               {s0_children_with_neighbours, {57, 58}},
+                               {b0_children, {59, 60}},
+                               {positions, {61, 61}},
+                               {s0_b0_words, {62, 67}},
+                               {stack_words, {68, 69}},
+                               {s0_children, {70, 73}},
+                               {b0_children, {74, 75}},
+                               {s1_children, {76, 76}},
+                               {s0_children_with_neighbours, {77, 77}},
+                               {s0_children, {78, 81}},
+                               {b0_children, {82, 83}},
+                               {s1_children, {84, 85}},
+                               {s0_children, {86, 87}},
+                               {s0_children_with_neighbours, {88, 88}},
+                               {b0_children, {89, 90}},
+                               {s1_children, {91, 92}},
+                               {s0_children, {93, 94}},
+                               {b0_children, {95, 95}},
+                               {s1_children, {96, 96}},
+                               {s0_b0_words, {97, 98}},
+                               {stack_words, {99, 99}},
+                               {positions, {100, 100}}};
 constexpr PartTable kLabelParts{
     {positions, {1, 20}}, {dependent_children, {21, 30}}, {head_children, {31, 40}}};
 
@@ -207,6 +231,8 @@ std::uint64_t move_part_key(const ParseState& state, FeaturePart part) {
   switch (part) {
     case buffer_words:
       return pack(b0);
+    case s0_words:
+      return pack(s0);
     case s0_b0_words:
       return pack(s0, b0);
     case stack_words:
@@ -214,12 +240,14 @@ std::uint64_t move_part_key(const ParseState& state, FeaturePart part) {
     case positions:
       return pack(s0, s1, b0, std::min(state.stack_size(), 4));
     case s0_children:
+      return pack(s0, children_key(state, s0));
+    case s0_children_with_neighbours:
       return pack(s0, s1, b0, children_key(state, s0));
     case s1_children: {  // the nearest child on each side and the labels
       if (s1 < 0) return pack(s0);
       int l1 = state.leftmost(s1, 0), r1 = state.rightmost(s1, 0);
-      return pack(s0, s1, l1, r1, label_at(state, l1), label_at(state, r1),
-                  state.right_count(s1), state.child_labels(s1));
+      return pack(s0, s1, l1, r1, label_at(state, l1), label_at(state, r1), state.right_count(s1),
+                  state.child_labels(s1));
     }
     case b0_children:
       return pack(s0, b0, children_key(state, b0));

@@ -36,9 +36,10 @@ ParserInput prepare_parser_input(const std::vector<std::string>& words,
 // The parts of a decision's templates, by what their keys read of the parse
 // state. A beam parse sums each part's weights apart and keeps the sum by the
 // part's key for the rest of the sentence, since a beam's hypotheses share
-// most parts. Moves: the words at b0..b3 alone, at s0 and b0.., at s0..s2,
-// the other templates on positions only (`positions`), and the templates that
-// also read the children of s0, of s1 or of b0. Labels: `positions` (head and
+// most parts. Moves: the words at b0..b3 alone, at s0 alone, at s0 and b0..,
+// at s0..s2, the other templates on positions only (`positions`), and the
+// templates that also read the children of s0 (alone, or with its
+// neighbours), of s1 or of b0. Labels: `positions` (head and
 // dependent), then the templates that read the dependent's children, then
 // those on the head's, in this order, since label weights are floats summed in
 // template order. Templates not (yet) sorted into a part are `rest`.
@@ -47,16 +48,18 @@ enum class FeaturePart : std::uint8_t {
   all,
   positions,
   buffer_words,
+  s0_words,
   s0_b0_words,
   stack_words,
   s0_children,
+  s0_children_with_neighbours,
   s1_children,
   b0_children,
   dependent_children,
   head_children,
 };
 
-inline constexpr int kFeatureParts = 11;
+inline constexpr int kFeatureParts = 13;
 constexpr std::uint32_t part_bit(FeaturePart part) { return 1u << static_cast<int>(part); }
 
 // The keys of one decision, and a fingerprint of them taken as they are made.

@@ -87,8 +87,9 @@ TEST(ParserFeatures, MovePartsFollowFromTheirKeys) {
   ParserInput input = sample_input();
   auto states = random_states(static_cast<int>(input.tokens.size()) - 1, 300);
   check_parts(
-      {FeaturePart::positions, FeaturePart::buffer_words, FeaturePart::s0_b0_words,
-       FeaturePart::stack_words, FeaturePart::s0_children, FeaturePart::s1_children,
+      {FeaturePart::positions, FeaturePart::buffer_words, FeaturePart::s0_words,
+       FeaturePart::s0_b0_words, FeaturePart::stack_words, FeaturePart::s0_children,
+       FeaturePart::s0_children_with_neighbours, FeaturePart::s1_children,
        FeaturePart::b0_children},
       [](const ParseState& state, FeaturePart part) { return move_part_key(state, part); },
       [&](const ParseState& state, FeatureKeys& keys, FeaturePart part) {
