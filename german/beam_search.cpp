@@ -22,6 +22,10 @@ constexpr FeaturePart kMoveParts[] = {FeaturePart::buffer_words,
                                       FeaturePart::s1_children,
                                       FeaturePart::b0_children};
 
+// In template order, which label scores must be summed in.
+constexpr FeaturePart kLabelParts[] = {FeaturePart::dependent_word, FeaturePart::positions,
+                                       FeaturePart::dependent_children, FeaturePart::head_children};
+
 // Scores decisions with the trained weight tables, keeping for the rest of
 // the sentence the sum of each part of the templates (see FeaturePart) by the
 // part's key, and the best labels of an arc by the keys of what they read.
@@ -89,18 +93,21 @@ class ParsingScorer {
     if (!fresh) return *known;
     // The sums of the templates up to each part are kept by the part's key;
     // the parts not kept yet are made in one pass and looked up together.
-    label_prefixes_.make_room(2);
+    label_prefixes_.make_room(3);
+    auto [word, new_word] = label_prefixes_.find_or_add(
+        combine(label_part_key(state, head, dependent, FeaturePart::dependent_word), 2));
     auto [arc, new_arc] =
         label_prefixes_.find_or_add(label_part_key(state, head, dependent, FeaturePart::positions));
     auto [before, new_before] = label_prefixes_.find_or_add(combine(dependent_key, 1));
     std::uint32_t missing = part_bit(FeaturePart::head_children);
+    if (new_word) missing |= part_bit(FeaturePart::dependent_word);
     if (new_arc) missing |= part_bit(FeaturePart::positions);
     if (new_before) missing |= part_bit(FeaturePart::dependent_children);
     label_features(*input_, state, head, dependent, part_keys_, missing);
-    for (FeaturePart part :
-         {FeaturePart::positions, FeaturePart::dependent_children, FeaturePart::head_children})
+    for (FeaturePart part : kLabelParts)
       if (missing & part_bit(part)) arc_labels_->prefetch(part_keys_[index(part)].keys);
-    if (new_arc) *arc = add_prefix(kNoPrefix, FeaturePart::positions);
+    if (new_word) *word = add_prefix(kNoPrefix, FeaturePart::dependent_word);
+    if (new_arc) *arc = add_prefix(*word, FeaturePart::positions);
     if (new_before) *before = add_prefix(*arc, FeaturePart::dependent_children);
     std::copy_n(prefix_scores_.begin() + *before, label_scores_.size(), label_scores_.begin());
     arc_labels_->add_scores(part_keys_[index(FeaturePart::head_children)].keys, label_scores_);

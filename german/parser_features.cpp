@@ -130,8 +130,10 @@ constexpr PartTable kMoveParts{{s0_words, {1, 6}},
                                {s0_b0_words, {97, 98}},
                                {stack_words, {99, 99}},
                                {positions, {100, 100}}};
-constexpr PartTable kLabelParts{
-    {positions, {1, 20}}, {dependent_children, {21, 30}}, {head_children, {31, 40}}};
+constexpr PartTable kLabelParts{{dependent_word, {1, 6}},
+                                {positions, {7, 20}},
+                                {dependent_children, {21, 30}},
+                                {head_children, {31, 40}}};
 
 // Feature keys numbered by the order in which they are added, so the code
 // below is the list of templates: never reorder it without retraining. The
@@ -148,11 +150,17 @@ class Keys {
       out_[p].fingerprint = 0x243f6a8885a308d3ULL;
     }
   }
+  // Inline, since most calls of a beam parse only skip their template.
   template <typename... Values>
-  void add(Values... values) {
+  [[gnu::always_inline]] void add(Values... values) {
     ++templ_;
     auto part = static_cast<std::uint32_t>(table_[templ_]);
-    if ((parts_ >> part & 1) == 0) return;
+    if ((parts_ >> part & 1) != 0) emit(part, values...);
+  }
+
+ private:
+  template <typename... Values>
+  void emit(std::uint32_t part, Values... values) {
     std::uint64_t key = 0x5bd1e995ULL * templ_;
     ((key = (key ^ static_cast<std::uint64_t>(values)) * 0x9e3779b97f4a7c15ULL), ...);
     key ^= key >> 29;
@@ -165,7 +173,6 @@ class Keys {
     out.fingerprint = std::rotl(out.fingerprint ^ key, 23) * 0x9e3779b97f4a7c15ULL;
   }
 
- private:
   const PartTable& table_;
   FeatureKeys* out_;
   std::uint32_t parts_;
@@ -258,6 +265,8 @@ std::uint64_t move_part_key(const ParseState& state, FeaturePart part) {
 
 std::uint64_t label_part_key(const ParseState& state, int head, int dependent, FeaturePart part) {
   switch (part) {
+    case dependent_word:
+      return pack(dependent);
     case positions:
       return pack(head, dependent);
     case dependent_children: {  // the two leftmost children, the rightmost one and the labels

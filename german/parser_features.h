@@ -39,10 +39,10 @@ ParserInput prepare_parser_input(const std::vector<std::string>& words,
 // most parts. Moves: the words at b0..b3 alone, at s0 alone, at s0 and b0..,
 // at s0..s2, the other templates on positions only (`positions`), and the
 // templates that also read the children of s0 (alone, or with its
-// neighbours), of s1 or of b0. Labels: `positions` (head and
-// dependent), then the templates that read the dependent's children, then
-// those on the head's, in this order, since label weights are floats summed in
-// template order. Templates not (yet) sorted into a part are `rest`.
+// neighbours), of s1 or of b0. Labels: the dependent alone, `positions` (head and dependent), then
+// the templates that read the dependent's children, then those on the head's, in this order, since
+// label weights are floats summed in template order. Templates not (yet) sorted into a part are
+// `rest`.
 enum class FeaturePart : std::uint8_t {
   rest,
   all,
@@ -55,11 +55,12 @@ enum class FeaturePart : std::uint8_t {
   s0_children_with_neighbours,
   s1_children,
   b0_children,
+  dependent_word,
   dependent_children,
   head_children,
 };
 
-inline constexpr int kFeatureParts = 13;
+inline constexpr int kFeatureParts = 14;
 constexpr std::uint32_t part_bit(FeaturePart part) { return 1u << static_cast<int>(part); }
 
 // The keys of one decision, and a fingerprint of them taken as they are made.

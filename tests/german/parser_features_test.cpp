@@ -103,8 +103,8 @@ TEST(ParserFeatures, LabelPartsFollowFromTheirKeysAndComeInTemplateOrder) {
   std::vector<ParseState> arcs;  // states whose s0 can take a head
   for (const ParseState& state : random_states(static_cast<int>(input.tokens.size()) - 1, 300))
     if (state.allowed(Move::right)) arcs.push_back(state);
-  std::vector<FeaturePart> parts = {FeaturePart::positions, FeaturePart::dependent_children,
-                                    FeaturePart::head_children};
+  std::vector<FeaturePart> parts = {FeaturePart::dependent_word, FeaturePart::positions,
+                                    FeaturePart::dependent_children, FeaturePart::head_children};
   auto ends = [](const ParseState& state) { return std::pair(state.stack(1), state.stack(0)); };
   check_parts(
       parts,
