@@ -38,6 +38,12 @@ class ParsingScorer {
     input_ = &input;
     moves_ = &moves;
     arc_labels_ = &arc_labels;
+    // What an unusually long sentence grew is given back rather than kept.
+    constexpr std::size_t kKeep = std::size_t{4} << 20;
+    if (move_parts_.bytes() > kKeep) move_parts_ = {};
+    if (label_prefixes_.bytes() > kKeep) label_prefixes_ = {};
+    if (labels_.bytes() > kKeep) labels_ = {};
+    if (prefix_scores_.capacity() * sizeof(float) > kKeep) prefix_scores_ = {};
     move_parts_.clear();
     label_prefixes_.clear();
     prefix_scores_.clear();

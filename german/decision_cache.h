@@ -22,6 +22,7 @@ class DecisionCache {
   }
 
   std::size_t size() const { return used_; }
+  std::size_t bytes() const { return slots_.capacity() * sizeof(Slot); }
 
   // Makes room for `more` keys, so that the values of that many calls of
   // find_or_add stay where they are.
