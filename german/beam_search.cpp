@@ -53,33 +53,45 @@ class ParsingScorer {
     label_rest_ = has_rest_templates(true);
   }
 
-  std::array<float, kMoveCount> moves(const ParseState& state) {
-    // The parts not kept yet are made in one pass and looked up together.
+  // The move scores of every hypothesis of the beam: the parts not kept yet
+  // are made for all hypotheses first and looked up together, so that their
+  // cache misses overlap.
+  void start_step(const std::vector<Hypothesis>& beam) {
     constexpr std::size_t kParts = std::size(kMoveParts);
-    std::array<std::array<std::int32_t, kMoveCount>*, kParts> sums;
-    std::uint32_t missing = move_rest_ ? part_bit(FeaturePart::rest) : 0;
-    move_parts_.make_room(kParts);
-    for (std::size_t p = 0; p < kParts; ++p) {
-      FeaturePart part = kMoveParts[p];
-      std::uint64_t key = combine(move_part_key(state, part), static_cast<std::uint64_t>(part));
-      auto [sum, fresh] = move_parts_.find_or_add(key);
-      sums[p] = sum;
-      if (fresh) missing |= part_bit(part);
-    }
-    if (missing != 0) {
-      move_features(*input_, state, part_keys_, missing);
-      for (FeaturePart part : kMoveParts)
-        if (missing & part_bit(part)) moves_->prefetch(part_keys_[index(part)].keys);
+    if (hypotheses_.size() < beam.size()) hypotheses_.resize(beam.size());
+    move_parts_.make_room(kParts * beam.size());
+    for (std::size_t i = 0; i < beam.size(); ++i) {
+      Pending& h = hypotheses_[i];
+      h.missing = move_rest_ ? part_bit(FeaturePart::rest) : 0;
       for (std::size_t p = 0; p < kParts; ++p) {
-        if ((missing & part_bit(kMoveParts[p])) == 0) continue;
-        *sums[p] = {};
-        moves_->add_steps(part_keys_[index(kMoveParts[p])].keys, *sums[p]);
+        FeaturePart part = kMoveParts[p];
+        std::uint64_t key =
+            combine(move_part_key(beam[i].state, part), static_cast<std::uint64_t>(part));
+        auto [sum, fresh] = move_parts_.find_or_add(key);
+        h.sums[p] = sum;
+        if (fresh) h.missing |= part_bit(part);
+      }
+      if (h.missing == 0) continue;
+      move_features(*input_, beam[i].state, h.keys, h.missing);
+      for (FeaturePart part : kMoveParts)
+        if (h.missing & part_bit(part)) moves_->prefetch(h.keys[index(part)].keys);
+    }
+    for (std::size_t i = 0; i < beam.size(); ++i) {
+      Pending& h = hypotheses_[i];
+      for (std::size_t p = 0; p < kParts; ++p) {
+        if ((h.missing & part_bit(kMoveParts[p])) == 0) continue;
+        *h.sums[p] = {};
+        moves_->add_steps(h.keys[index(kMoveParts[p])].keys, *h.sums[p]);
       }
     }
+  }
+
+  std::array<float, kMoveCount> moves(std::size_t i, const ParseState&) {
+    const Pending& h = hypotheses_[i];
     std::array<std::int32_t, kMoveCount> steps{};
-    for (const auto* sum : sums)
+    for (const auto* sum : h.sums)
       for (int m = 0; m < kMoveCount; ++m) steps[m] += (*sum)[m];
-    if (move_rest_) moves_->add_steps(part_keys_[index(FeaturePart::rest)].keys, steps);
+    if (move_rest_) moves_->add_steps(h.keys[index(FeaturePart::rest)].keys, steps);
     std::array<float, kMoveCount> scores{};
     for (int m = 0; m < kMoveCount; ++m)
       scores[m] = static_cast<float>(steps[m]) * moves_->step_size();
@@ -140,12 +152,20 @@ class ParsingScorer {
     return at;
   }
 
+  // A hypothesis of the step: where its part sums are and the keys of those not kept before.
+  struct Pending {
+    std::array<std::array<std::int32_t, kMoveCount>*, std::size(kMoveParts)> sums{};
+    std::uint32_t missing = 0;
+    PartKeys keys;
+  };
+
   const ParserInput* input_ = nullptr;
   const WeightTable* moves_ = nullptr;
   const WeightTable* arc_labels_ = nullptr;
   bool move_rest_ = false, label_rest_ = false;
   FeatureKeys rest_;
   PartKeys part_keys_;
+  std::vector<Pending> hypotheses_;
   DecisionCache<std::array<std::int32_t, kMoveCount>> move_parts_;
   DecisionCache<std::uint32_t> label_prefixes_;  // offsets into prefix_scores_
   std::vector<float> prefix_scores_;

@@ -40,6 +40,16 @@ using LabelChoices = std::array<std::pair<int, float>, kLabelChoices>;
 // The best labels but "ROOT" (which only the root's arc carries).
 LabelChoices rank_labels(std::span<const float> scores);
 
+// One hypothesis of the beam: a parse state, the sum of its move and label
+// scores, and (while training) the moves and labels that led to it.
+struct Hypothesis {
+  ParseState state;
+  double score = 0.0;
+  bool gold = true;  // every move and label so far is the oracle's
+  std::vector<std::uint8_t> moves;
+  std::vector<int> labels;
+};
+
 // Scores decisions with the models being trained, from all their features.
 template <typename Model>
 class TrainingScorer {
@@ -47,8 +57,9 @@ class TrainingScorer {
   TrainingScorer(const Model& moves, const Model& arc_labels, int labels)
       : moves_(moves), arc_labels_(arc_labels), label_scores_(labels) {}
   void start(const ParserInput& input) { input_ = &input; }
+  void start_step(const std::vector<Hypothesis>&) {}
 
-  std::array<float, kMoveCount> moves(const ParseState& state) {
+  std::array<float, kMoveCount> moves(std::size_t, const ParseState& state) {
     std::array<float, kMoveCount> scores{};
     move_features(*input_, state, features_);
     moves_.score(features_, scores);
@@ -68,16 +79,6 @@ class TrainingScorer {
   std::vector<float> label_scores_;
 };
 
-// One hypothesis of the beam: a parse state, the sum of its move and label
-// scores, and (while training) the moves and labels that led to it.
-struct Hypothesis {
-  ParseState state;
-  double score = 0.0;
-  bool gold = true;  // every move and label so far is the oracle's
-  std::vector<std::uint8_t> moves;
-  std::vector<int> labels;
-};
-
 // The oracle's moves and labels, for training.
 struct OracleSteps {
   std::vector<Move> moves;
@@ -87,16 +88,17 @@ struct OracleSteps {
 // Extends every hypothesis by each allowed move, arcs with each of their best
 // labels, and keeps the `width` best in `next` (whose states are overwritten
 // in place, so that a parse allocates only while its beam fills); ties keep
-// the earlier hypothesis and move. The scorer gives moves(state) and
-// labels(state, head, dependent).
+// the earlier hypothesis and move. The scorer gives moves(index, state) of
+// each hypothesis after start_step(beam), and labels(state, head, dependent).
 template <typename Scorer>
 void advance(const std::vector<Hypothesis>& beam, std::vector<Hypothesis>& next, Scorer& scorer,
              int width, const OracleSteps* oracle, std::size_t step,
              std::vector<Candidate>& candidates) {
   candidates.clear();
+  scorer.start_step(beam);
   for (std::size_t i = 0; i < beam.size(); ++i) {
     const ParseState& state = beam[i].state;
-    auto scores = scorer.moves(state);
+    auto scores = scorer.moves(i, state);
     for (int m = 0; m < kMoveCount; ++m) {
       Move move = kMoves[m];
       if (!state.allowed(move)) continue;
