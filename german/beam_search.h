@@ -10,12 +10,12 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "german/parser_features.h"
 #include "german/transition_system.h"
+#include "german/weight_table.h"
 
 namespace german {
 
@@ -37,58 +37,8 @@ struct Candidate {
 constexpr int kLabelChoices = 2;
 using LabelChoices = std::array<std::pair<int, float>, kLabelChoices>;
 
-// Reusable buffers of one parse. With fixed weights (parsing, not training)
-// the hypotheses of a beam often share every feature of a decision, so its
-// result is kept by a fingerprint of the features for the rest of the sentence.
-struct BeamScratch {
-  std::vector<std::uint64_t> features;
-  std::vector<float> label_scores;
-  std::vector<Candidate> candidates;
-  bool remember = false;
-  std::unordered_map<std::uint64_t, std::array<float, kMoveCount>> move_scores;
-  std::unordered_map<std::uint64_t, LabelChoices> labels;
-};
-
-// One key for a whole list of features.
-std::uint64_t fingerprint(std::span<const std::uint64_t> features);
-
-// The move scores of the state whose features are in the scratch.
-template <typename Scorer>
-std::array<float, kMoveCount> move_scores(const Scorer& moves, BeamScratch& scratch) {
-  std::array<float, kMoveCount> scores{};
-  if (!scratch.remember) {
-    moves.score(scratch.features, scores);
-    return scores;
-  }
-  auto [known, fresh] = scratch.move_scores.try_emplace(fingerprint(scratch.features));
-  if (fresh) moves.score(scratch.features, known->second);
-  return known->second;
-}
-
-// The best labels but "ROOT" (which only the root's arc carries) for the arc
-// whose features are in the scratch.
-template <typename Scorer>
-LabelChoices label_choices(const Scorer& arc_labels, BeamScratch& scratch) {
-  auto rank = [&] {
-    arc_labels.score(scratch.features, scratch.label_scores);
-    LabelChoices best;
-    best.fill({-1, 0.0f});
-    for (int l = 1; l < static_cast<int>(scratch.label_scores.size()); ++l) {
-      float s = scratch.label_scores[l];
-      for (int k = 0; k < kLabelChoices; ++k) {
-        if (best[k].first >= 0 && s <= best[k].second) continue;
-        std::move_backward(best.begin() + k, best.end() - 1, best.end());
-        best[k] = {l, s};
-        break;
-      }
-    }
-    return best;
-  };
-  if (!scratch.remember) return rank();
-  auto [known, fresh] = scratch.labels.try_emplace(fingerprint(scratch.features));
-  if (fresh) known->second = rank();
-  return known->second;
-}
+// The best labels but "ROOT" (which only the root's arc carries).
+LabelChoices rank_labels(std::span<const float> scores);
 
 // One hypothesis of the beam: a parse state, the sum of its move and label
 // scores, and (while training) the moves and labels that led to it.
@@ -100,6 +50,35 @@ struct Hypothesis {
   std::vector<int> labels;
 };
 
+// Scores decisions with the models being trained, from all their features.
+template <typename Model>
+class TrainingScorer {
+ public:
+  TrainingScorer(const Model& moves, const Model& arc_labels, int labels)
+      : moves_(moves), arc_labels_(arc_labels), label_scores_(labels) {}
+  void start(const ParserInput& input) { input_ = &input; }
+  void start_step(const std::vector<Hypothesis>&) {}
+
+  std::array<float, kMoveCount> moves(std::size_t, const ParseState& state) {
+    std::array<float, kMoveCount> scores{};
+    move_features(*input_, state, features_);
+    moves_.score(features_, scores);
+    return scores;
+  }
+  LabelChoices labels(const ParseState& state, int head, int dependent) {
+    label_features(*input_, state, head, dependent, features_);
+    arc_labels_.score(features_, label_scores_);
+    return rank_labels(label_scores_);
+  }
+
+ private:
+  const Model& moves_;
+  const Model& arc_labels_;
+  const ParserInput* input_ = nullptr;
+  std::vector<std::uint64_t> features_;
+  std::vector<float> label_scores_;
+};
+
 // The oracle's moves and labels, for training.
 struct OracleSteps {
   std::vector<Move> moves;
@@ -109,17 +88,17 @@ struct OracleSteps {
 // Extends every hypothesis by each allowed move, arcs with each of their best
 // labels, and keeps the `width` best in `next` (whose states are overwritten
 // in place, so that a parse allocates only while its beam fills); ties keep
-// the earlier hypothesis and move.
-template <typename MoveScorer, typename LabelScorer>
-void advance(const std::vector<Hypothesis>& beam, std::vector<Hypothesis>& next,
-             const ParserInput& input, const MoveScorer& moves, const LabelScorer& arc_labels,
-             int width, const OracleSteps* oracle, std::size_t step, BeamScratch& scratch) {
-  auto& candidates = scratch.candidates;
+// the earlier hypothesis and move. The scorer gives moves(index, state) of
+// each hypothesis after start_step(beam), and labels(state, head, dependent).
+template <typename Scorer>
+void advance(const std::vector<Hypothesis>& beam, std::vector<Hypothesis>& next, Scorer& scorer,
+             int width, const OracleSteps* oracle, std::size_t step,
+             std::vector<Candidate>& candidates) {
   candidates.clear();
+  scorer.start_step(beam);
   for (std::size_t i = 0; i < beam.size(); ++i) {
     const ParseState& state = beam[i].state;
-    move_features(input, state, scratch.features);
-    auto scores = move_scores(moves, scratch);
+    auto scores = scorer.moves(i, state);
     for (int m = 0; m < kMoveCount; ++m) {
       Move move = kMoves[m];
       if (!state.allowed(move)) continue;
@@ -134,8 +113,7 @@ void advance(const std::vector<Hypothesis>& beam, std::vector<Hypothesis>& next,
         candidates.push_back({i, m, kRootLabel, score});
         continue;
       }
-      label_features(input, state, head, dependent, scratch.features);
-      for (auto [label, label_score] : label_choices(arc_labels, scratch))
+      for (auto [label, label_score] : scorer.labels(state, head, dependent))
         if (label >= 0) candidates.push_back({i, m, label, score + label_score});
     }
   }
@@ -164,20 +142,8 @@ void advance(const std::vector<Hypothesis>& beam, std::vector<Hypothesis>& next,
   }
 }
 
-// The best final state of the beam over a sentence.
-template <typename MoveScorer, typename LabelScorer>
-ParseState beam_parse(const ParserInput& input, int words, const MoveScorer& moves,
-                      const LabelScorer& arc_labels, int labels, int width) {
-  BeamScratch scratch;
-  scratch.label_scores.resize(labels);
-  scratch.remember = true;
-  std::vector<Hypothesis> beam, next;
-  beam.push_back(Hypothesis{ParseState(words)});
-  for (std::size_t step = 0; !beam.front().state.terminal(); ++step) {
-    advance(beam, next, input, moves, arc_labels, width, nullptr, step, scratch);
-    beam.swap(next);
-  }
-  return std::move(beam.front().state);
-}
+// The best final state of the beam over a sentence, with the parser's weight tables.
+ParseState beam_parse(const ParserInput& input, int words, const WeightTable& moves,
+                      const WeightTable& arc_labels, int width);
 
 }  // namespace german

@@ -288,8 +288,7 @@ DependencyParse DepParser::parse(const std::vector<std::string>& words,
       words, tags, lemmas,
       lexicon_ ? sentence_morphology(*lexicon_, words) : std::vector<Morphology>{});
   ParseState state(n);
-  if (beam_ > 1)
-    state = beam_parse(input, n, moves_, arc_labels_, static_cast<int>(labels_.size()), beam_);
+  if (beam_ > 1) state = beam_parse(input, n, moves_, arc_labels_, beam_);
   std::vector<std::uint64_t> features;
   std::vector<float> label_scores(labels_.size());
   while (!state.terminal()) {

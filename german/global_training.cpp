@@ -30,13 +30,14 @@ GlobalTrainer::GlobalTrainer(Perceptron& moves, Perceptron& arc_labels,
       arc_labels_(arc_labels),
       move_keys_(move_keys),
       label_keys_(label_keys),
-      width_(width) {
-  scratch_.label_scores.resize(labels);
-}
+      width_(width),
+      scorer_(moves, arc_labels, labels),
+      label_scores_(labels) {}
 
 bool GlobalTrainer::learn(const TrainingTree& tree, ParseState* parsed) {
   int n = static_cast<int>(tree.heads.size());
   const OracleSteps oracle = oracle_steps(tree);
+  scorer_.start(tree.input);
   std::vector<Hypothesis> beam, next;
   beam.push_back(Hypothesis{ParseState(n)});
   ParseState oracle_state(n);
@@ -47,7 +48,7 @@ bool GlobalTrainer::learn(const TrainingTree& tree, ParseState* parsed) {
   for (std::size_t step = 0; step < oracle.moves.size(); ++step) {
     oracle_score += decision_score(tree, oracle_state, oracle.moves[step], oracle.labels[step]);
     oracle_state.apply(oracle.moves[step], oracle.labels[step]);
-    advance(beam, next, tree.input, moves_, arc_labels_, width_, &oracle, step, scratch_);
+    advance(beam, next, scorer_, width_, &oracle, step, candidates_);
     beam.swap(next);
     if (beam.front().gold) continue;
     double violation = beam.front().score - oracle_score;
@@ -74,16 +75,16 @@ bool GlobalTrainer::learn(const TrainingTree& tree, ParseState* parsed) {
 
 double GlobalTrainer::decision_score(const TrainingTree& tree, const ParseState& state, Move move,
                                      int label) {
-  move_features(tree.input, state, scratch_.features);
+  move_features(tree.input, state, features_);
   std::array<float, kMoveCount> scores{};
-  moves_.score(scratch_.features, scores);
+  moves_.score(features_, scores);
   double score = scores[static_cast<int>(move)];
   if (move == Move::shift || label == kRootLabel) return score;
   int head, dependent;
   arc_ends(state, move, head, dependent);
-  label_features(tree.input, state, head, dependent, scratch_.features);
-  arc_labels_.score(scratch_.features, scratch_.label_scores);
-  return score + scratch_.label_scores[label];
+  label_features(tree.input, state, head, dependent, features_);
+  arc_labels_.score(features_, label_scores_);
+  return score + label_scores_[label];
 }
 
 void GlobalTrainer::replay(const TrainingTree& tree, const std::vector<std::uint8_t>& moves,
@@ -91,15 +92,15 @@ void GlobalTrainer::replay(const TrainingTree& tree, const std::vector<std::uint
   ParseState state(static_cast<int>(tree.heads.size()));
   for (std::size_t k = 0; k < steps; ++k) {
     Move move = kMoves[moves[k]];
-    move_features(tree.input, state, scratch_.features);
-    moves_.add(scratch_.features, moves[k], change);
-    move_keys_.insert(scratch_.features.begin(), scratch_.features.end());
+    move_features(tree.input, state, features_);
+    moves_.add(features_, moves[k], change);
+    move_keys_.insert(features_.begin(), features_.end());
     if (move != Move::shift && labels[k] != kRootLabel) {
       int head, dependent;
       arc_ends(state, move, head, dependent);
-      label_features(tree.input, state, head, dependent, scratch_.features);
-      arc_labels_.add(scratch_.features, labels[k], change);
-      label_keys_.insert(scratch_.features.begin(), scratch_.features.end());
+      label_features(tree.input, state, head, dependent, features_);
+      arc_labels_.add(features_, labels[k], change);
+      label_keys_.insert(features_.begin(), features_.end());
     }
     state.apply(move, labels[k]);
   }

@@ -45,7 +45,10 @@ class GlobalTrainer {
   std::unordered_set<std::uint64_t>& move_keys_;
   std::unordered_set<std::uint64_t>& label_keys_;
   int width_;
-  BeamScratch scratch_;
+  TrainingScorer<Perceptron> scorer_;
+  std::vector<Candidate> candidates_;
+  std::vector<std::uint64_t> features_;
+  std::vector<float> label_scores_;
 };
 
 }  // namespace german

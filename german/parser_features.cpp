@@ -3,6 +3,11 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <initializer_list>
+#include <stdexcept>
+#include <utility>
 
 #include "german/perceptron.h"
 
@@ -63,27 +68,130 @@ int bucket(int distance) {
   return 7;
 }
 
+// The part of each template (numbered from 1, in the order below); templates
+// beyond the table are FeaturePart::rest.
+class PartTable {
+ public:
+  constexpr PartTable(std::initializer_list<std::pair<FeaturePart, std::pair<int, int>>> ranges) {
+    for (auto [part, range] : ranges)
+      for (int t = range.first; t <= range.second; ++t) parts_[t] = part;
+  }
+  constexpr FeaturePart operator[](std::uint32_t templ) const {
+    return templ < parts_.size() ? parts_[templ] : FeaturePart::rest;
+  }
+  // True when a template up to `count` is in no part.
+  constexpr bool has_rest(std::uint32_t count) const {
+    for (std::uint32_t t = 1; t <= count; ++t)
+      if ((*this)[t] == FeaturePart::rest) return true;
+    return false;
+  }
+
+ private:
+  std::array<FeaturePart, 256> parts_{};
+};
+
+// What move_part_key() and label_part_key() pack for each part must cover
+// everything its templates read; tests check it on many states.
+using enum FeaturePart;
+constexpr PartTable kMoveParts{{s0_words, {1, 6}},
+                               {stack_words, {7, 12}},
+                               {buffer_words, {13, 24}},
+                               {s0_b0_words, {25, 33}},
+                               {stack_words, {34, 40}},
+                               {buffer_words, {41, 43}},
+                               {s0_b0_words, {44, 45}},
+                               {buffer_words, {46, 46}},
+                               {s0_b0_words, {47, 47}},
+                               {positions, {48, 48}},
+                               {stack_words, {49, 49}},
+                               {positions, {50, 50}},
+                               {s0_children_with_neighbours, {51, 52}},
+                               {s0_children, {53, 54}},
+                               {s1_children, {55, 56}},
+                               {s0_children_with_neighbours, {57, 58}},
+                               {b0_children, {59, 60}},
+                               {positions, {61, 61}},
+                               {s0_b0_words, {62, 67}},
+                               {stack_words, {68, 69}},
+                               {s0_children, {70, 73}},
+                               {b0_children, {74, 75}},
+                               {s1_children, {76, 76}},
+                               {s0_children_with_neighbours, {77, 77}},
+                               {s0_children, {78, 81}},
+                               {b0_children, {82, 83}},
+                               {s1_children, {84, 85}},
+                               {s0_children, {86, 87}},
+                               {s0_children_with_neighbours, {88, 88}},
+                               {b0_children, {89, 90}},
+                               {s1_children, {91, 92}},
+                               {s0_children, {93, 94}},
+                               {b0_children, {95, 95}},
+                               {s1_children, {96, 96}},
+                               {s0_b0_words, {97, 98}},
+                               {stack_words, {99, 99}},
+                               {positions, {100, 100}},
+                               {phrase_cases, {101, 106}}};
+constexpr PartTable kLabelParts{{dependent_word, {1, 6}},
+                                {positions, {7, 20}},
+                                {dependent_children, {21, 30}},
+                                {head_children, {31, 46}}};
+
 // Feature keys numbered by the order in which they are added, so the code
 // below is the list of templates: never reorder it without retraining. The
 // atoms are hashes already, so one multiply per value and one final mix
 // (the weight table takes its slot from the low bits) are enough.
 class Keys {
  public:
-  explicit Keys(std::vector<std::uint64_t>& out) : out_(out) { out_.clear(); }
+  // The keys of the parts in `parts` go to out[0], or with `by_part` each to out[part].
+  Keys(const PartTable& table, FeatureKeys* out, std::uint32_t parts, bool by_part)
+      : table_(table), out_(out), parts_(parts), by_part_(by_part) {
+    for (int p = 0; p < (by_part ? kFeatureParts : 1); ++p) {
+      if (by_part && (parts >> p & 1) == 0) continue;
+      out_[p].keys.clear();
+      out_[p].fingerprint = 0x243f6a8885a308d3ULL;
+    }
+  }
+  // Inline, since most calls of a beam parse only skip their template.
   template <typename... Values>
-  void add(Values... values) {
-    std::uint64_t key = 0x5bd1e995ULL * ++templ_;
+  [[gnu::always_inline]] void add(Values... values) {
+    ++templ_;
+    auto part = static_cast<std::uint32_t>(table_[templ_]);
+    if ((parts_ >> part & 1) != 0) emit(part, values...);
+  }
+
+ private:
+  template <typename... Values>
+  void emit(std::uint32_t part, Values... values) {
+    std::uint64_t key = 0x5bd1e995ULL * templ_;
     ((key = (key ^ static_cast<std::uint64_t>(values)) * 0x9e3779b97f4a7c15ULL), ...);
     key ^= key >> 29;
     key *= 0xbf58476d1ce4e5b9ULL;
     key ^= key >> 32;
-    out_.push_back(key);
+    FeatureKeys& out = out_[by_part_ ? part : 0];
+    out.keys.push_back(key);
+    // The keys are well spread already: a rotate and a multiply each keep
+    // their order and spread them enough.
+    out.fingerprint = std::rotl(out.fingerprint ^ key, 23) * 0x9e3779b97f4a7c15ULL;
   }
 
- private:
-  std::vector<std::uint64_t>& out_;
-  std::uint64_t templ_ = 0;
+  const PartTable& table_;
+  FeatureKeys* out_;
+  std::uint32_t parts_;
+  bool by_part_;
+  std::uint32_t templ_ = 0;
 };
+
+std::uint32_t parts_of(FeaturePart which) {
+  return which == FeaturePart::all ? ~std::uint32_t{0} : part_bit(which);
+}
+
+// Packs values into one well-spread key, as a fingerprint does.
+template <typename... Values>
+std::uint64_t pack(Values... values) {
+  std::uint64_t key = 0x243f6a8885a308d3ULL;
+  ((key = std::rotl(key ^ static_cast<std::uint64_t>(values), 23) * 0x9e3779b97f4a7c15ULL), ...);
+  return key;
+}
 
 const ParserToken& token_at(const ParserInput& input, int at) {
   static const ParserToken none{kNone, kNone, kNone, kNone, kNone, kNone, 0};
@@ -100,7 +208,89 @@ std::uint64_t between(const std::vector<int>& counts, int a, int b) {
   return std::min(counts[hi] - counts[lo + 1], 2);  // strictly between the two
 }
 
+// Everything the templates read about a word's children: the nearest two on
+// each side with their labels, how many there are and which labels they carry.
+std::uint64_t children_key(const ParseState& state, int word) {
+  if (word < 0) return 0;
+  if (state.left_count(word) == 0 && state.right_count(word) == 0) return 1;
+  int l1 = state.leftmost(word, 0), l2 = state.leftmost(word, 1);
+  int r1 = state.rightmost(word, 0), r2 = state.rightmost(word, 1);
+  return pack(l1, l2, r1, r2, label_at(state, l1), label_at(state, l2), label_at(state, r1),
+              label_at(state, r2), state.left_count(word), state.right_count(word),
+              state.child_labels(word));
+}
+
+// The number of templates of each kind, counted on a one-word sentence.
+std::pair<std::uint32_t, std::uint32_t> template_counts() {
+  ParserInput input = prepare_parser_input({"a"}, {"NN"}, {"a"}, {});
+  ParseState state(1);
+  state.apply(Move::shift, -1);
+  std::vector<std::uint64_t> keys;
+  move_features(input, state, keys);
+  auto moves = static_cast<std::uint32_t>(keys.size());
+  label_features(input, state, 1, 0, keys);
+  return {moves, static_cast<std::uint32_t>(keys.size())};
+}
+
 }  // namespace
+
+std::uint64_t move_part_key(const ParseState& state, FeaturePart part) {
+  int s0 = state.stack(0), s1 = state.stack(1), b0 = state.buffer(0);
+  switch (part) {
+    case buffer_words:
+      return pack(b0);
+    case s0_words:
+      return pack(s0);
+    case s0_b0_words:
+      return pack(s0, b0);
+    case stack_words:
+      return pack(s0, s1, state.stack(2));
+    case positions:
+      return pack(s0, s1, b0, std::min(state.stack_size(), 4));
+    case s0_children:
+      return pack(s0, children_key(state, s0));
+    case s0_children_with_neighbours:
+      return pack(s0, s1, b0, children_key(state, s0));
+    case s1_children: {  // the nearest child on each side and the labels
+      if (s1 < 0) return pack(s0);
+      int l1 = state.leftmost(s1, 0), r1 = state.rightmost(s1, 0);
+      return pack(s0, s1, l1, r1, label_at(state, l1), label_at(state, r1), state.right_count(s1),
+                  state.child_labels(s1));
+    }
+    case b0_children:
+      return pack(s0, b0, children_key(state, b0));
+    case phrase_cases:  // a phrase's case reads its first two left children
+      return pack(s0, s1, b0, state.leftmost(s0, 0), state.leftmost(s0, 1), state.leftmost(s1, 0),
+                  state.leftmost(s1, 1), state.leftmost(b0, 0), state.leftmost(b0, 1));
+    default:
+      throw std::logic_error("move_part_key: not a part of the move templates");
+  }
+}
+
+std::uint64_t label_part_key(const ParseState& state, int head, int dependent, FeaturePart part) {
+  switch (part) {
+    case dependent_word:
+      return pack(dependent);
+    case positions:
+      return pack(head, dependent);
+    case dependent_children: {  // the two leftmost children, the rightmost one and the labels
+      int l1 = state.leftmost(dependent, 0), r1 = state.rightmost(dependent, 0);
+      return pack(head, dependent, l1, state.leftmost(dependent, 1), r1, label_at(state, l1),
+                  label_at(state, r1), state.child_labels(dependent));
+    }
+    case head_children:  // the labels of the head's children, and the dependent's case
+      return pack(head, dependent, label_at(state, state.leftmost(head, 0)),
+                  label_at(state, state.rightmost(head, 0)), state.child_labels(head),
+                  state.leftmost(dependent, 0), state.leftmost(dependent, 1));
+    default:
+      throw std::logic_error("label_part_key: not a part of the label templates");
+  }
+}
+
+bool has_rest_templates(bool labels) {
+  static const auto counts = template_counts();
+  return labels ? kLabelParts.has_rest(counts.second) : kMoveParts.has_rest(counts.first);
+}
 
 ParserInput prepare_parser_input(const std::vector<std::string>& words,
                                  const std::vector<std::string>& tags,
@@ -156,9 +346,52 @@ std::uint64_t number_fit(const ParserInput& input, int word, int verb) {
   return (third & number) ? 1 : 2;
 }
 
+// The lists of templates, at the end of the file.
+void move_templates(const ParserInput& input, const ParseState& state, Keys& keys);
+void label_templates(const ParserInput& input, const ParseState& state, int head, int dependent,
+                     Keys& keys);
+
 void move_features(const ParserInput& input, const ParseState& state,
                    std::vector<std::uint64_t>& out) {
-  Keys keys(out);
+  FeatureKeys keys;
+  keys.keys.swap(out);  // the caller's buffer, lent
+  move_features(input, state, keys);
+  keys.keys.swap(out);
+}
+
+void move_features(const ParserInput& input, const ParseState& state, FeatureKeys& out,
+                   FeaturePart which) {
+  Keys keys(kMoveParts, &out, parts_of(which), false);
+  move_templates(input, state, keys);
+}
+
+void move_features(const ParserInput& input, const ParseState& state, PartKeys& out,
+                   std::uint32_t parts) {
+  Keys keys(kMoveParts, out.data(), parts, true);
+  move_templates(input, state, keys);
+}
+
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    std::vector<std::uint64_t>& out) {
+  FeatureKeys keys;
+  keys.keys.swap(out);
+  label_features(input, state, head, dependent, keys);
+  keys.keys.swap(out);
+}
+
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    FeatureKeys& out, FeaturePart which) {
+  Keys keys(kLabelParts, &out, parts_of(which), false);
+  label_templates(input, state, head, dependent, keys);
+}
+
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    PartKeys& out, std::uint32_t parts) {
+  Keys keys(kLabelParts, out.data(), parts, true);
+  label_templates(input, state, head, dependent, keys);
+}
+
+void move_templates(const ParserInput& input, const ParseState& state, Keys& keys) {
   int s0i = state.stack(0), s1i = state.stack(1), b0i = state.buffer(0);
   const ParserToken& s0 = token_at(input, s0i);
   const ParserToken& s1 = token_at(input, s1i);
@@ -315,9 +548,8 @@ void move_features(const ParserInput& input, const ParseState& state,
   keys.add(s0_case, number_fit(input, s0i, s1i), s1.tag);
 }
 
-void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
-                    std::vector<std::uint64_t>& out) {
-  Keys keys(out);
+void label_templates(const ParserInput& input, const ParseState& state, int head, int dependent,
+                     Keys& keys) {
   const ParserToken& h = token_at(input, head);
   const ParserToken& d = token_at(input, dependent);
   const ParserToken& before = token_at(input, dependent - 1);

@@ -5,6 +5,7 @@
 // Each word is reduced once to hashed atoms (form, tag, suffix, shape ...) so
 // that a feature costs a few multiplications.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,11 +37,68 @@ ParserInput prepare_parser_input(const std::vector<std::string>& words,
                                  const std::vector<std::string>& lemmas,
                                  const std::vector<Morphology>& morphology);
 
+// The parts of a decision's templates, by what their keys read of the parse
+// state. A beam parse sums each part's weights apart and keeps the sum by the
+// part's key for the rest of the sentence, since a beam's hypotheses share
+// most parts. Moves: the words at b0..b3 alone, at s0 alone, at s0 and b0..,
+// at s0..s2, the other templates on positions only (`positions`), and the
+// templates that also read the children of s0 (alone, or with its
+// neighbours), of s1 or of b0, and the case of the phrases at s0, s1 and b0.
+// Labels: the dependent alone, `positions` (head and dependent), then the
+// templates that read the dependent's children, then those on the head's
+// (with the case of the dependent's phrase), in this order, since label
+// weights are floats summed in template order. Templates not (yet) sorted into
+// a part are `rest`.
+enum class FeaturePart : std::uint8_t {
+  rest,
+  all,
+  positions,
+  buffer_words,
+  s0_words,
+  s0_b0_words,
+  stack_words,
+  s0_children,
+  s0_children_with_neighbours,
+  s1_children,
+  b0_children,
+  phrase_cases,
+  dependent_word,
+  dependent_children,
+  head_children,
+};
+
+inline constexpr int kFeatureParts = 15;
+constexpr std::uint32_t part_bit(FeaturePart part) { return 1u << static_cast<int>(part); }
+
+// The keys of one decision, and a fingerprint of them taken as they are made.
+struct FeatureKeys {
+  std::vector<std::uint64_t> keys;
+  std::uint64_t fingerprint = 0;
+};
+using PartKeys = std::array<FeatureKeys, kFeatureParts>;
+
 void move_features(const ParserInput& input, const ParseState& state,
                    std::vector<std::uint64_t>& out);
+// Several parts in one pass: out[p] gets the keys of part p for each part_bit(p) in `parts`.
+void move_features(const ParserInput& input, const ParseState& state, PartKeys& out,
+                   std::uint32_t parts);
+void move_features(const ParserInput& input, const ParseState& state, FeatureKeys& out,
+                   FeaturePart which = FeaturePart::all);
 
 void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
                     std::vector<std::uint64_t>& out);
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    PartKeys& out, std::uint32_t parts);
+void label_features(const ParserInput& input, const ParseState& state, int head, int dependent,
+                    FeatureKeys& out, FeaturePart which = FeaturePart::all);
+
+// A key for everything the templates of one part read of the state: equal
+// keys, equal feature keys of that part (up to hash collisions).
+std::uint64_t move_part_key(const ParseState& state, FeaturePart part);
+std::uint64_t label_part_key(const ParseState& state, int head, int dependent, FeaturePart part);
+
+// True when some move (or label) templates are in no part but `rest`.
+bool has_rest_templates(bool labels);
 
 // The cases a phrase can be in: the word's own, narrowed by its first two left
 // children (article, adjective) where they agree; 0 unknown, 16 the root.

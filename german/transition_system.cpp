@@ -4,19 +4,15 @@
 
 namespace german {
 
-ParseState::ParseState(int words)
-    : words_(words),
-      heads_(words + 1, -1),
-      labels_(words + 1, -1),
-      left1_(words + 1, -1),
-      left2_(words + 1, -1),
-      right1_(words + 1, -1),
-      right2_(words + 1, -1),
-      left_count_(words + 1, 0),
-      right_count_(words + 1, 0),
-      child_labels_(words + 1, 0) {
+ParseState::ParseState(int words) { reset(words); }
+
+void ParseState::reset(int words) {
   if (words < 0) throw std::invalid_argument("parse state: negative sentence length");
+  words_ = words;
+  front_ = 0;
+  stack_.clear();
   stack_.reserve(words);
+  words_at_.assign(words + 1, Word{});
 }
 
 void arc_ends(const ParseState& state, Move move, int& head, int& dependent) {
@@ -59,18 +55,19 @@ void ParseState::apply(Move move, int label) {
 }
 
 void ParseState::attach(int head, int dependent, int label) {
-  heads_[dependent] = head;
-  labels_[dependent] = label;
-  if (label >= 0 && label < 64) child_labels_[head] |= std::uint64_t{1} << label;
+  words_at_[dependent].head = head;
+  words_at_[dependent].label = label;
+  Word& h = words_at_[head];
+  if (label >= 0 && label < 64) h.child_labels |= std::uint64_t{1} << label;
   // Left moves add ever further-left children, right moves ever further-right ones.
   if (dependent < head) {
-    left2_[head] = left1_[head];
-    left1_[head] = dependent;
-    ++left_count_[head];
+    h.left2 = h.left1;
+    h.left1 = dependent;
+    ++h.left_count;
   } else {
-    right2_[head] = right1_[head];
-    right1_[head] = dependent;
-    ++right_count_[head];
+    h.right2 = h.right1;
+    h.right1 = dependent;
+    ++h.right_count;
   }
 }
 
@@ -86,12 +83,12 @@ int ParseState::buffer(int offset) const {
 
 int ParseState::leftmost(int word, int rank) const {
   if (word < 0) return -1;
-  return rank == 0 ? left1_[word] : left2_[word];
+  return rank == 0 ? words_at_[word].left1 : words_at_[word].left2;
 }
 
 int ParseState::rightmost(int word, int rank) const {
   if (word < 0) return -1;
-  return rank == 0 ? right1_[word] : right2_[word];
+  return rank == 0 ? words_at_[word].right1 : words_at_[word].right2;
 }
 
 int move_cost(const ParseState& state, Move move, const std::vector<int>& gold_heads) {

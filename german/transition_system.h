@@ -17,9 +17,14 @@ inline constexpr int kMoveCount = 3;
 // Every move, indexed by its value (the classes of the move model).
 inline constexpr std::array<Move, kMoveCount> kMoves = {Move::shift, Move::left, Move::right};
 
+// Everything per word lives in one array and the stack in another, so that
+// copying a state (as a beam does for every hypothesis kept) is two plain
+// copies into buffers that are already there.
 class ParseState {
  public:
-  explicit ParseState(int words);
+  explicit ParseState(int words = 0);
+  // The start state of a sentence of `words` words, reusing the buffers.
+  void reset(int words);
 
   int words() const { return words_; }
   int root() const { return words_; }  // the artificial root's position
@@ -36,26 +41,29 @@ class ParseState {
   int buffer_front() const { return front_; }
 
   // The tree built so far: head -1 while a word has none; the root word's head is root().
-  int head(int word) const { return heads_[word]; }
-  int label(int word) const { return labels_[word]; }
+  int head(int word) const { return words_at_[word].head; }
+  int label(int word) const { return words_at_[word].label; }
   // Nearest-first children: leftmost(w, 0) is w's leftmost child, (w, 1) the next one.
   int leftmost(int word, int rank) const;
   int rightmost(int word, int rank) const;
-  int left_count(int word) const { return left_count_[word]; }
-  int right_count(int word) const { return right_count_[word]; }
+  int left_count(int word) const { return words_at_[word].left_count; }
+  int right_count(int word) const { return words_at_[word].right_count; }
   // Bit l set when a child of the word carries label l (labels below 64).
-  std::uint64_t child_labels(int word) const { return child_labels_[word]; }
+  std::uint64_t child_labels(int word) const { return words_at_[word].child_labels; }
 
  private:
+  struct Word {
+    int head = -1, label = -1;
+    int left1 = -1, left2 = -1, right1 = -1, right2 = -1;  // nearest-first children
+    int left_count = 0, right_count = 0;
+    std::uint64_t child_labels = 0;
+  };
   void attach(int head, int dependent, int label);
 
-  int words_;
+  int words_ = 0;
   int front_ = 0;
   std::vector<int> stack_;
-  std::vector<int> heads_, labels_;
-  std::vector<int> left1_, left2_, right1_, right2_;
-  std::vector<int> left_count_, right_count_;
-  std::vector<std::uint64_t> child_labels_;
+  std::vector<Word> words_at_;  // the words, then the root
 };
 
 // The head and the dependent of the arc a left or right move makes.

@@ -19,17 +19,17 @@ Check check_of(std::uint64_t key) {
   return check == 0 ? 1 : check;
 }
 
-template <typename T>
-void write_array(ModelWriter& out, const std::vector<T>& values) {
+template <typename T, typename Allocator>
+void write_array(ModelWriter& out, const std::vector<T, Allocator>& values) {
   out.u64(values.size());
   if (!values.empty()) out.bytes(values.data(), values.size() * sizeof(T));
 }
 
-template <typename T>
-std::vector<T> read_array(ModelReader& in) {
+template <typename T, typename Allocator = std::allocator<T>>
+std::vector<T, Allocator> read_array(ModelReader& in) {
   std::uint64_t size = in.u64();
   if (size > (std::uint64_t{1} << 32)) throw std::runtime_error("weight table: implausible size");
-  std::vector<T> values(size);
+  std::vector<T, Allocator> values(size);
   if (size > 0) in.bytes(values.data(), size * sizeof(T));  // an empty vector has no buffer
   return values;
 }
@@ -66,7 +66,7 @@ WeightTable WeightTable::build(const Perceptron& model, std::span<const std::uin
     std::uint32_t start, size;
   };
   std::vector<Row> rows;
-  std::vector<Entry> entries;
+  Table<Entry> entries;
   std::vector<float> weights(model.classes());
   float largest = 0.0f;
   for (std::uint64_t key : keys) {
@@ -101,43 +101,63 @@ WeightTable WeightTable::build(const Perceptron& model, std::span<const std::uin
 
 void WeightTable::score(std::span<const std::uint64_t> features, std::span<float> scores) const {
   for (float& s : scores) s = 0.0f;
-  if (used_ == 0) return;
-  if (inline_rows())
-    score_rows(inline_, features, scores);
-  else
-    score_rows(slots_, features, scores);
+  if (inline_rows()) {
+    std::array<std::int32_t, kInline> steps{};
+    add_steps(features, steps);
+    for (int c = 0; c < classes_; ++c) scores[c] = static_cast<float>(steps[c]) * scale_;
+  } else {
+    add_scores(features, scores);
+  }
 }
 
-template <typename Slots>
-void WeightTable::score_rows(const Slots& slots, std::span<const std::uint64_t> features,
+void WeightTable::add_steps(std::span<const std::uint64_t> features,
+                            std::span<std::int32_t> steps) const {
+  if (used_ > 0) score_rows(inline_, features, steps);
+}
+
+void WeightTable::add_scores(std::span<const std::uint64_t> features,
                              std::span<float> scores) const {
+  if (used_ > 0) score_rows(slots_, features, scores);
+}
+
+void WeightTable::prefetch(std::span<const std::uint64_t> features) const {
+  if (used_ == 0) return;
+  if (inline_rows()) {
+    std::size_t mask = inline_.size() - 1;
+    for (std::uint64_t f : features) __builtin_prefetch(&inline_[f & mask]);
+  } else {
+    std::size_t mask = slots_.size() - 1;
+    for (std::uint64_t f : features) __builtin_prefetch(&slots_[f & mask]);
+  }
+}
+
+template <typename Slots, typename Sums>
+void WeightTable::score_rows(const Slots& slots, std::span<const std::uint64_t> features,
+                             Sums sums) const {
   std::size_t mask = slots.size() - 1;
   constexpr std::size_t kChunk = 64;
   std::array<std::size_t, kChunk> found;
-  std::array<std::int32_t, kInline> steps{};
   for (std::size_t from = 0; from < features.size(); from += kChunk) {
     std::size_t count = std::min(kChunk, features.size() - from);
     for (std::size_t k = 0; k < count; ++k) __builtin_prefetch(&slots[features[from + k] & mask]);
     for (std::size_t k = 0; k < count; ++k) {
       found[k] = find(slots, features[from + k]);
-      if constexpr (std::is_same_v<Slots, std::vector<Slot>>)
+      if constexpr (std::is_same_v<Slots, Table<Slot>>)
         if (found[k] != SIZE_MAX) __builtin_prefetch(&entries_[slots[found[k]].start]);
     }
     for (std::size_t k = 0; k < count; ++k) {
       if (found[k] == SIZE_MAX) continue;
       const auto& slot = slots[found[k]];
-      if constexpr (std::is_same_v<Slots, std::vector<InlineSlot>>) {
-        for (int c = 0; c < kInline; ++c) steps[c] += slot.weights[c];
+      if constexpr (std::is_same_v<Slots, Table<InlineSlot>>) {
+        for (int c = 0; c < classes_; ++c) sums[c] += slot.weights[c];
       } else {
         for (const Entry* e = entries_.data() + slot.start;; ++e) {
-          scores[e->klass] += e->weight;
+          sums[e->klass] += e->weight;
           if (e->last) break;
         }
       }
     }
   }
-  if constexpr (std::is_same_v<Slots, std::vector<InlineSlot>>)
-    for (int c = 0; c < classes_; ++c) scores[c] = static_cast<float>(steps[c]) * scale_;
 }
 
 void WeightTable::save(ModelWriter& out) const {
@@ -175,7 +195,7 @@ WeightTable WeightTable::load(ModelReader& in) {
     std::uint64_t size = in.u64();
     auto positions = read_array<std::uint32_t>(in);
     auto used = read_array<Slot>(in);
-    table.entries_ = read_array<Entry>(in);
+    table.entries_ = read_array<Entry, LargePageAllocator<Entry>>(in);
     sound = sound && std::has_single_bit(size) && size <= (1ULL << 32) &&
             positions.size() == used.size() && used.size() * 2 <= size &&
             (table.entries_.empty() || table.entries_.back().last == 1);

@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "german/large_pages.h"
 #include "german/model_file.h"
 #include "german/perceptron.h"
 
@@ -32,6 +33,17 @@ class WeightTable {
 
   // scores[c] = sum of class c's weights over the features; unknown features count nothing.
   void score(std::span<const std::uint64_t> features, std::span<float> scores) const;
+
+  // For up to three classes: adds the features' weights in whole steps of
+  // step_size(). Integer sums are exact in any order, so parts of a list may be
+  // summed apart (and kept) and added up later with the same result as score().
+  void add_steps(std::span<const std::uint64_t> features, std::span<std::int32_t> steps) const;
+  float step_size() const { return scale_; }
+  // For more classes: adds the features' weights to scores, feature by
+  // feature, so that score() over a list equals this over its parts in turn.
+  void add_scores(std::span<const std::uint64_t> features, std::span<float> scores) const;
+  // Starts loading the features' slots, so that the lookups of several lists overlap.
+  void prefetch(std::span<const std::uint64_t> features) const;
 
   void save(ModelWriter& out) const;
   static WeightTable load(ModelReader& in);
@@ -56,16 +68,17 @@ class WeightTable {
   static std::size_t find(const Slots& slots, std::uint64_t key);  // slot or SIZE_MAX
   template <typename Slots>
   typename Slots::value_type& insert(Slots& slots, std::uint64_t key);
-  template <typename Slots>
-  void score_rows(const Slots& slots, std::span<const std::uint64_t> features,
-                  std::span<float> scores) const;
+  template <typename Slots, typename Sums>
+  void score_rows(const Slots& slots, std::span<const std::uint64_t> features, Sums sums) const;
 
   int classes_ = 0;
   std::size_t used_ = 0;
-  float scale_ = 1.0f;              // weight of one step of an inline slot
-  std::vector<InlineSlot> inline_;  // power-of-two size, at most half full
-  std::vector<Slot> slots_;         // the same, for rows kept in entries_
-  std::vector<Entry> entries_;
+  float scale_ = 1.0f;  // weight of one step of an inline slot
+  template <typename T>
+  using Table = std::vector<T, LargePageAllocator<T>>;
+  Table<InlineSlot> inline_;  // power-of-two size, at most half full
+  Table<Slot> slots_;         // the same, for rows kept in entries_
+  Table<Entry> entries_;
 };
 
 }  // namespace german
