@@ -170,7 +170,8 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   std::unordered_set<std::uint64_t> relabel_keys;
   GlobalTrainer global(moves, arc_labels, move_keys, label_keys, options.beam,
                        static_cast<int>(parser.labels_.size()));
-  parser.beam_ = std::max(options.beam, 1);
+  // A wider beam when parsing than in training finds a few more of the trees the weights prefer.
+  parser.beam_ = options.parse_beam > 0 ? options.parse_beam : std::max(options.beam, 1);
   for (int epoch = 1; epoch <= options.epochs; ++epoch) {
     std::shuffle(order.begin(), order.end(), random);
     if (options.beam > 1) {

@@ -32,6 +32,7 @@ struct ParserTraining {
   int min_lift_count = 5;     // rarer lift marks fall back to the plain label
   float prune_below = 1.0f;   // averaged weights below this are dropped
   int beam = 1;               // above 1: beam search, trained on whole sentences
+  int parse_beam = 0;         // hypotheses kept when parsing; 0: as many as in training
   // Case, number and person of the words; parsing must use the same dictionary (or none).
   std::shared_ptr<const Lexicon> lexicon;
   // Called after each epoch with its number and the share of moves predicted right
@@ -61,6 +62,7 @@ class DepParser {
                         const std::vector<std::string>& lemmas) const;
 
   const std::vector<std::string>& labels() const { return labels_; }
+  int beam() const { return beam_; }  // hypotheses kept while parsing
   std::size_t move_feature_count() const { return moves_.features(); }
   std::size_t label_feature_count() const { return arc_labels_.features(); }
 

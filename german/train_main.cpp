@@ -160,8 +160,10 @@ int main(int argc, char** argv) {
   Settings settings;
   settings.data = "../shared/data";
   settings.out = "models/de";
-  // The shipped parser: beam search over 8 hypotheses, trained for 15 passes.
+  // The shipped parser: beam search over 8 hypotheses, trained for 15 passes,
+  // parsing with 12.
   settings.parser.beam = 8;
+  settings.parser.parse_beam = 12;
   settings.parser.epochs = 15;
   app.add_option("--data", settings.data, "the shared data folder")->check(CLI::ExistingDirectory);
   app.add_option("--out", settings.out, "the model folder to write");
@@ -174,11 +176,17 @@ int main(int argc, char** argv) {
   app.add_option("--parser-prune", settings.parser.prune_below, "drop smaller parser weights");
   app.add_option("--parser-beam", settings.parser.beam, "hypotheses kept while parsing (1: greedy)")
       ->check(CLI::Range(1, 64));
+  app.add_option("--parser-parse-beam", settings.parser.parse_beam,
+                 "hypotheses kept when the trained parser parses (0: as in training)")
+      ->check(CLI::Range(0, 64));
   app.add_option("--parser-explore-from", settings.parser.explore_from,
                  "first epoch that follows the parser's own errors");
   app.add_option("--parser-explore-rate", settings.parser.explore_rate,
                  "share of the parser's errors followed");
   CLI11_PARSE(app, argc, argv);
+  // The greedy parser parses greedily unless told otherwise.
+  if (settings.parser.beam == 1 && app.count("--parser-parse-beam") == 0)
+    settings.parser.parse_beam = 0;
   try {
     run(settings);
   } catch (const std::exception& error) {

@@ -122,6 +122,7 @@ TEST(DepParser, ParsesTheSameAfterSaveAndLoad) {
   parser.save(file);
   DepParser loaded = DepParser::load(file, nullptr);
   EXPECT_EQ(loaded.labels(), parser.labels());
+  EXPECT_EQ(loaded.beam(), 4);
   std::vector<std::string> words = {"Die", "Preise", "sanken", "um", "zwei", "Prozent", "."};
   std::vector<std::string> tags = {"ART", "NN", "VVFIN", "APPR", "CARD", "NN", "$."};
   auto before = parser.parse(words, tags, {});
@@ -139,6 +140,15 @@ TEST(DepParser, ParsesTheSameAfterSaveAndLoad) {
   }
   std::filesystem::remove(file);
   EXPECT_THROW(DepParser::load(file, nullptr), std::runtime_error);
+}
+
+TEST(DepParser, ParsesWithTheBeamItIsToldToParseWith) {
+  ParserTraining options;
+  options.epochs = 2;
+  options.beam = 4;
+  EXPECT_EQ(DepParser::train(small_treebank(), options).beam(), 4);
+  options.parse_beam = 6;
+  EXPECT_EQ(DepParser::train(small_treebank(), options).beam(), 6);
 }
 
 TEST(DepParser, GivesOneTreeForAnyInput) {
