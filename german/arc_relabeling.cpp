@@ -5,13 +5,6 @@
 namespace german {
 namespace {
 
-std::vector<std::vector<int>> children_of(const ParseState& state) {
-  std::vector<std::vector<int>> children(state.words() + 1);
-  for (int w = 0; w < state.words(); ++w)
-    if (state.head(w) >= 0) children[state.head(w)].push_back(w);
-  return children;
-}
-
 int best_of(const std::vector<float>& scores, const std::vector<bool>& allowed) {
   int best = -1;
   for (int l = 0; l < static_cast<int>(scores.size()); ++l)
@@ -24,6 +17,14 @@ bool open_to_relabel(const ParseState& state, int word, const std::vector<bool>&
 }
 
 }  // namespace
+
+FinishedTree::FinishedTree(const ParserInput& input, const ParseState& state)
+    : state(state), children(state.words() + 1) {
+  for (int w = 0; w < state.words(); ++w) {
+    if (state.head(w) >= 0) children[state.head(w)].push_back(w);
+    phrase_cases.push_back(phrase_case(input, state, w));
+  }
+}
 
 ParseState finished_state(const std::vector<int>& heads, const std::vector<int>& labels) {
   int n = static_cast<int>(heads.size());
@@ -43,9 +44,9 @@ ParseState finished_state(const std::vector<int>& heads, const std::vector<int>&
   return state;
 }
 
-void relabel_features(const ParserInput& input, const ParseState& state,
-                      const std::vector<std::vector<int>>& children, int word,
+void relabel_features(const ParserInput& input, const FinishedTree& tree, int word,
                       std::vector<std::uint64_t>& out) {
+  const ParseState& state = tree.state;
   out.clear();
   std::uint64_t templ = 0;
   auto add = [&](auto... values) {
@@ -58,15 +59,15 @@ void relabel_features(const ParserInput& input, const ParseState& state,
   const ParserToken& h = input.tokens[head];
   std::uint64_t dir = word < head ? 1 : 2;
   std::uint64_t dist = std::min(std::abs(head - word), 6);
-  std::uint64_t d_case = phrase_case(input, state, word);
+  std::uint64_t d_case = tree.phrase_cases[word];
   std::uint64_t fit = number_fit(input, word, head);
   // Siblings: every label but the word's own, and the nearest on each side.
   std::uint64_t siblings = 0, nominative_sibling = 0;
   int left = -1, right = -1;
-  for (int s : children[head]) {
+  for (int s : tree.children[head]) {
     if (s == word) continue;
     siblings |= std::uint64_t{1} << std::min(state.label(s), 63);
-    nominative_sibling |= phrase_case(input, state, s) == 1;
+    nominative_sibling |= tree.phrase_cases[s] == 1;
     if (s < word) left = s;
     if (s > word && right < 0) right = s;
   }
@@ -124,14 +125,14 @@ void relabel_features(const ParserInput& input, const ParseState& state,
 
 void learn_relabeling(Perceptron& model, const TrainingTree& tree, const ParseState& parsed,
                       const std::vector<bool>& relabel, std::unordered_set<std::uint64_t>& keys) {
-  auto children = children_of(parsed);
+  FinishedTree finished(tree.input, parsed);
   std::vector<std::uint64_t> features;
   std::vector<float> scores(relabel.size());
   for (int w = 0; w < parsed.words(); ++w) {
     int gold = tree.labels[w];
     if (parsed.head(w) != tree.heads[w] || !relabel[gold] || !open_to_relabel(parsed, w, relabel))
       continue;
-    relabel_features(tree.input, parsed, children, w, features);
+    relabel_features(tree.input, finished, w, features);
     model.score(features, scores);
     int guess = best_of(scores, relabel);
     model.update(features, gold, guess);
@@ -141,14 +142,14 @@ void learn_relabeling(Perceptron& model, const TrainingTree& tree, const ParseSt
 
 std::vector<int> relabel_tree(const ParserInput& input, const ParseState& state,
                               const WeightTable& model, const std::vector<bool>& relabel) {
-  auto children = children_of(state);
+  FinishedTree finished(input, state);
   std::vector<int> labels(state.words());
   std::vector<std::uint64_t> features;
   std::vector<float> scores(relabel.size());
   for (int w = 0; w < state.words(); ++w) {
     labels[w] = state.label(w);
     if (!open_to_relabel(state, w, relabel)) continue;
-    relabel_features(input, state, children, w, features);
+    relabel_features(input, finished, w, features);
     model.score(features, scores);
     int best = best_of(scores, relabel);
     if (scores[best] > scores[labels[w]]) labels[w] = best;  // ties keep the parser's

@@ -22,9 +22,16 @@ namespace german {
 // The terminal state holding a projective tree (the root word's head is the word count).
 ParseState finished_state(const std::vector<int>& heads, const std::vector<int>& labels);
 
-// The keys of the features of `word`'s arc in a finished tree (`state` terminal).
-void relabel_features(const ParserInput& input, const ParseState& state,
-                      const std::vector<std::vector<int>>& children, int word,
+// A finished tree (`state` terminal) with what the features read of it, made once.
+struct FinishedTree {
+  FinishedTree(const ParserInput& input, const ParseState& state);
+  const ParseState& state;
+  std::vector<std::vector<int>> children;   // per head, the root's last
+  std::vector<std::uint64_t> phrase_cases;  // per word
+};
+
+// The keys of the features of `word`'s arc in a finished tree.
+void relabel_features(const ParserInput& input, const FinishedTree& tree, int word,
                       std::vector<std::uint64_t>& out);
 
 // One training step on a parsed sentence: the arcs of `parsed` whose head is
