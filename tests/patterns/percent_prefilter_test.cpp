@@ -10,6 +10,7 @@
 #include "parse/german_parser.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/sentence_analysis.h"
+#include "support/shipped_parser.h"
 #include "support/test_paths.h"
 #include "text/corrections.h"
 #include "text/text_preprocessing.h"
@@ -97,12 +98,9 @@ TEST(PercentPrefilterTest, OnlyAsciiCapitalsLowerToDenominatorCharacters) {
 TEST(PercentPrefilterModelTest, NoSentenceWithAPercentTokenIsRejected) {
   const auto data = testing::shared_data_dir();
   if (!data) GTEST_SKIP() << "no shared data";
-  std::unique_ptr<GermanParser> parser;
-  try {
-    parser = load_german_parser();
-  } catch (const std::exception& failure) {
-    GTEST_SKIP() << "no German model: " << failure.what();
-  }
+  std::string why;
+  std::unique_ptr<GermanParser> parser = testing::shipped_parser(why);
+  if (!parser) GTEST_SKIP() << "no German model: " << why;
   std::ifstream articles(*data / "news" / "articles.jsonl");
   int articles_read = 0, percent_sentences = 0, records = 0, rejected = 0;
   for (std::string line; articles_read < 25 && std::getline(articles, line);) {

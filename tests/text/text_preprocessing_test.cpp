@@ -9,6 +9,7 @@
 #include <set>
 
 #include "support/fake_parser.h"
+#include "support/shipped_parser.h"
 #include "support/test_paths.h"
 
 namespace quantivo {
@@ -97,12 +98,9 @@ TEST_F(SplitSentencesTest, WithoutAbbreviationSplitsAsTheParserAlone) {
 TEST(SplitSentencesModelTest, RealArticlesSplitIntoSentencesThatJoinToTheText) {
   const auto data = testing::shared_data_dir();
   if (!data) GTEST_SKIP() << "no shared data";
-  std::unique_ptr<GermanParser> parser;
-  try {
-    parser = load_german_parser();
-  } catch (const std::exception& failure) {
-    GTEST_SKIP() << "no German model: " << failure.what();
-  }
+  std::string why;
+  std::unique_ptr<GermanParser> parser = testing::shipped_parser(why);
+  if (!parser) GTEST_SKIP() << "no German model: " << why;
   use_segmenting_parser(std::move(parser));
   std::ifstream articles(*data / "news" / "articles.jsonl");
   int checked = 0;
