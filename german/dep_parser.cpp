@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdlib>
+#include <future>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -78,6 +80,27 @@ int best_move(const std::array<float, kMoveCount>& scores, const ParseState& sta
   return best;
 }
 
+// The arc a move makes and the model's label for it ("ROOT" from the root; no
+// arc and -1 for a shift); `features` keeps the label features read.
+struct ArcLabel {
+  int head = -1, dependent = -1, label = -1;
+};
+template <typename Model>
+ArcLabel label_arc(const ParserInput& input, const ParseState& state, Move move, const Model& model,
+                   std::vector<std::uint64_t>& features, std::vector<float>& scores) {
+  ArcLabel arc;
+  if (move == Move::shift) return arc;
+  arc_ends(state, move, arc.head, arc.dependent);
+  if (arc.head == state.root()) {
+    arc.label = kRootLabel;
+    return arc;
+  }
+  label_features(input, state, arc.head, arc.dependent, features);
+  model.score(features, scores);
+  arc.label = best_label(scores);
+  return arc;
+}
+
 // Punctuation marks take their heads from the rest of the tree, by the rule
 // the treebanks were converted with, whatever the moves made of them.
 void attach_marks(const std::vector<std::string>& words, const std::vector<std::string>& tags,
@@ -103,6 +126,146 @@ void attach_marks(const std::vector<std::string>& words, const std::vector<std::
   attach_punctuation(sentence, static_cast<int>(root));
   parse.heads = std::move(sentence.heads);
   parse.labels = std::move(sentence.labels);
+}
+
+// The sentences as the parser trains on them: inputs with dictionary
+// readings, and (pseudo-projective) heads and labels as classes.
+std::vector<TrainingTree> training_trees(const std::vector<const TreebankSentence*>& used,
+                                         const std::vector<std::vector<int>>& heads,
+                                         const std::vector<std::vector<std::string>>& labels,
+                                         const std::map<std::string, int>& label_ids,
+                                         const Lexicon* lexicon) {
+  std::vector<TrainingTree> trees;
+  trees.reserve(used.size());
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    const TreebankSentence& s = *used[i];
+    TrainingTree tree;
+    tree.input = prepare_parser_input(
+        s.words, s.tags, s.lemmas,
+        lexicon ? sentence_morphology(*lexicon, s.words) : std::vector<Morphology>{});
+    int n = static_cast<int>(s.words.size());
+    for (int w = 0; w < n; ++w) {
+      tree.heads.push_back(heads[i][w] < 0 ? n : heads[i][w]);
+      tree.labels.push_back(heads[i][w] < 0 ? kRootLabel : label_ids.at(labels[i][w]));
+    }
+    trees.push_back(std::move(tree));
+  }
+  return trees;
+}
+
+// The perceptrons of one training run, averaged, with the keys that ever got
+// a weight (to copy the rows out at the end).
+struct TrainedWeights {
+  Perceptron moves, arc_labels, relabeler;
+  std::unordered_set<std::uint64_t> move_keys, label_keys, relabel_keys;
+};
+
+// One greedy pass over a sentence with the dynamic oracle: every move and
+// label is learnt where the model's choice differs from the cheapest one, and
+// from `explore` on the parse follows most of the model's own mistakes.
+// Returns the moves seen and those predicted right.
+std::pair<long long, long long> learn_greedily(const TrainingTree& tree,
+                                               const ParserTraining& options, bool explore,
+                                               std::mt19937_64& random, TrainedWeights& out) {
+  std::uniform_real_distribution<double> coin(0.0, 1.0);
+  std::vector<std::uint64_t> features;
+  std::vector<float> label_scores(out.arc_labels.classes());
+  Perceptron& moves = out.moves;
+  Perceptron& arc_labels = out.arc_labels;
+  long long seen = 0, right = 0;
+  ParseState state(static_cast<int>(tree.heads.size()));
+  while (!state.terminal()) {
+    move_features(tree.input, state, features);
+    std::array<float, kMoveCount> scores{};
+    moves.score(features, scores);
+    std::array<int, kMoveCount> costs{};
+    int least = INT_MAX;
+    for (int m = 0; m < kMoveCount; ++m) {
+      costs[m] = state.allowed(kMoves[m]) ? move_cost(state, kMoves[m], tree.heads) : INT_MAX;
+      least = std::min(least, costs[m]);
+    }
+    int predicted = best_move(scores, state);
+    int gold = best_move(scores, state, &costs, least);
+    moves.update(features, gold, predicted);
+    if (gold != predicted) out.move_keys.insert(features.begin(), features.end());
+    ++seen;
+    right += costs[predicted] == least;
+    int follow = costs[predicted] == least || (explore && coin(random) < options.explore_rate)
+                     ? predicted
+                     : gold;
+    Move move = kMoves[follow];
+    ArcLabel arc = label_arc(tree.input, state, move, arc_labels, features, label_scores);
+    if (arc.label > kRootLabel) {
+      int gold_label = tree.labels[arc.dependent];
+      if (tree.heads[arc.dependent] == arc.head && gold_label != kRootLabel) {
+        arc_labels.update(features, gold_label, arc.label);
+        if (gold_label != arc.label) out.label_keys.insert(features.begin(), features.end());
+        if (!explore) arc.label = gold_label;
+      }
+    }
+    state.apply(move, arc.label);
+  }
+  return {seen, right};
+}
+
+// One training run over the trees with its own order of sentences.
+TrainedWeights train_weights(const std::vector<TrainingTree>& trees, const ParserTraining& options,
+                             std::uint64_t seed, const std::vector<bool>& relabel, int label_count,
+                             bool report) {
+  TrainedWeights out{
+      Perceptron(kMoveCount), Perceptron(label_count), Perceptron(label_count), {}, {}, {}};
+  std::mt19937_64 random(seed);
+  std::vector<std::size_t> order(trees.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  // The second look at labels learns from the beam's parses while it trains.
+  GlobalTrainer global(out.moves, out.arc_labels, out.move_keys, out.label_keys, options.beam,
+                       label_count);
+  for (int epoch = 1; epoch <= options.epochs; ++epoch) {
+    std::shuffle(order.begin(), order.end(), random);
+    if (options.beam > 1) {
+      long long right = 0;
+      for (std::size_t index : order) {
+        ParseState parsed(0);
+        right += global.learn(trees[index], &parsed);
+        learn_relabeling(out.relabeler, trees[index], parsed, relabel, out.relabel_keys);
+      }
+      if (report && options.progress) options.progress(epoch, double(right) / double(order.size()));
+      continue;
+    }
+    bool explore = epoch >= options.explore_from;
+    long long seen = 0, right = 0;
+    for (std::size_t index : order) {
+      auto [moves_seen, moves_right] = learn_greedily(trees[index], options, explore, random, out);
+      seen += moves_seen;
+      right += moves_right;
+    }
+    if (report && options.progress)
+      options.progress(epoch, seen ? double(right) / double(seen) : 0.0);
+  }
+  out.moves.average();
+  out.arc_labels.average();
+  out.relabeler.average();
+  return out;
+}
+
+// One weight table from the same perceptron of every run: the mean of their
+// weights, over every key any run gave a weight.
+WeightTable averaged_table(const std::vector<TrainedWeights>& runs,
+                           Perceptron TrainedWeights::*model,
+                           std::unordered_set<std::uint64_t> TrainedWeights::*keys,
+                           float prune_below) {
+  std::vector<const Perceptron*> models;
+  std::vector<std::uint64_t> all((runs.front().*keys).begin(), (runs.front().*keys).end());
+  for (const TrainedWeights& run : runs) {
+    models.push_back(&(run.*model));
+    if (&run == &runs.front()) continue;
+    for (std::uint64_t key : run.*keys)
+      if (!(runs.front().*keys).contains(key)) all.push_back(key);
+  }
+  std::sort(all.begin() + static_cast<long>((runs.front().*keys).size()), all.end());
+  all.erase(std::unique(all.begin() + static_cast<long>((runs.front().*keys).size()), all.end()),
+            all.end());
+  return WeightTable::build(models, all, prune_below);
 }
 
 }  // namespace
@@ -136,111 +299,29 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   std::map<std::string, int> label_ids;
   for (std::size_t i = 0; i < parser.labels_.size(); ++i)
     label_ids[parser.labels_[i]] = static_cast<int>(i);
-  Perceptron moves(kMoveCount);
-  Perceptron arc_labels(static_cast<int>(parser.labels_.size()));
-  // The keys that ever got a weight, to copy the averaged rows out at the end.
-  std::unordered_set<std::uint64_t> move_keys, label_keys;
-
-  std::vector<TrainingTree> trees;
-  trees.reserve(used.size());
-  for (std::size_t i = 0; i < used.size(); ++i) {
-    const TreebankSentence& s = *used[i];
-    TrainingTree tree;
-    tree.input =
-        prepare_parser_input(s.words, s.tags, s.lemmas,
-                             options.lexicon ? sentence_morphology(*options.lexicon, s.words)
-                                             : std::vector<Morphology>{});
-    int n = static_cast<int>(s.words.size());
-    for (int w = 0; w < n; ++w) {
-      tree.heads.push_back(heads[i][w] < 0 ? n : heads[i][w]);
-      tree.labels.push_back(heads[i][w] < 0 ? kRootLabel : label_ids.at(labels[i][w]));
-    }
-    trees.push_back(std::move(tree));
-  }
-
-  std::mt19937_64 random(options.seed);
-  std::uniform_real_distribution<double> coin(0.0, 1.0);
-  std::vector<std::size_t> order(trees.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::vector<std::uint64_t> features;
-  std::vector<float> label_scores(parser.labels_.size());
-  // The second look at labels learns from the beam's parses while it trains.
   parser.relabel_ = plain_labels(parser.labels_);
-  Perceptron relabeler(static_cast<int>(parser.labels_.size()));
-  std::unordered_set<std::uint64_t> relabel_keys;
-  GlobalTrainer global(moves, arc_labels, move_keys, label_keys, options.beam,
-                       static_cast<int>(parser.labels_.size()));
   // A wider beam when parsing than in training finds a few more of the trees the weights prefer.
   parser.beam_ = options.parse_beam > 0 ? options.parse_beam : std::max(options.beam, 1);
-  for (int epoch = 1; epoch <= options.epochs; ++epoch) {
-    std::shuffle(order.begin(), order.end(), random);
-    if (options.beam > 1) {
-      long long right = 0;
-      for (std::size_t index : order) {
-        ParseState parsed(0);
-        right += global.learn(trees[index], &parsed);
-        learn_relabeling(relabeler, trees[index], parsed, parser.relabel_, relabel_keys);
-      }
-      if (options.progress) options.progress(epoch, double(right) / double(order.size()));
-      continue;
-    }
-    bool explore = epoch >= options.explore_from;
-    long long seen = 0, right = 0;
-    for (std::size_t index : order) {
-      const TrainingTree& tree = trees[index];
-      ParseState state(static_cast<int>(tree.heads.size()));
-      while (!state.terminal()) {
-        move_features(tree.input, state, features);
-        std::array<float, kMoveCount> scores{};
-        moves.score(features, scores);
-        std::array<int, kMoveCount> costs{};
-        int least = INT_MAX;
-        for (int m = 0; m < kMoveCount; ++m) {
-          costs[m] = state.allowed(kMoves[m]) ? move_cost(state, kMoves[m], tree.heads) : INT_MAX;
-          least = std::min(least, costs[m]);
-        }
-        int predicted = best_move(scores, state);
-        int gold = best_move(scores, state, &costs, least);
-        moves.update(features, gold, predicted);
-        if (gold != predicted) move_keys.insert(features.begin(), features.end());
-        ++seen;
-        right += costs[predicted] == least;
-        int follow = costs[predicted] == least || (explore && coin(random) < options.explore_rate)
-                         ? predicted
-                         : gold;
-        Move move = kMoves[follow];
-        int label = -1;
-        if (move != Move::shift) {
-          int head, dependent;
-          arc_ends(state, move, head, dependent);
-          if (head == state.root()) {
-            label = kRootLabel;
-          } else {
-            label_features(tree.input, state, head, dependent, features);
-            arc_labels.score(features, label_scores);
-            label = best_label(label_scores);
-            int gold_label = tree.labels[dependent];
-            if (tree.heads[dependent] == head && gold_label != kRootLabel) {
-              arc_labels.update(features, gold_label, label);
-              if (gold_label != label) label_keys.insert(features.begin(), features.end());
-              if (!explore) label = gold_label;
-            }
-          }
-        }
-        state.apply(move, label);
-      }
-    }
-    if (options.progress) options.progress(epoch, seen ? double(right) / double(seen) : 0.0);
-  }
-  moves.average();
-  arc_labels.average();
-  std::vector<std::uint64_t> keys(move_keys.begin(), move_keys.end());
-  parser.moves_ = WeightTable::build(moves, keys, options.prune_below);
-  keys.assign(label_keys.begin(), label_keys.end());
-  parser.arc_labels_ = WeightTable::build(arc_labels, keys, options.prune_below);
-  relabeler.average();
-  keys.assign(relabel_keys.begin(), relabel_keys.end());
-  parser.relabeler_ = WeightTable::build(relabeler, keys, options.prune_below);
+
+  std::vector<TrainingTree> trees =
+      training_trees(used, heads, labels, label_ids, options.lexicon.get());
+
+  // Each run on its own thread; only the first reports progress.
+  int label_count = static_cast<int>(parser.labels_.size());
+  std::vector<std::future<TrainedWeights>> pending;
+  for (int run = 0; run < std::max(options.runs, 1); ++run)
+    pending.push_back(std::async(std::launch::async, [&, run] {
+      return train_weights(trees, options, options.seed + static_cast<std::uint64_t>(run),
+                           parser.relabel_, label_count, run == 0);
+    }));
+  std::vector<TrainedWeights> runs;
+  for (auto& run : pending) runs.push_back(run.get());
+  parser.moves_ =
+      averaged_table(runs, &TrainedWeights::moves, &TrainedWeights::move_keys, options.prune_below);
+  parser.arc_labels_ = averaged_table(runs, &TrainedWeights::arc_labels,
+                                      &TrainedWeights::label_keys, options.prune_below);
+  parser.relabeler_ = averaged_table(runs, &TrainedWeights::relabeler,
+                                     &TrainedWeights::relabel_keys, options.prune_below);
   return parser;
 }
 
@@ -297,18 +378,7 @@ DependencyParse DepParser::parse(const std::vector<std::string>& words,
     std::array<float, kMoveCount> scores{};
     moves_.score(features, scores);
     Move move = kMoves[best_move(scores, state)];
-    int label = -1;
-    if (move != Move::shift) {
-      int head, dependent;
-      arc_ends(state, move, head, dependent);
-      if (head == state.root()) {
-        label = kRootLabel;
-      } else {
-        label_features(input, state, head, dependent, features);
-        arc_labels_.score(features, label_scores);
-        label = best_label(label_scores);
-      }
-    }
+    int label = label_arc(input, state, move, arc_labels_, features, label_scores).label;
     state.apply(move, label);
   }
   std::vector<int> labels = relabel_tree(input, state, relabeler_, relabel_);

@@ -7,8 +7,9 @@
 // training) and it parses with the same beam. A third perceptron then looks at
 // each label again with the word's siblings in view, and punctuation marks take
 // their heads by the treebanks' conversion rule. Case, number and person from
-// the dictionary serve as features. Run time reads one model file and parses
-// one sentence at a time.
+// the dictionary serve as features. Several training runs with different
+// sentence orders may be averaged into one set of weights. Run time reads one
+// model file and parses one sentence at a time.
 
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +34,10 @@ struct ParserTraining {
   float prune_below = 1.0f;   // averaged weights below this are dropped
   int beam = 1;               // above 1: beam search, trained on whole sentences
   int parse_beam = 0;         // hypotheses kept when parsing; 0: as many as in training
+  // Training runs, with seeds seed, seed + 1, …, on threads of their own; the
+  // parser's weights are the mean of theirs, which scores every decision as
+  // the runs' scores together would.
+  int runs = 1;
   // Case, number and person of the words; parsing must use the same dictionary (or none).
   std::shared_ptr<const Lexicon> lexicon;
   // Called after each epoch with its number and the share of moves predicted right

@@ -108,15 +108,16 @@ void train_parser(const std::vector<TreebankSentence>& sentences,
   options.seed = settings.seed;
   options.lexicon = std::move(lexicon);
   options.progress = [&](int epoch, double accuracy) {
-    std::printf("parser epoch %d/%d: %.2f %% of %s right (%.0f s)\n", epoch, options.epochs,
-                100.0 * accuracy, options.beam > 1 ? "sentences" : "moves", seconds_since(start));
+    std::printf("parser epoch %d/%d: %.2f %% of %s right%s (%.0f s)\n", epoch, options.epochs,
+                100.0 * accuracy, options.beam > 1 ? "sentences" : "moves",
+                options.runs > 1 ? " in the first run" : "", seconds_since(start));
     std::fflush(stdout);
   };
   german::DepParser parser = german::DepParser::train(sentences, options);
   parser.save(settings.out / "parser.bin");
-  std::printf("parser: %zu labels, %zu move and %zu label features (%.0f s)\n",
-              parser.labels().size(), parser.move_feature_count(), parser.label_feature_count(),
-              seconds_since(start));
+  std::printf("parser: %d runs averaged, %zu labels, %zu move and %zu label features (%.0f s)\n",
+              options.runs, parser.labels().size(), parser.move_feature_count(),
+              parser.label_feature_count(), seconds_since(start));
 }
 
 void run(const Settings& settings) {
@@ -160,11 +161,12 @@ int main(int argc, char** argv) {
   Settings settings;
   settings.data = "../shared/data";
   settings.out = "models/de";
-  // The shipped parser: beam search over 8 hypotheses, trained for 15 passes,
-  // parsing with 12.
+  // The shipped parser: beam search over 8 hypotheses, trained for 15 passes
+  // in four runs whose weights are averaged, parsing with 12.
   settings.parser.beam = 8;
   settings.parser.parse_beam = 12;
   settings.parser.epochs = 15;
+  settings.parser.runs = 4;
   app.add_option("--data", settings.data, "the shared data folder")->check(CLI::ExistingDirectory);
   app.add_option("--out", settings.out, "the model folder to write");
   app.add_option("--only", settings.only, "train one component")
@@ -179,6 +181,9 @@ int main(int argc, char** argv) {
   app.add_option("--parser-parse-beam", settings.parser.parse_beam,
                  "hypotheses kept when the trained parser parses (0: as in training)")
       ->check(CLI::Range(0, 64));
+  app.add_option("--parser-runs", settings.parser.runs,
+                 "parser training runs with successive seeds, whose weights are averaged")
+      ->check(CLI::Range(1, 8));
   app.add_option("--parser-explore-from", settings.parser.explore_from,
                  "first epoch that follows the parser's own errors");
   app.add_option("--parser-explore-rate", settings.parser.explore_rate,

@@ -59,20 +59,36 @@ std::size_t WeightTable::find(const Slots& slots, std::uint64_t key) {
 
 WeightTable WeightTable::build(const Perceptron& model, std::span<const std::uint64_t> keys,
                                float prune_below) {
+  const Perceptron* models[] = {&model};
+  return build(models, keys, prune_below);
+}
+
+WeightTable WeightTable::build(std::span<const Perceptron* const> models,
+                               std::span<const std::uint64_t> keys, float prune_below) {
+  if (models.empty()) throw std::invalid_argument("weight table: no model");
   WeightTable table;
-  table.classes_ = model.classes();
+  table.classes_ = models.front()->classes();
+  for (const Perceptron* model : models)
+    if (model->classes() != table.classes_)
+      throw std::invalid_argument("weight table: models with different classes");
   struct Row {
     std::uint64_t key;
     std::uint32_t start, size;
   };
   std::vector<Row> rows;
   Table<Entry> entries;
-  std::vector<float> weights(model.classes());
+  std::vector<float> weights(table.classes_), sum(table.classes_);
   float largest = 0.0f;
   for (std::uint64_t key : keys) {
-    model.score(std::span<const std::uint64_t>(&key, 1), weights);
+    weights.assign(weights.size(), 0.0f);
+    for (const Perceptron* model : models) {
+      model->score(std::span<const std::uint64_t>(&key, 1), sum);
+      for (int c = 0; c < table.classes_; ++c) weights[c] += sum[c];
+    }
+    if (models.size() > 1)
+      for (float& w : weights) w /= static_cast<float>(models.size());
     auto start = static_cast<std::uint32_t>(entries.size());
-    for (int c = 0; c < model.classes(); ++c) {
+    for (int c = 0; c < table.classes_; ++c) {
       if (weights[c] == 0.0f || std::fabs(weights[c]) < prune_below) continue;
       entries.push_back(Entry{static_cast<std::uint16_t>(c), 0, weights[c]});
       largest = std::max(largest, std::fabs(weights[c]));

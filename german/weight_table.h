@@ -27,6 +27,9 @@ class WeightTable {
   // whose magnitude is below prune_below and rows left empty.
   static WeightTable build(const Perceptron& model, std::span<const std::uint64_t> keys,
                            float prune_below);
+  // The same with each weight the mean of the models' weights (models with the same classes).
+  static WeightTable build(std::span<const Perceptron* const> models,
+                           std::span<const std::uint64_t> keys, float prune_below);
 
   int classes() const { return classes_; }
   std::size_t features() const { return used_; }

@@ -51,16 +51,22 @@ std::vector<TreebankSentence> small_treebank() {
   };
 }
 
-// Greedy (beam 1) and beam search, which trains on whole sentences.
-DepParser trained_on_small_treebank(int beam) {
+// Greedy (beam 1) and beam search, which trains on whole sentences; with
+// more than one run, the weights are the mean of the runs'.
+DepParser trained_on_small_treebank(int beam, int runs = 1) {
   ParserTraining options;
   options.epochs = 15;
   options.min_lift_count = 1;
   options.prune_below = 0.0f;
   options.beam = beam;
+  options.runs = runs;
   return DepParser::train(small_treebank(), options);
 }
 
+struct Training {
+  int beam, runs;
+};
+constexpr Training kTrainings[] = {{1, 1}, {4, 1}, {1, 2}, {4, 3}};
 constexpr int kBeams[] = {1, 4};
 
 // One root labelled "ROOT" and no other, heads inside the sentence, no cycle.
@@ -103,10 +109,11 @@ void expect_marks_by_rule(const DependencyParse& parse, const std::vector<std::s
 }
 
 TEST(DepParser, LearnsSmallTreebankIncludingACrossingArc) {
-  for (int beam : kBeams) {
-    DepParser parser = trained_on_small_treebank(beam);
+  for (auto [beam, runs] : kTrainings) {
+    DepParser parser = trained_on_small_treebank(beam, runs);
     for (const auto& s : small_treebank()) {
-      SCOPED_TRACE("beam " + std::to_string(beam) + ": " + s.words[0] + " " + s.words[1]);
+      SCOPED_TRACE("beam " + std::to_string(beam) + ", runs " + std::to_string(runs) + ": " +
+                   s.words[0] + " " + s.words[1]);
       DependencyParse parse = parser.parse(s.words, s.tags, s.lemmas);
       EXPECT_EQ(parse.heads, s.heads);
       EXPECT_EQ(parse.labels, s.labels);

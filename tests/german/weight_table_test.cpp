@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace german {
@@ -18,8 +19,8 @@ std::filesystem::path temp_file(const std::string& name) {
 }
 
 // A perceptron after random updates over a few hundred keys, averaged.
-Perceptron trained(int classes, std::vector<std::uint64_t>& keys) {
-  std::mt19937_64 random(classes);
+Perceptron trained(int classes, std::vector<std::uint64_t>& keys, std::uint64_t seed = 0) {
+  std::mt19937_64 random(classes + seed);
   keys.clear();
   for (int k = 0; k < 300; ++k) keys.push_back(mix_key(feature_key(1, "k"), random()));
   Perceptron model(classes);
@@ -93,6 +94,37 @@ TEST(WeightTable, PruningDropsSmallWeightsOnly) {
     auto got = scores_of(pruned, {key}, 5);
     for (int c = 0; c < 5; ++c) EXPECT_EQ(got[c], std::fabs(want[c]) < threshold ? 0.0f : want[c]);
   }
+}
+
+TEST(WeightTable, AveragesTheWeightsOfSeveralModels) {
+  for (int classes : {3, 12}) {
+    SCOPED_TRACE(classes);
+    std::vector<std::uint64_t> keys_a, keys_b;
+    Perceptron a = trained(classes, keys_a, 1);
+    Perceptron b = trained(classes, keys_b, 2);
+    // Every key of either model; a key only one of them knows counts half.
+    std::vector<std::uint64_t> keys = keys_a;
+    keys.insert(keys.end(), keys_b.begin(), keys_b.end());
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const Perceptron* models[] = {&a, &b};
+    WeightTable table = WeightTable::build(models, keys, 0.0f);
+    float step =
+        classes <= 3 ? std::max(largest_weight(a, keys), largest_weight(b, keys)) / 32767.0f : 0.0f;
+    for (std::size_t k = 0; k < keys.size(); k += 7) {
+      auto from_a = scores_of(a, {keys[k]}, classes);
+      auto from_b = scores_of(b, {keys[k]}, classes);
+      auto got = scores_of(table, {keys[k]}, classes);
+      for (int c = 0; c < classes; ++c)
+        EXPECT_NEAR(got[c], (from_a[c] + from_b[c]) / 2, 1e-5f + step) << "key " << k;
+    }
+  }
+  std::vector<std::uint64_t> keys;
+  Perceptron three = trained(3, keys), four = trained(4, keys);
+  const Perceptron* mixed[] = {&three, &four};
+  EXPECT_THROW(WeightTable::build(mixed, keys, 0.0f), std::invalid_argument);
+  EXPECT_THROW(WeightTable::build(std::span<const Perceptron* const>{}, keys, 0.0f),
+               std::invalid_argument);
 }
 
 TEST(WeightTable, SurvivesTheModelFileAndRejectsDamage) {
