@@ -1,15 +1,12 @@
 // The built `quantivo` binary as the browser runs it: frames on standard input
 // and output, exit status, and the error stream.
 
-#include <fcntl.h>
+#include "support/host_process.h"
+
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -19,107 +16,14 @@
 
 namespace {
 
-std::string frame(const std::string& content) {
-  const auto length = static_cast<std::uint32_t>(content.size());
-  return std::string(reinterpret_cast<const char*>(&length), 4) + content;
-}
-
-std::string header(std::uint32_t length) {
-  return std::string(reinterpret_cast<const char*>(&length), 4);
-}
+using quantivo::testing::frame;
+using quantivo::testing::frame_header;
+using quantivo::testing::HostProcess;
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A running host with pipes on its standard input and output; its error
-// stream goes to a file.
-class HostProcess {
- public:
-  explicit HostProcess(const std::filesystem::path& errors) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
-    const std::string binary = (quantivo::testing::binary_dir() / "quantivo").string();
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(in[0], 0);
-      dup2(out[1], 1);
-      const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      close(in[1]);
-      close(out[0]);
-      // Browsers pass the caller's origin (Chrome) or a manifest path and an
-      // extension id (Firefox); the host ignores them.
-      execl(binary.c_str(), "quantivo", "chrome-extension://abcdefgh/", "--parent-window=0",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    to_host_ = in[1];
-    from_host_ = out[0];
-  }
-  ~HostProcess() {
-    close_input();
-    if (from_host_ >= 0) close(from_host_);
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-  }
-
-  void write(const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(to_host_, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) throw std::runtime_error("write to host failed");
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  void close_input() {
-    if (to_host_ >= 0) close(to_host_);
-    to_host_ = -1;
-  }
-
-  // Exactly `count` bytes of the host's output; fewer when it ends the output
-  // or sends nothing for a minute (an unflushed answer never comes).
-  std::string read(std::size_t count) {
-    std::string data;
-    char buffer[4096];
-    while (data.size() < count) {
-      pollfd ready{from_host_, POLLIN, 0};
-      if (poll(&ready, 1, 60000) <= 0) break;
-      const ssize_t n = ::read(from_host_, buffer, std::min(sizeof buffer, count - data.size()));
-      if (n <= 0) break;
-      data.append(buffer, static_cast<std::size_t>(n));
-    }
-    return data;
-  }
-  std::string read_frame() {
-    const std::string head = read(4);
-    if (head.size() < 4) return head;
-    std::uint32_t length = 0;
-    std::memcpy(&length, head.data(), 4);
-    return head + read(length);
-  }
-  std::string read_rest() { return read(SIZE_MAX); }
-  // The browser stops reading: the host's next write fails.
-  void close_output() {
-    close(from_host_);
-    from_host_ = -1;
-  }
-
-  // The exit status, or -1 when a signal ended the process.
-  int wait() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int to_host_ = -1;
-  int from_host_ = -1;
-};
 
 class HostProcessTest : public ::testing::Test {
  protected:
@@ -152,7 +56,7 @@ class HostProcessTest : public ::testing::Test {
     host.close_input();
     Run result;
     result.out = host.read_rest();
-    result.status = host.wait();
+    result.status = host.wait().status;
     result.err = read_file(errors_);
     return result;
   }
@@ -171,7 +75,7 @@ TEST_F(HostProcessTest, AnswersFramesOneByOneAndEndsWithItsInput) {
   EXPECT_EQ(host.read_frame(), frame(R"({"result": [], "tab_id": "7"})"));
   host.close_input();
   EXPECT_EQ(host.read_rest(), "");
-  EXPECT_EQ(host.wait(), 0);
+  EXPECT_EQ(host.wait().status, 0);
   const std::string err = read_file(errors_);
   EXPECT_NE(err.find(" DEBUG received message from tab '7'\n"), std::string::npos) << err;
   EXPECT_EQ(err.find("Unhandled exception"), std::string::npos) << err;
@@ -191,8 +95,8 @@ TEST_F(HostProcessTest, FailuresEndTheHostWithoutAnswer) {
     std::string input;
   } cases[] = {
       {"three header bytes", std::string("\x05\x00\x00", 3)},
-      {"truncated body", header(40) + R"({"tab_id": 1})"},
-      {"4 GiB announced", header(0xffffffffu) + R"({"tab_id": 1, "article_content": ""})"},
+      {"truncated body", frame_header(40) + R"({"tab_id": 1})"},
+      {"4 GiB announced", frame_header(0xffffffffu) + R"({"tab_id": 1, "article_content": ""})"},
       {"invalid UTF-8", frame("{\"tab_id\": 1, \"article_content\": \"\xc3\"}")},
       {"invalid JSON", frame(R"({"tab_id": 1, "article_content": )")},
       {"not an object", frame(R"([1, 2])")},
@@ -214,7 +118,7 @@ TEST_F(HostProcessTest, ClosedOutputEndsTheHostWithStatusOne) {
   host.close_output();
   host.write(frame(R"({"tab_id": 1, "article_content": "Text."})"));
   host.close_input();
-  EXPECT_EQ(host.wait(), 1) << "not a signal: the failed write goes through the main loop";
+  EXPECT_EQ(host.wait().status, 1) << "not a signal: the failed write goes through the main loop";
   EXPECT_NE(read_file(errors_).find(" CRITICAL Unhandled exception: "), std::string::npos);
 }
 
@@ -246,7 +150,7 @@ TEST_F(HostProcessTest, RealArticlesAreAnswered) {
     ++sent;
   }
   host.close_input();
-  EXPECT_EQ(host.wait(), 0) << read_file(errors_);
+  EXPECT_EQ(host.wait().status, 0) << read_file(errors_);
   EXPECT_EQ(sent, 5);
 }
 

@@ -66,6 +66,11 @@ void HostProcess::close_input() {
   to_host_ = -1;
 }
 
+void HostProcess::close_output() {
+  if (from_host_ >= 0) close(from_host_);
+  from_host_ = -1;
+}
+
 std::string HostProcess::read(std::size_t count, int idle_ms) {
   std::string data;
   char buffer[65536];

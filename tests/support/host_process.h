@@ -29,6 +29,8 @@ class HostProcess {
   // Throws when the host no longer reads its input.
   void write(std::string_view bytes);
   void close_input();
+  // The browser stops reading: the host's next write fails.
+  void close_output();
   // Up to `count` bytes of output; fewer when the output ends or nothing
   // arrives for `idle_ms` (an unflushed answer never comes).
   std::string read(std::size_t count, int idle_ms = 60000);
