@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdlib>
 #include <future>
 #include <map>
 #include <random>
@@ -254,17 +253,19 @@ WeightTable averaged_table(const std::vector<TrainedWeights>& runs,
                            Perceptron TrainedWeights::*model,
                            std::unordered_set<std::uint64_t> TrainedWeights::*keys,
                            float prune_below) {
+  // The first run's keys in its own order, then the others' new keys sorted.
+  const auto& first = runs.front().*keys;
+  std::vector<std::uint64_t> more;
   std::vector<const Perceptron*> models;
-  std::vector<std::uint64_t> all((runs.front().*keys).begin(), (runs.front().*keys).end());
   for (const TrainedWeights& run : runs) {
     models.push_back(&(run.*model));
-    if (&run == &runs.front()) continue;
     for (std::uint64_t key : run.*keys)
-      if (!(runs.front().*keys).contains(key)) all.push_back(key);
+      if (!first.contains(key)) more.push_back(key);
   }
-  std::sort(all.begin() + static_cast<long>((runs.front().*keys).size()), all.end());
-  all.erase(std::unique(all.begin() + static_cast<long>((runs.front().*keys).size()), all.end()),
-            all.end());
+  std::sort(more.begin(), more.end());
+  more.erase(std::unique(more.begin(), more.end()), more.end());
+  std::vector<std::uint64_t> all(first.begin(), first.end());
+  all.insert(all.end(), more.begin(), more.end());
   return WeightTable::build(models, all, prune_below);
 }
 

@@ -115,9 +115,9 @@ void train_parser(const std::vector<TreebankSentence>& sentences,
   };
   german::DepParser parser = german::DepParser::train(sentences, options);
   parser.save(settings.out / "parser.bin");
-  std::printf("parser: %d runs averaged, %zu labels, %zu move and %zu label features (%.0f s)\n",
-              options.runs, parser.labels().size(), parser.move_feature_count(),
-              parser.label_feature_count(), seconds_since(start));
+  std::printf("parser (%d training run%s): %zu labels, %zu move and %zu label features (%.0f s)\n",
+              options.runs, options.runs == 1 ? "" : "s averaged", parser.labels().size(),
+              parser.move_feature_count(), parser.label_feature_count(), seconds_since(start));
 }
 
 void run(const Settings& settings) {
