@@ -44,7 +44,7 @@ std::string class_name_of(std::string_view tag) {
     std::string name = "VER";
     std::string_view form = second;
     if (second == "AUX" || second == "MOD") {
-      name += ":" + std::string(second);
+      name.append(":").append(second);
       form = f.size() > 2 ? f[2] : "";
     }
     if (form == "1" || form == "2" || form == "3") return name + ":FIN";
@@ -54,7 +54,7 @@ std::string class_name_of(std::string_view tag) {
   if (head == "PRO") {
     std::string name = "PRO:" + std::string(second);
     if (second != "PER" && second != "REF" && (last == "BEG" || last == "STV"))
-      name += ":" + std::string(last);
+      name.append(":").append(last);
     return name;
   }
   if (head == "ADV") {
