@@ -121,6 +121,11 @@ void relabel_features(const ParserInput& input, const FinishedTree& tree, int wo
   add(parsed, h.tag, dir);
   add(parsed, siblings);
   add(parsed, h.lemma);
+
+  if (!input.supertags) return;
+  add(d.supertag, parsed);
+  add(d.supertag, dir);
+  add(d.supertag, siblings);
 }
 
 void learn_relabeling(Perceptron& model, const TrainingTree& tree, const ParseState& parsed,

@@ -20,7 +20,10 @@
 namespace german {
 namespace {
 
+// Parsers that read a supertagger's guesses have features of their own, and
+// their file a version of its own, so that plain parsers' files stay as they were.
 constexpr std::uint32_t kFeatureVersion = 5;
+constexpr std::uint32_t kSupertagFeatureVersion = 6;
 
 // A sentence the trainer can use: one root labelled "ROOT", heads inside, no cycle.
 bool well_formed(const TreebankSentence& s) {
@@ -133,7 +136,7 @@ std::vector<TrainingTree> training_trees(const std::vector<const TreebankSentenc
                                          const std::vector<std::vector<int>>& heads,
                                          const std::vector<std::vector<std::string>>& labels,
                                          const std::map<std::string, int>& label_ids,
-                                         const Lexicon* lexicon) {
+                                         const Lexicon* lexicon, bool supertags) {
   std::vector<TrainingTree> trees;
   trees.reserve(used.size());
   for (std::size_t i = 0; i < used.size(); ++i) {
@@ -141,7 +144,8 @@ std::vector<TrainingTree> training_trees(const std::vector<const TreebankSentenc
     TrainingTree tree;
     tree.input = prepare_parser_input(
         s.words, s.tags, s.lemmas,
-        lexicon ? sentence_morphology(*lexicon, s.words) : std::vector<Morphology>{});
+        lexicon ? sentence_morphology(*lexicon, s.words) : std::vector<Morphology>{},
+        supertags ? s.supertags : std::vector<std::string>{});
     int n = static_cast<int>(s.words.size());
     for (int w = 0; w < n; ++w) {
       tree.heads.push_back(heads[i][w] < 0 ? n : heads[i][w]);
@@ -162,17 +166,18 @@ struct TrainedWeights {
 // One greedy pass over a sentence with the dynamic oracle: every move and
 // label is learnt where the model's choice differs from the cheapest one, and
 // from `explore` on the parse follows most of the model's own mistakes.
-// Returns the moves seen and those predicted right.
+// Returns the moves seen and those predicted right; `state` ends as the tree the pass built.
 std::pair<long long, long long> learn_greedily(const TrainingTree& tree,
                                                const ParserTraining& options, bool explore,
-                                               std::mt19937_64& random, TrainedWeights& out) {
+                                               std::mt19937_64& random, TrainedWeights& out,
+                                               ParseState& state) {
   std::uniform_real_distribution<double> coin(0.0, 1.0);
   std::vector<std::uint64_t> features;
   std::vector<float> label_scores(out.arc_labels.classes());
   Perceptron& moves = out.moves;
   Perceptron& arc_labels = out.arc_labels;
   long long seen = 0, right = 0;
-  ParseState state(static_cast<int>(tree.heads.size()));
+  state.reset(static_cast<int>(tree.heads.size()));
   while (!state.terminal()) {
     move_features(tree.input, state, features);
     std::array<float, kMoveCount> scores{};
@@ -233,10 +238,14 @@ TrainedWeights train_weights(const std::vector<TrainingTree>& trees, const Parse
     }
     bool explore = epoch >= options.explore_from;
     long long seen = 0, right = 0;
+    ParseState parsed(0);
     for (std::size_t index : order) {
-      auto [moves_seen, moves_right] = learn_greedily(trees[index], options, explore, random, out);
+      auto [moves_seen, moves_right] =
+          learn_greedily(trees[index], options, explore, random, out, parsed);
       seen += moves_seen;
       right += moves_right;
+      // Before exploring, the pass builds the gold tree, which has nothing to relabel.
+      if (explore) learn_relabeling(out.relabeler, trees[index], parsed, relabel, out.relabel_keys);
     }
     if (report && options.progress)
       options.progress(epoch, seen ? double(right) / double(seen) : 0.0);
@@ -279,6 +288,8 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   std::map<std::string, int> counts;
   for (const auto& s : sentences) {
     if (!well_formed(s)) continue;
+    if (options.supertagger && s.supertags.size() != s.words.size())
+      throw std::invalid_argument("parser training: a sentence without supertags");
     used.push_back(&s);
     heads.push_back(s.heads);
     labels.push_back(s.labels);
@@ -296,6 +307,7 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
 
   DepParser parser;
   parser.lexicon_ = options.lexicon;
+  parser.supertagger_ = options.supertagger;
   parser.labels_ = order_labels(counts);
   std::map<std::string, int> label_ids;
   for (std::size_t i = 0; i < parser.labels_.size(); ++i)
@@ -304,8 +316,8 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   // A wider beam when parsing than in training finds a few more of the trees the weights prefer.
   parser.beam_ = options.parse_beam > 0 ? options.parse_beam : std::max(options.beam, 1);
 
-  std::vector<TrainingTree> trees =
-      training_trees(used, heads, labels, label_ids, options.lexicon.get());
+  std::vector<TrainingTree> trees = training_trees(
+      used, heads, labels, label_ids, options.lexicon.get(), options.supertagger != nullptr);
 
   // Each run on its own thread; only the first reports progress.
   int label_count = static_cast<int>(parser.labels_.size());
@@ -328,19 +340,21 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
 
 void DepParser::save(const std::filesystem::path& file) const {
   ModelWriter out(file, "parser");
-  out.u32(kFeatureVersion);
+  out.u32(supertagger_ ? kSupertagFeatureVersion : kFeatureVersion);
   out.u32(static_cast<std::uint32_t>(beam_));
   out.strings(labels_);
   moves_.save(out);
   arc_labels_.save(out);
   relabeler_.save(out);
   out.finish();
+  if (supertagger_) supertagger_->save(file.parent_path() / "supertagger.bin");
 }
 
 DepParser DepParser::load(const std::filesystem::path& file,
                           std::shared_ptr<const Lexicon> lexicon) {
   ModelReader in(file, "parser");
-  if (in.u32() != kFeatureVersion)
+  std::uint32_t version = in.u32();
+  if (version != kFeatureVersion && version != kSupertagFeatureVersion)
     throw std::runtime_error("model file " + file.string() +
                              ": parser features of another version");
   DepParser parser;
@@ -360,6 +374,13 @@ DepParser DepParser::load(const std::filesystem::path& file,
       parser.relabeler_.classes() != static_cast<int>(parser.labels_.size()) || !in.at_end())
     throw std::runtime_error("model file " + file.string() + ": damaged parser model");
   parser.relabel_ = plain_labels(parser.labels_);
+  if (version == kSupertagFeatureVersion) {
+    if (!parser.lexicon_)
+      throw std::runtime_error("model file " + file.string() +
+                               ": its supertagger needs the dictionary");
+    parser.supertagger_ = std::make_shared<const Tagger>(
+        Tagger::load(file.parent_path() / "supertagger.bin", parser.lexicon_));
+  }
   return parser;
 }
 
@@ -369,7 +390,8 @@ DependencyParse DepParser::parse(const std::vector<std::string>& words,
   int n = static_cast<int>(words.size());
   ParserInput input = prepare_parser_input(
       words, tags, lemmas,
-      lexicon_ ? sentence_morphology(*lexicon_, words) : std::vector<Morphology>{});
+      lexicon_ ? sentence_morphology(*lexicon_, words) : std::vector<Morphology>{},
+      supertagger_ ? supertagger_->tag(words) : std::vector<std::string>{});
   ParseState state(n);
   if (beam_ > 1) state = beam_parse(input, n, moves_, arc_labels_, beam_);
   std::vector<std::uint64_t> features;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "german/lexicon.h"
+#include "german/tagger.h"
 #include "german/transition_system.h"
 #include "german/treebank.h"
 #include "german/weight_table.h"
@@ -40,6 +41,10 @@ struct ParserTraining {
   int runs = 1;
   // Case, number and person of the words; parsing must use the same dictionary (or none).
   std::shared_ptr<const Lexicon> lexicon;
+  // Guesses each word's label and the side of its head before parsing
+  // (supertags.h); the training sentences then carry `supertags` from taggers
+  // that did not see them. Saved beside the parser as "supertagger.bin".
+  std::shared_ptr<const Tagger> supertagger;
   // Called after each epoch with its number and the share of moves predicted right
   // (with a beam: the share of sentences parsed entirely right).
   std::function<void(int epoch, double move_accuracy)> progress;
@@ -60,9 +65,11 @@ class DepParser {
   void save(const std::filesystem::path& file) const;
   // Throws std::runtime_error naming the file when it is missing or damaged.
   // The dictionary should be the one the parser was trained with (nullptr: none).
+  // A parser with a supertagger reads "supertagger.bin" from the file's folder.
   static DepParser load(const std::filesystem::path& file, std::shared_ptr<const Lexicon> lexicon);
 
   // One tree over the words: exactly one root labelled "ROOT", every head inside the sentence.
+  // Not for two threads at once when the parser has a supertagger (its word cache).
   DependencyParse parse(const std::vector<std::string>& words, const std::vector<std::string>& tags,
                         const std::vector<std::string>& lemmas) const;
 
@@ -74,6 +81,7 @@ class DepParser {
  private:
   int beam_ = 1;
   std::shared_ptr<const Lexicon> lexicon_;
+  std::shared_ptr<const Tagger> supertagger_;
   std::vector<std::string> labels_;  // label classes; "ROOT" first
   WeightTable moves_;
   WeightTable arc_labels_;

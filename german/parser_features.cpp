@@ -194,7 +194,7 @@ std::uint64_t pack(Values... values) {
 }
 
 const ParserToken& token_at(const ParserInput& input, int at) {
-  static const ParserToken none{kNone, kNone, kNone, kNone, kNone, kNone, 0};
+  static const ParserToken none{kNone, kNone, kNone, kNone, kNone, kNone, 0, kNone};
   return at >= 0 ? input.tokens[at] : none;
 }
 
@@ -220,9 +220,10 @@ std::uint64_t children_key(const ParseState& state, int word) {
               state.child_labels(word));
 }
 
-// The number of templates of each kind, counted on a one-word sentence.
+// The number of templates of each kind, counted on a one-word sentence with
+// every input the templates may read.
 std::pair<std::uint32_t, std::uint32_t> template_counts() {
-  ParserInput input = prepare_parser_input({"a"}, {"NN"}, {"a"}, {});
+  ParserInput input = prepare_parser_input({"a"}, {"NN"}, {"a"}, {}, {"x"});
   ParseState state(1);
   state.apply(Move::shift, -1);
   std::vector<std::uint64_t> keys;
@@ -295,7 +296,8 @@ bool has_rest_templates(bool labels) {
 ParserInput prepare_parser_input(const std::vector<std::string>& words,
                                  const std::vector<std::string>& tags,
                                  const std::vector<std::string>& lemmas,
-                                 const std::vector<Morphology>& morphology) {
+                                 const std::vector<Morphology>& morphology,
+                                 const std::vector<std::string>& supertags) {
   ParserInput input;
   std::size_t n = words.size();
   input.tokens.reserve(n + 1);
@@ -314,12 +316,14 @@ ParserInput prepare_parser_input(const std::vector<std::string>& words,
     token.lemma = i < lemmas.size() && !lemmas[i].empty() ? feature_key(4, lemmas[i]) : token.form;
     token.coarse = coarse_tag(tag);
     token.morphology = i < morphology.size() ? morphology[i] : 0;
+    token.supertag = i < supertags.size() ? feature_key(5, supertags[i]) : kNone;
     input.tokens.push_back(token);
     input.commas[i + 1] = input.commas[i] + (tag == "$,");
     input.verbs[i + 1] = input.verbs[i] + (!tag.empty() && tag[0] == 'V' && tag.ends_with("FIN"));
     input.conjunctions[i + 1] = input.conjunctions[i] + (tag == "KON");
   }
-  input.tokens.push_back(ParserToken{kRoot, kRoot, kRoot, kRoot, kRoot, kRoot, 0});
+  input.tokens.push_back(ParserToken{kRoot, kRoot, kRoot, kRoot, kRoot, kRoot, 0, kRoot});
+  input.supertags = !supertags.empty();
   input.commas[n + 1] = input.commas[n];
   input.verbs[n + 1] = input.verbs[n];
   input.conjunctions[n + 1] = input.conjunctions[n];
@@ -546,6 +550,27 @@ void move_templates(const ParserInput& input, const ParseState& state, Keys& key
   keys.add(b0_case, b0.tag, s0_case, s0.tag);
   keys.add(s0_case, number_fit(input, s0i, b0i), b0.tag);
   keys.add(s0_case, number_fit(input, s0i, s1i), s1.tag);
+
+  // The supertagger's guesses: which words look like dependents of which side.
+  if (!input.supertags) return;
+  keys.add(s0.supertag);
+  keys.add(s1.supertag);
+  keys.add(b0.supertag);
+  keys.add(b1.supertag);
+  keys.add(b2.supertag);
+  keys.add(s0.supertag, b0.supertag);
+  keys.add(s1.supertag, s0.supertag);
+  keys.add(s0.supertag, b0.tag);
+  keys.add(s0.tag, b0.supertag);
+  keys.add(s1.supertag, s0.tag);
+  keys.add(s1.tag, s0.supertag);
+  keys.add(s0.supertag, b0.supertag, d_s0b0);
+  keys.add(s1.supertag, s0.supertag, d_s1s0);
+  keys.add(b0.supertag, b1.supertag);
+  keys.add(s0.supertag, b0.supertag, b1.supertag);
+  keys.add(s0.supertag, s0_labels);
+  keys.add(b0.supertag, b0_labels);
+  keys.add(s0.supertag, s0_left, s0_right);
 }
 
 void label_templates(const ParserInput& input, const ParseState& state, int head, int dependent,
@@ -620,6 +645,14 @@ void label_templates(const ParserInput& input, const ParseState& state, int head
   keys.add(d_case, fit, h.coarse);
   keys.add(d_case, fit, h_labels);
   keys.add(cases(h.morphology), d_case, h.tag);
+
+  if (!input.supertags) return;
+  keys.add(d.supertag);
+  keys.add(d.supertag, dir);
+  keys.add(d.supertag, d.tag, h.tag);
+  keys.add(d.supertag, h.supertag);
+  keys.add(d.supertag, h_labels);
+  keys.add(d.supertag, d_case);
 }
 
 }  // namespace german

@@ -21,21 +21,25 @@ struct ParserToken {
   std::uint64_t suffix = 0;  // last three characters, lower-cased
   std::uint64_t shape = 0;   // capitalisation, digits, length class
   std::uint64_t lemma = 0;
-  std::uint64_t coarse = 0;   // first letter of the tag, with punctuation kept apart
-  Morphology morphology = 0;  // case, number, person from the dictionary
+  std::uint64_t coarse = 0;    // first letter of the tag, with punctuation kept apart
+  Morphology morphology = 0;   // case, number, person from the dictionary
+  std::uint64_t supertag = 0;  // guessed label and side of the head (supertags.h)
 };
 
 struct ParserInput {
   std::vector<ParserToken> tokens;  // the words, then the root
+  bool supertags = false;           // the tokens carry a supertagger's guesses
   // Running counts before each position, for "what lies between" features.
   std::vector<int> commas, verbs, conjunctions;
 };
 
 // `morphology` may be empty (no dictionary): every word then counts as unknown.
+// `supertags` may be empty (a parser without supertagger).
 ParserInput prepare_parser_input(const std::vector<std::string>& words,
                                  const std::vector<std::string>& tags,
                                  const std::vector<std::string>& lemmas,
-                                 const std::vector<Morphology>& morphology);
+                                 const std::vector<Morphology>& morphology,
+                                 const std::vector<std::string>& supertags = {});
 
 // The parts of a decision's templates, by what their keys read of the parse
 // state. A beam parse sums each part's weights apart and keeps the sum by the

@@ -14,6 +14,8 @@
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
 #include "german/lexicon.h"
+#include "german/silver_trees.h"
+#include "german/supertags.h"
 #include "german/tagger.h"
 #include "german/treebank.h"
 
@@ -33,6 +35,12 @@ struct Settings {
   std::uint64_t seed = 1;
   int folds = 5;
   german::ParserTraining parser;
+  bool supertags = false;  // the parser reads a supertagger's guesses
+  // A beam parser trained first parses the silver articles, whose trees the
+  // shipped parser then learns from besides the treebanks'; beam 0: none.
+  int teacher_beam = 0;
+  int teacher_parse_beam = 0;
+  fs::path silver_text;  // JSON lines with "text"; empty: the news sample
   bool wants(const char* component) const { return only.empty() || only == component; }
 };
 
@@ -86,6 +94,11 @@ std::vector<TreebankSentence> with_predicted_tags(const german::Corpus& corpus,
         tagged[i].tags = tagger.tag(tagged[i].words);
         tagged[i].lemmas = lemmatizer.lemmatize(tagged[i].words, tagged[i].tags);
       }
+      if (!settings.supertags) return;
+      auto supertagger =
+          german::train_supertagger(rest, corpus.dev, lexicon, tagger_options(settings, true));
+      for (std::size_t i = fold; i < tagged.size(); i += folds)
+        tagged[i].supertags = supertagger.tag(tagged[i].words);
     });
   }
   for (auto& worker : workers) worker.join();
@@ -98,22 +111,74 @@ std::vector<TreebankSentence> with_predicted_tags(const german::Corpus& corpus,
   }
   std::printf("parser input: %zu sentences, %d-fold tags, %.2f %% right (%.0f s)\n", tagged.size(),
               folds, words ? 100.0 * right / words : 0.0, seconds_since(start));
+  if (settings.supertags) {
+    long long super_right = 0;
+    for (std::size_t i = 0; i < tagged.size(); ++i) {
+      auto gold_supertags = german::tree_supertags(gold[i]);
+      for (std::size_t w = 0; w < gold_supertags.size(); ++w)
+        super_right += tagged[i].supertags[w] == gold_supertags[w];
+    }
+    std::printf("parser input: %d-fold supertags, %.2f %% right\n", folds,
+                words ? 100.0 * super_right / words : 0.0);
+  }
   return tagged;
 }
 
-void train_parser(const std::vector<TreebankSentence>& sentences,
-                  std::shared_ptr<const german::Lexicon> lexicon, const Settings& settings) {
+void report_epochs(german::ParserTraining& options, const char* name, Clock::time_point start) {
+  options.progress = [name, start, epochs = options.epochs, beam = options.beam,
+                      runs = options.runs](int epoch, double accuracy) {
+    std::printf("%s epoch %d/%d: %.2f %% of %s right%s (%.0f s)\n", name, epoch, epochs,
+                100.0 * accuracy, beam > 1 ? "sentences" : "moves",
+                runs > 1 ? " in the first run" : "", seconds_since(start));
+    std::fflush(stdout);
+  };
+}
+
+// The teacher's trees of the silver articles, tagged by the shipped tagger.
+std::vector<TreebankSentence> silver_sentences(const std::vector<TreebankSentence>& sentences,
+                                               std::shared_ptr<const german::Lexicon> lexicon,
+                                               const german::Lemmatizer& lemmatizer,
+                                               const german::ParserTraining& student,
+                                               const Settings& settings) {
+  auto start = Clock::now();
+  german::ParserTraining options = student;
+  options.beam = settings.teacher_beam;
+  options.parse_beam = settings.teacher_parse_beam;
+  report_epochs(options, "teacher", start);
+  german::DepParser teacher = german::DepParser::train(sentences, options);
+  auto tagger = german::Tagger::load(settings.out / "tagger.bin", lexicon);
+  fs::path text = settings.silver_text.empty() ? settings.data / "news" / "articles.jsonl"
+                                               : settings.silver_text;
+  auto silver = german::silver_trees(german::read_article_texts(text),
+                                     {tagger, lemmatizer, teacher, student.supertagger.get()});
+  long long words = 0;
+  for (const auto& s : silver) words += static_cast<long long>(s.words.size());
+  std::printf("silver: %zu sentences, %lld words parsed by the teacher (%.0f s)\n", silver.size(),
+              words, seconds_since(start));
+  return silver;
+}
+
+void train_parser(const german::Corpus& corpus, const std::vector<TreebankSentence>& sentences,
+                  std::shared_ptr<const german::Lexicon> lexicon,
+                  const german::Lemmatizer& lemmatizer, const Settings& settings) {
   auto start = Clock::now();
   german::ParserTraining options = settings.parser;
   options.seed = settings.seed;
-  options.lexicon = std::move(lexicon);
-  options.progress = [&](int epoch, double accuracy) {
-    std::printf("parser epoch %d/%d: %.2f %% of %s right%s (%.0f s)\n", epoch, options.epochs,
-                100.0 * accuracy, options.beam > 1 ? "sentences" : "moves",
-                options.runs > 1 ? " in the first run" : "", seconds_since(start));
-    std::fflush(stdout);
-  };
-  german::DepParser parser = german::DepParser::train(sentences, options);
+  options.lexicon = lexicon;
+  if (settings.supertags) {
+    options.supertagger = std::make_shared<const german::Tagger>(german::train_supertagger(
+        corpus.train, corpus.dev, lexicon, tagger_options(settings, true)));
+    std::printf("supertagger: %zu supertags (%.0f s)\n", options.supertagger->tag_names().size(),
+                seconds_since(start));
+  }
+  std::vector<TreebankSentence> training = sentences;
+  if (settings.teacher_beam > 0) {
+    auto silver = silver_sentences(sentences, lexicon, lemmatizer, options, settings);
+    training.insert(training.end(), std::make_move_iterator(silver.begin()),
+                    std::make_move_iterator(silver.end()));
+  }
+  report_epochs(options, "parser", start);
+  german::DepParser parser = german::DepParser::train(training, options);
   parser.save(settings.out / "parser.bin");
   std::printf("parser (%d training run%s): %zu labels, %zu move and %zu label features (%.0f s)\n",
               options.runs, options.runs == 1 ? "" : "s averaged", parser.labels().size(),
@@ -150,7 +215,8 @@ void run(const Settings& settings) {
     lemmatizer = german::Lemmatizer::load(lemmatizer_file, lexicon);
   }
   if (settings.wants("parser"))
-    train_parser(with_predicted_tags(corpus, lexicon, *lemmatizer, settings), lexicon, settings);
+    train_parser(corpus, with_predicted_tags(corpus, lexicon, *lemmatizer, settings), lexicon,
+                 *lemmatizer, settings);
   std::printf("done in %.0f s\n", seconds_since(start));
 }
 
@@ -184,6 +250,17 @@ int main(int argc, char** argv) {
   app.add_option("--parser-runs", settings.parser.runs,
                  "parser training runs with successive seeds, whose weights are averaged")
       ->check(CLI::Range(1, 8));
+  app.add_flag("--parser-supertags", settings.supertags,
+               "the parser reads the guesses of a supertagger trained with it");
+  app.add_option("--teacher-beam", settings.teacher_beam,
+                 "beam of the parser that makes the silver trees (0: no silver trees)")
+      ->check(CLI::Range(0, 64));
+  app.add_option("--teacher-parse-beam", settings.teacher_parse_beam,
+                 "hypotheses the teacher keeps when parsing (0: as in training)")
+      ->check(CLI::Range(0, 64));
+  app.add_option("--silver-text", settings.silver_text,
+                 "articles for silver trees, JSON lines with \"text\" (default: the news sample)")
+      ->check(CLI::ExistingFile);
   app.add_option("--parser-explore-from", settings.parser.explore_from,
                  "first epoch that follows the parser's own errors");
   app.add_option("--parser-explore-rate", settings.parser.explore_rate,

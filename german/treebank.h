@@ -19,6 +19,8 @@ struct TreebankSentence {
   std::vector<int> heads;           // 0-based position in the sentence; -1 at the root
   std::vector<std::string> labels;  // lower-case TIGER labels, "ROOT", "punct"
   std::vector<bool> space_after;    // false where no blank follows the word in the raw text
+  // A supertagger's guesses (see supertags.h) where the parser trains on them; else empty.
+  std::vector<std::string> supertags;
 };
 
 struct Corpus {

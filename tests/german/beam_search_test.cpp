@@ -26,9 +26,15 @@ std::vector<ParserInput> sample_inputs() {
        "VVFIN", "KON", "ART", "NN", "VVFIN", "$."},
       {"ART", "NN", "VVFIN", "$."},
   };
+  // A supertagger's guesses for some sentences, so that those templates are scored too.
+  std::vector<std::vector<std::string>> supertags = {
+      {"nk>", "sb>", "ROOT", "mo<", "nk>", "nk<", "punct<"},
+      {},
+      {"nk>", "oa>", "ROOT", "punct<"},
+  };
   std::vector<ParserInput> inputs;
   for (std::size_t s = 0; s < words.size(); ++s)
-    inputs.push_back(prepare_parser_input(words[s], tags[s], words[s], {}));
+    inputs.push_back(prepare_parser_input(words[s], tags[s], words[s], {}, supertags[s]));
   return inputs;
 }
 
