@@ -37,7 +37,7 @@ struct Settings {
   german::ParserTraining parser;
   bool supertags = false;  // the parser reads a supertagger's guesses
   // A beam parser trained first parses the silver articles, whose trees the
-  // shipped parser then learns from besides the treebanks'; beam 0: none.
+  // parser then learns from besides the treebanks'; beam 0: none.
   int teacher_beam = 0;
   int teacher_parse_beam = 0;
   fs::path silver_text;  // JSON lines with "text"; empty: the news sample
@@ -141,16 +141,18 @@ std::vector<TreebankSentence> silver_sentences(const std::vector<TreebankSentenc
                                                const german::ParserTraining& student,
                                                const Settings& settings) {
   auto start = Clock::now();
+  // What the teacher will parse is read first, so that a bad file stops training at once.
+  fs::path text = settings.silver_text.empty() ? settings.data / "news" / "articles.jsonl"
+                                               : settings.silver_text;
+  auto texts = german::read_article_texts(text);
+  auto tagger = german::Tagger::load(settings.out / "tagger.bin", lexicon);
   german::ParserTraining options = student;
   options.beam = settings.teacher_beam;
   options.parse_beam = settings.teacher_parse_beam;
   report_epochs(options, "teacher", start);
   german::DepParser teacher = german::DepParser::train(sentences, options);
-  auto tagger = german::Tagger::load(settings.out / "tagger.bin", lexicon);
-  fs::path text = settings.silver_text.empty() ? settings.data / "news" / "articles.jsonl"
-                                               : settings.silver_text;
-  auto silver = german::silver_trees(german::read_article_texts(text),
-                                     {tagger, lemmatizer, teacher, student.supertagger.get()});
+  auto silver =
+      german::silver_trees(texts, {tagger, lemmatizer, teacher, student.supertagger.get()});
   long long words = 0;
   for (const auto& s : silver) words += static_cast<long long>(s.words.size());
   std::printf("silver: %zu sentences, %lld words parsed by the teacher (%.0f s)\n", silver.size(),
