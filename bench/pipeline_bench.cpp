@@ -7,13 +7,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "german/article_texts.h"
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
 #include "german/lexicon.h"
@@ -66,20 +66,11 @@ const Models& models() {
   return loaded;
 }
 
-std::vector<std::string> read_articles() {
-  std::ifstream in(std::string(QUANTIVO_BENCH_DATA) + "/news/articles.jsonl");
-  if (!in) throw std::runtime_error("news sample not found under " QUANTIVO_BENCH_DATA);
-  std::vector<std::string> articles;
-  for (std::string line; std::getline(in, line);) {
-    articles.push_back(nlohmann::json::parse(line).at("text").get<std::string>());
-  }
-  return articles;
-}
-
 const Corpus& corpus() {
   static const Corpus built = [] {
     Corpus c;
-    c.articles = read_articles();
+    c.articles =
+        german::read_article_texts(std::string(QUANTIVO_BENCH_DATA) + "/news/articles.jsonl");
     for (const auto& text : c.articles) {
       const auto spans = german::tokenize(text);
       c.tokens += spans.size();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "german/analyzer.h"
+#include "german/article_texts.h"
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
 #include "german/lexicon.h"
@@ -119,11 +120,7 @@ json gold_tag_figures(const fs::path& model, const german::Corpus& corpus) {
 
 // Tokenise, split, tag, lemmatise and parse every news article.
 json pipeline_speed(const german::Analyzer& analyzer, const fs::path& data) {
-  std::ifstream in(data / "news" / "articles.jsonl");
-  if (!in) throw std::runtime_error("cannot read news/articles.jsonl in " + data.string());
-  std::vector<std::string> texts;
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) texts.push_back(json::parse(line).at("text").get<std::string>());
+  std::vector<std::string> texts = german::read_article_texts(data / "news" / "articles.jsonl");
   long long tokens = 0, sentences = 0;
   auto start = Clock::now();
   double cpu_start = thread_seconds();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "german/article_texts.h"
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
 #include "german/tagger.h"
@@ -24,10 +25,6 @@ struct SilverPipeline {
   const Tagger* supertagger = nullptr;  // when set, the trees carry its supertags too
   std::size_t max_words = 80;           // longer sentences (lists, tables) are left out
 };
-
-// The texts of a JSON-lines file of articles, one object with a "text" per
-// line. Throws std::runtime_error naming the file and line of a bad one.
-std::vector<std::string> read_article_texts(const std::filesystem::path& file);
 
 // The sentences of the texts as parsed trees, with source "silver" and the
 // id "article.sentence" (both counted from 1).
