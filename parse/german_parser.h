@@ -12,6 +12,10 @@
 
 #include "parse/document.h"
 
+namespace german {
+class Analyzer;
+}
+
 namespace quantivo {
 
 // A processing step works on the Document in place.
@@ -40,5 +44,11 @@ std::unique_ptr<GermanParser> load_german_parser();
 // The same parser stopping after sentence splitting: splitting text into
 // sentences reads nothing else, and this saves parsing every sentence twice.
 std::unique_ptr<GermanParser> load_segmenting_parser();
+
+// Either parser over a model the caller loaded (german::Analyzer::load), for
+// callers that choose the model folder themselves; `analyse` false stops after
+// sentence splitting. Not for two threads at once (the model's caches).
+std::unique_ptr<GermanParser> make_german_parser(std::shared_ptr<const german::Analyzer> model,
+                                                 bool analyse);
 
 }  // namespace quantivo

@@ -95,11 +95,16 @@ std::shared_ptr<const german::Analyzer> thread_model() {
 }  // namespace
 
 std::unique_ptr<GermanParser> load_german_parser() {
-  return std::make_unique<StatisticalParser>(thread_model(), true);
+  return make_german_parser(thread_model(), true);
 }
 
 std::unique_ptr<GermanParser> load_segmenting_parser() {
-  return std::make_unique<StatisticalParser>(thread_model(), false);
+  return make_german_parser(thread_model(), false);
+}
+
+std::unique_ptr<GermanParser> make_german_parser(std::shared_ptr<const german::Analyzer> model,
+                                                 bool analyse) {
+  return std::make_unique<StatisticalParser>(std::move(model), analyse);
 }
 
 }  // namespace quantivo

@@ -1,0 +1,58 @@
+#pragma once
+
+// The Python module's one way into the C++ pipeline: load a model, extract
+// an article's records, parse a text, and turn one JSON Lines article into
+// the output lines of quantivo-extract. Everything the binding needs from
+// the C++ side goes through here, so that the pipeline underneath can change
+// without touching the binding.
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quantivo::python {
+
+struct ParsedToken {
+  std::string text;
+  std::string tag;  // STTS
+  std::string lemma;
+  int head;           // position in the sentence; -1 at the root
+  std::string label;  // TIGER-style dependency label
+};
+using ParsedSentence = std::vector<ParsedToken>;
+
+class ExtractorAdapter {
+ public:
+  // An empty model_dir means the default lookup (find_model_dir). Throws
+  // std::runtime_error naming what is missing.
+  explicit ExtractorAdapter(const std::string& model_dir);
+  ~ExtractorAdapter();
+  const std::string& model_dir() const { return model_dir_; }
+
+  // The article's records in the host's answer form. `html`: the content is
+  // cut and turned into text as the host does; otherwise it is plain text cut
+  // into paragraphs at blank lines. The title, when given, comes first.
+  // Throws std::invalid_argument for text that is not valid UTF-8.
+  std::vector<nlohmann::ordered_json> extract(std::string_view content,
+                                              std::optional<std::string_view> title,
+                                              bool html) const;
+
+  // The text's sentences as the parser analyses them (no corrections).
+  std::vector<ParsedSentence> parse(std::string_view text) const;
+
+  // The output lines of one JSON Lines article, exactly as quantivo-extract
+  // writes them; nullopt for a blank line, which holds no article. Throws
+  // std::invalid_argument saying what is wrong with a bad line,
+  // std::runtime_error when the analysis fails.
+  std::optional<std::vector<std::string>> record_lines(std::string_view json_line) const;
+
+ private:
+  struct Parsers;
+  std::string model_dir_;
+  std::unique_ptr<Parsers> parsers_;
+};
+
+}  // namespace quantivo::python
