@@ -5,7 +5,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "python/extractor_adapter.h"
@@ -115,10 +117,32 @@ py::object record_lines(const ExtractorAdapter& adapter, const py::handle& line)
   return result;
 }
 
+// The pipeline's messages may quote bytes of a bad input that are not UTF-8;
+// those become U+FFFD rather than losing the whole message.
+void raise_with_message(PyObject* type, const char* what) {
+  PyObject* message =
+      PyUnicode_DecodeUTF8(what, static_cast<Py_ssize_t>(std::strlen(what)), "replace");
+  PyErr_SetObject(type, message);
+  Py_XDECREF(message);
+}
+
+void translate_exception(std::exception_ptr error) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const py::builtin_exception&) {
+    throw;  // pybind11's own, raised by the binding
+  } catch (const std::invalid_argument& failure) {
+    raise_with_message(PyExc_ValueError, failure.what());
+  } catch (const std::runtime_error& failure) {
+    raise_with_message(PyExc_RuntimeError, failure.what());
+  }
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_native, module) {
   module.doc() = "The C++ pipeline of quantivo; use it through the package quantivo.";
+  py::register_local_exception_translator(&translate_exception);
   module.attr("__version__") = QUANTIVO_VERSION;
 
   py::class_<ExtractorAdapter>(module, "Extractor",

@@ -350,4 +350,8 @@ def main(argv: Sequence[str] | None = None) -> int:
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # Through the package, so that what goes to the workers refers to
+    # quantivo.distributed, which they import, and not to this __main__.
+    from quantivo.distributed import main as package_main
+
+    sys.exit(package_main())

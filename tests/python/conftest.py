@@ -1,0 +1,77 @@
+"""Shared fixtures of the Python tests: the built module, quantivo-extract and the news sample.
+
+The module is taken from $QUANTIVO_BINARY_DIR/python (default: build/ of this
+checkout). Tests skip with the reason when the module was not built, when Dask
+is missing or when ../shared/data is absent.
+"""
+
+import json
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+BINARY_DIR = pathlib.Path(os.environ.get("QUANTIVO_BINARY_DIR", ROOT / "build"))
+MODULE_DIR = BINARY_DIR / "python"
+NEWS = ROOT.parent / "shared" / "data" / "news" / "articles.jsonl"
+
+sys.path.insert(0, str(MODULE_DIR))
+# Worker processes of a local Dask cluster find the module the same way.
+os.environ["PYTHONPATH"] = os.pathsep.join(
+    [str(MODULE_DIR)] + [p for p in os.environ.get("PYTHONPATH", "").split(os.pathsep) if p])
+
+try:
+    import quantivo
+except ImportError as error:
+    quantivo = None
+    MODULE_MISSING = f"the Python module is not built in {MODULE_DIR}: {error}"
+
+
+@pytest.fixture(scope="session")
+def module():
+    if quantivo is None:
+        pytest.skip(MODULE_MISSING)
+    return quantivo
+
+
+@pytest.fixture(scope="session")
+def extractor(module):
+    try:
+        return module.Extractor()
+    except RuntimeError as error:
+        pytest.skip(f"no model: {error}")
+
+
+@pytest.fixture(scope="session")
+def news():
+    if not NEWS.is_file():
+        pytest.skip(f"the news sample is absent ({NEWS})")
+    return NEWS
+
+
+def quantivo_extract(*inputs):
+    """quantivo-extract's output lines for the inputs (its exit status is 1 after a bad line)."""
+    binary = BINARY_DIR / "quantivo-extract"
+    if not binary.is_file():
+        pytest.skip(f"{binary} is not built")
+    done = subprocess.run([str(binary), "--jobs", "4", *map(str, inputs)], capture_output=True,
+                          text=True, check=False)
+    assert done.returncode in (0, 1), done.stderr
+    return done.stdout.splitlines()
+
+
+@pytest.fixture(scope="session")
+def news_lines(news):
+    """quantivo-extract's output for the whole news sample."""
+    return quantivo_extract(news)
+
+
+def write_articles(path, articles):
+    """A JSON Lines file of articles ({"id", "text"} dicts, or raw strings as they are)."""
+    with open(path, "w", encoding="utf-8") as stream:
+        for article in articles:
+            stream.write((article if isinstance(article, str) else json.dumps(article)) + "\n")
+    return path
