@@ -167,6 +167,12 @@ def _worker_extractor():
 
 
 def _read_lines(partition: Partition) -> Iterator[tuple[int, bytes]]:
+    """(line number, line without its newline) of the partition's lines."""
+    for number, line in _raw_lines(partition):
+        yield number, line[:-1] if line.endswith(b"\n") else line
+
+
+def _raw_lines(partition: Partition) -> Iterator[tuple[int, bytes]]:
     if partition.lines is None:
         with gzip.open(partition.path, "rb") as stream:
             yield from enumerate(stream, start=partition.first_line)

@@ -52,15 +52,20 @@ def news():
     return NEWS
 
 
-def quantivo_extract(*inputs):
-    """quantivo-extract's output lines for the inputs (its exit status is 1 after a bad line)."""
+def run_quantivo_extract(*inputs):
+    """quantivo-extract's output lines and the problems it reports, for the inputs."""
     binary = BINARY_DIR / "quantivo-extract"
     if not binary.is_file():
         pytest.skip(f"{binary} is not built")
     done = subprocess.run([str(binary), "--jobs", "4", *map(str, inputs)], capture_output=True,
                           text=True, check=False)
-    assert done.returncode in (0, 1), done.stderr
-    return done.stdout.splitlines()
+    assert done.returncode in (0, 1), done.stderr  # 1 after a bad line
+    problems = [line for line in done.stderr.splitlines() if not line.endswith(" bad inputs")]
+    return done.stdout.splitlines(), problems
+
+
+def quantivo_extract(*inputs):
+    return run_quantivo_extract(*inputs)[0]
 
 
 @pytest.fixture(scope="session")

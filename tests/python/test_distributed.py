@@ -1,0 +1,166 @@
+"""python3 -m quantivo.distributed: partitions, and runs on a local Dask cluster on 127.0.0.1."""
+
+import gzip
+import json
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+
+from conftest import MODULE_DIR, quantivo_extract, run_quantivo_extract, write_articles
+
+distributed_runner = pytest.importorskip("quantivo.distributed",
+                                         reason="the Python module is not built")
+plan_partitions = distributed_runner.plan_partitions
+expand_inputs = distributed_runner.expand_inputs
+
+
+# ---- planning (no cluster) ------------------------------------------------------
+
+@pytest.mark.parametrize("content, size, expected", [
+    # (first line, byte offset, lines) of each partition
+    (b"a\nb\nc\n", 2, [(1, 0, 2), (3, 4, 1)]),
+    (b"a\nb\nc\n", 3, [(1, 0, 3)]),
+    (b"a\nb\nc", 2, [(1, 0, 2), (3, 4, 1)]),  # last line without a newline
+    (b"a\nbb\n", 1, [(1, 0, 1), (2, 2, 1)]),
+    (b"", 5, []),
+])
+def test_partitions_cover_every_line_once(tmp_path, content, size, expected):
+    path = tmp_path / "in.jsonl"
+    path.write_bytes(content)
+    found = plan_partitions([str(path)], size)
+    assert [(p.first_line, p.offset, p.lines) for p in found] == expected
+    assert len({p.name for p in found}) == len(found)
+
+
+def test_a_gzip_file_is_one_partition(tmp_path):
+    path = tmp_path / "in.jsonl.gz"
+    with gzip.open(path, "wb") as stream:
+        stream.write(b"a\nb\nc\n")
+    (partition,) = plan_partitions([str(path)], 1)
+    assert (partition.lines, partition.name) == (None, "in.jsonl")
+
+
+def test_output_names_stay_apart_for_inputs_of_one_name(tmp_path):
+    paths = []
+    for folder in ("x", "y"):
+        (tmp_path / folder).mkdir()
+        paths.append(str(write_articles(tmp_path / folder / "day.jsonl", ["{}"])))
+    names = [p.name for p in plan_partitions(paths, 10)]
+    assert len(set(names)) == 2 and all(name.startswith("day-") for name in names)
+
+
+def test_globs_expand_sorted_and_missing_inputs_are_refused(tmp_path):
+    for name in ("b.jsonl", "a.jsonl", "c.txt"):
+        (tmp_path / name).write_text("{}\n")
+    assert expand_inputs([str(tmp_path / "*.jsonl")]) == [str(tmp_path / "a.jsonl"),
+                                                           str(tmp_path / "b.jsonl")]
+    with pytest.raises(ValueError, match="no file matches"):
+        expand_inputs([str(tmp_path / "*.gz")])
+    with pytest.raises(ValueError, match="no such file"):
+        expand_inputs([str(tmp_path / "none.jsonl")])
+
+
+# ---- on a local cluster ---------------------------------------------------------
+
+@pytest.fixture(scope="module")
+def client(extractor):
+    dask_distributed = pytest.importorskip("distributed", reason="Dask (python3-distributed) is missing")
+    cluster = dask_distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                            host="127.0.0.1", dashboard_address=None)
+    client = dask_distributed.Client(cluster)
+    yield client
+    client.close()
+    cluster.close()
+
+
+def output_lines(folder):
+    return [line for name in sorted(os.listdir(folder)) if name.endswith(".jsonl")
+            for line in (folder / name).read_text(encoding="utf-8").splitlines()]
+
+
+def slow_articles(count, sentences=400):
+    """Articles that each take the parser a good part of a second."""
+    return [{"id": k, "text": " ".join(f"Der Umsatz der Firma {k}-{n} stieg um {n % 9 + 1} Prozent."
+                                       for n in range(sentences))} for k in range(count)]
+
+
+def test_two_workers_give_quantivo_extract_records_for_the_news_sample(client, news, news_lines, tmp_path):
+    summary = distributed_runner.run([str(news)], str(tmp_path), client, partition_lines=40)
+    assert summary.partitions == 13 and summary.already_done == 0 and not summary.failed
+    assert (summary.articles, summary.records, summary.bad_lines) == (514, len(news_lines), 0)
+    assert sorted(output_lines(tmp_path)) == sorted(news_lines)
+    # Both workers took part, each with the model it loaded once.
+    plugins = client.run(lambda dask_worker: dask_worker.plugins["quantivo-extractor"].extractor is not None)
+    assert list(plugins.values()) == [True, True]
+
+
+def test_bad_lines_are_reported_and_the_rest_is_written(client, tmp_path):
+    good = {"id": "gut", "text": "Der Umsatz stieg um 5 Prozent."}
+    plain = write_articles(tmp_path / "in.jsonl", [good, '{"id": 2, "text": "kaputt', "", {"id": 3}])
+    unpacked = write_articles(tmp_path / "more.jsonl",
+                              [{"id": "gz", "html": "<p>Die Kosten fielen um 2 Prozent.</p>"}])
+    packed = tmp_path / "more.jsonl.gz"
+    packed.write_bytes(gzip.compress(unpacked.read_bytes()))
+    errors = []
+    out = tmp_path / "out"
+
+    class Collect:
+        def write(self, text):
+            errors.append(text)
+
+        def writelines(self, lines):
+            errors.extend(lines)
+
+    summary = distributed_runner.run([str(plain), str(packed)], str(out), client, partition_lines=2,
+                                     err=Collect())
+    assert (summary.articles, summary.records, summary.bad_lines) == (2, 2, 2)
+    expected_lines, expected_problems = run_quantivo_extract(plain, unpacked)
+    assert sorted(line.rstrip("\n") for line in errors) == sorted(expected_problems)
+    assert [f"{plain}:2", f"{plain}:4"] == sorted(problem.split(": ")[0] for problem in expected_problems)
+    assert sorted(output_lines(out)) == sorted(expected_lines)
+
+
+def test_a_worker_killed_mid_run_loses_no_partition(client, tmp_path):
+    source = write_articles(tmp_path / "slow.jsonl", slow_articles(10))
+    out = tmp_path / "out"
+    done = {}
+    runner = threading.Thread(target=lambda: done.update(summary=distributed_runner.run(
+        [str(source)], str(out), client, partition_lines=1)))
+    runner.start()
+    while not list(out.glob("*.jsonl")) and runner.is_alive():
+        time.sleep(0.02)
+    pids = client.run(os.getpid)
+    os.kill(next(iter(pids.values())), signal.SIGKILL)
+    assert len(list(out.glob("*.jsonl"))) < 10, "the run ended before the worker was killed"
+    runner.join()
+    assert not done["summary"].failed and done["summary"].partitions == 10
+    assert sorted(output_lines(out)) == sorted(quantivo_extract(source))
+
+
+def test_a_rerun_after_a_crash_does_only_the_missing_partitions(extractor, tmp_path):
+    pytest.importorskip("distributed", reason="Dask (python3-distributed) is missing")
+    source = write_articles(tmp_path / "slow.jsonl", slow_articles(8))
+    out = tmp_path / "out"
+    command = [sys.executable, "-m", "quantivo.distributed", str(source), "--out", str(out),
+               "--workers", "2", "--partition-lines", "1"]
+    env = dict(os.environ, PYTHONPATH=str(MODULE_DIR))
+    crashed = subprocess.Popen(command, env=env, start_new_session=True, stderr=subprocess.PIPE)
+    while not list(out.glob("*.jsonl")) and crashed.poll() is None:
+        time.sleep(0.02)
+    os.killpg(crashed.pid, signal.SIGKILL)  # the client and its workers at once
+    crashed.wait()
+    survivors = {path.name: path.read_bytes() for path in out.glob("*.jsonl")}
+    assert 0 < len(survivors) < 8, "the run should have been stopped half-way"
+
+    rerun = subprocess.run(command, env=env, capture_output=True, text=True, check=False)
+    assert rerun.returncode == 0, rerun.stderr
+    assert f"8 partitions, {len(survivors)} already there" in rerun.stderr
+    assert "8 articles" in rerun.stderr
+    for name, content in survivors.items():
+        assert (out / name).read_bytes() == content
+    assert sorted(output_lines(out)) == sorted(quantivo_extract(source))
