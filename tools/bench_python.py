@@ -42,7 +42,7 @@ def dask_rate(path, workers, partition_lines, folder):
 
     out = folder / f"out-{workers}"
     with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, host="127.0.0.1",
-                      dashboard_address=None) as cluster, Client(cluster) as client:
+                      dashboard_address="127.0.0.1:0") as cluster, Client(cluster) as client:
         started = time.perf_counter()
         summary = runner.run([str(path)], str(out), client, partition_lines=partition_lines)
         seconds = time.perf_counter() - started

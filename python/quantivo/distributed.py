@@ -331,6 +331,11 @@ def _arguments(argv: Sequence[str] | None) -> argparse.Namespace:
 
 def main(argv: Sequence[str] | None = None) -> int:
     arguments = _arguments(argv)
+    try:
+        expand_inputs(arguments.inputs)  # before a cluster is started for nothing
+    except ValueError as error:
+        print(f"quantivo.distributed: {error}", file=sys.stderr)
+        return 1
     from distributed import Client, LocalCluster
 
     if arguments.scheduler:
@@ -338,7 +343,7 @@ def main(argv: Sequence[str] | None = None) -> int:
     else:
         cluster = LocalCluster(n_workers=arguments.workers or os.cpu_count() or 1,
                                threads_per_worker=1, processes=True, host="127.0.0.1",
-                               dashboard_address=None)
+                               dashboard_address="127.0.0.1:0")
         client = Client(cluster)
     try:
         summary = run(arguments.inputs, arguments.out, client,

@@ -1,6 +1,7 @@
 """python3 -m quantivo.distributed: partitions, and runs on a local Dask cluster on 127.0.0.1."""
 
 import gzip
+import io
 import json
 import os
 import signal
@@ -71,7 +72,7 @@ def test_globs_expand_sorted_and_missing_inputs_are_refused(tmp_path):
 def client(extractor):
     dask_distributed = pytest.importorskip("distributed", reason="Dask (python3-distributed) is missing")
     cluster = dask_distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                            host="127.0.0.1", dashboard_address=None)
+                                            host="127.0.0.1", dashboard_address="127.0.0.1:0")
     client = dask_distributed.Client(cluster)
     yield client
     client.close()
@@ -106,21 +107,13 @@ def test_bad_lines_are_reported_and_the_rest_is_written(client, tmp_path):
                               [{"id": "gz", "html": "<p>Die Kosten fielen um 2 Prozent.</p>"}])
     packed = tmp_path / "more.jsonl.gz"
     packed.write_bytes(gzip.compress(unpacked.read_bytes()))
-    errors = []
+    errors = io.StringIO()
     out = tmp_path / "out"
-
-    class Collect:
-        def write(self, text):
-            errors.append(text)
-
-        def writelines(self, lines):
-            errors.extend(lines)
-
     summary = distributed_runner.run([str(plain), str(packed)], str(out), client, partition_lines=2,
-                                     err=Collect())
+                                     err=errors)
     assert (summary.articles, summary.records, summary.bad_lines) == (2, 2, 2)
     expected_lines, expected_problems = run_quantivo_extract(plain, unpacked)
-    assert sorted(line.rstrip("\n") for line in errors) == sorted(expected_problems)
+    assert sorted(errors.getvalue().splitlines()) == sorted(expected_problems)
     assert [f"{plain}:2", f"{plain}:4"] == sorted(problem.split(": ")[0] for problem in expected_problems)
     assert sorted(output_lines(out)) == sorted(expected_lines)
 
