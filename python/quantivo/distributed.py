@@ -314,7 +314,7 @@ def _arguments(argv: Sequence[str] | None) -> argparse.Namespace:
     parser.add_argument("--out", required=True, metavar="DIR", help="folder of the output files")
     where = parser.add_mutually_exclusive_group()
     where.add_argument("--scheduler", metavar="ADDRESS",
-                       help="a running Dask scheduler, e.g. tcp://10.0.0.1:8786")
+                       help="a running Dask scheduler, e.g. tcp://scheduler-host:8786")
     where.add_argument("--workers", type=int, metavar="N",
                        help="a local cluster of N worker processes (default: one per core)")
     parser.add_argument("--partition-lines", type=int, default=1000, metavar="N",
