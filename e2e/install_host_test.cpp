@@ -219,6 +219,30 @@ TEST_F(InstallHost, RelativeHostPathIsWrittenAbsolute) {
   EXPECT_EQ(manifest(chromium_file)["path"], host_.string());
 }
 
+TEST_F(InstallHost, HostStagedBelowDestdirIsWrittenWithThePathItIsInstalledTo) {
+  fs::create_directories(root_ / "stage/usr/bin");
+  make_host(root_ / "stage/usr/bin/quantivo");
+  const std::string stage = "DESTDIR=" + quoted((root_ / "stage").string());
+  const Outcome run =
+      install({"--host", "/usr/bin/quantivo", "--chrome-id", chrome_a, "--browser", "chromium",
+               "--firefox-id", firefox_id, "--browser", "firefox", "--system"},
+              stage);
+  ASSERT_EQ(run.status, 0) << run.error_text;
+  for (const auto& file : {"stage/etc/chromium/native-messaging-hosts/org.quantivo.host.json",
+                           "stage/usr/lib/mozilla/native-messaging-hosts/org.quantivo.host.json"}) {
+    EXPECT_EQ(manifest(file)["path"], "/usr/bin/quantivo") << file;
+  }
+  // Staged but not executable, or staged nowhere: refused as any missing host is.
+  fs::permissions(root_ / "stage/usr/bin/quantivo", fs::perms::owner_read);
+  EXPECT_NE(
+      install({"--host", "/usr/bin/quantivo", "--chrome-id", chrome_a, "--system"}, stage).status,
+      0);
+  EXPECT_NE(
+      install({"--host", "/usr/bin/quantivo-missing", "--chrome-id", chrome_a, "--system"}, stage)
+          .status,
+      0);
+}
+
 TEST_F(InstallHost, ForeignManifestOfTheSameNameIsNeitherOverwrittenNorRemoved) {
   const std::string foreign = R"({"name": "org.quantivo.host", "description": "someone else"})";
   fs::create_directories((root_ / chromium_file).parent_path());

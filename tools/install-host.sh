@@ -20,7 +20,8 @@ usage: $0 [options]
   --user-data-dir DIR   only the Chromium or Chrome profile started with --user-data-dir=DIR:
                         its manifest goes to DIR/NativeMessagingHosts
   --uninstall           remove the manifests that the same options would write
-Environment: DESTDIR prefixes the system-wide folders (for staging a package; no root needed).
+Environment: DESTDIR prefixes the system-wide folders (for staging a package; no root needed);
+  a --host PATH found below DESTDIR is written as PATH, the place it is installed to.
 EOF
 }
 
@@ -177,8 +178,13 @@ if $uninstall; then
 fi
 
 [ -n "$user_data_dir" ] && user_data_dir=$(realpath -m -- "$user_data_dir")
-if [ ! -f "$host" ] || [ ! -x "$host" ]; then die "no executable host at '$host'"; fi
-host=$(realpath -- "$host")
+# Staging a package: a host below DESTDIR keeps the absolute path it will have once installed.
+if $system && [ -n "${DESTDIR:-}" ] && [[ $host == /* ]] && [ -f "$DESTDIR$host" ]; then
+  [ -x "$DESTDIR$host" ] || die "no executable host at '$DESTDIR$host'"
+else
+  if [ ! -f "$host" ] || [ ! -x "$host" ]; then die "no executable host at '$host'"; fi
+  host=$(realpath -- "$host")
+fi
 [[ $host != *[[:cntrl:]]* ]] || die "the host's path holds control characters"
 for browser in "${browsers[@]}"; do
   if [ "$browser" = firefox ]; then
