@@ -6,13 +6,7 @@
 set -euo pipefail
 build=$1 chrome_id=$2 firefox_id=$3 extension=${4:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-  echo "FAILED: $*" >&2
-  status=1
-}
+source "$(dirname "$0")/../support/script_test.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
   { cat "$work/cpack.log" >&2; exit 1; }

@@ -6,13 +6,8 @@
 set -euo pipefail
 build=$1
 root=$(cd "$(dirname "$0")/../.." && pwd)
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-status=0
-fail() {
-  echo "FAILED: $*" >&2
-  status=1
-}
+source "$(dirname "$0")/../support/script_test.sh"
+prefix=$work
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in quantivo quantivo-analyze quantivo-tree quantivo-extract quantivo-train \

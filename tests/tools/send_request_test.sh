@@ -4,13 +4,7 @@
 # must have its error output shown.
 set -euo pipefail
 send=$(cd "$(dirname "$0")/../.." && pwd)/tools/send_request.sh
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-  echo "FAILED: $*" >&2
-  status=1
-}
+source "$(dirname "$0")/../support/script_test.sh"
 
 # Every control character a bash string can hold, and those JSON escapes by name.
 title=""
