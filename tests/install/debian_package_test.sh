@@ -31,7 +31,7 @@ done
 for file in "${expected[@]}"; do
   grep -qxF "$file" "$work/contents" || fail "$file is not in the package"
 done
-outside=$(grep -v -e '^/usr\(/\|$\)' -e '^/etc/chromium\(/\|$\)' -e '^/etc$' -e '^/$' \
+outside=$(grep -v -e '^/usr\(/\|$\)' -e '^/etc/chromium\(/\|$\)' -e '^/etc$' -e '^/\?$' \
   "$work/contents" || true)
 [ -z "$outside" ] || fail "files outside /usr and the manifests' folders: $outside"
 
