@@ -15,7 +15,9 @@ const analyzer = new Analyzer(host);
 globalThis.quantivoAnalyzeTab = (tabId) => analyzer.analyze(tabId);
 
 chrome.runtime.onMessage.addListener((message, sender, reply) => {
-  if (sender.id !== chrome.runtime.id || sender.tab) return false;
+  // Only the extension's own pages ask; content scripts in web pages do not.
+  const fromOwnPage = sender.id === chrome.runtime.id && sender.url?.startsWith(chrome.runtime.getURL(""));
+  if (!fromOwnPage) return false;
   const work = {
     analyze: () => analyzer.analyze(message.tabId),
     reveal: () => analyzer.reveal(message.tabId, message.id),

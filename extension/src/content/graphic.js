@@ -3,7 +3,7 @@
 // by the plan of graphic-plan.js, two halves (start and goal) with icon arrays or bars, or
 // the percentage with an arrow.
 import { graphicPlan } from "./graphic-plan.js";
-import { DIRECTION_WORDS, changesTextOf, titleOf } from "../shared/statements.js";
+import { DIRECTION_WORDS, changesTextOf, displayText, titleOf } from "../shared/statements.js";
 
 const SVG = "http://www.w3.org/2000/svg";
 const WIDTH = 340;
@@ -85,7 +85,7 @@ function bar(doc, x, y, share, fill) {
 
 function legend(svg, doc, y, record, palette) {
   let x = PAD;
-  for (const [caption, fill] of [[record.black_caption || "Betroffene", palette.affected], [record.grey_caption || "andere", palette.others]]) {
+  for (const [caption, fill] of [[captionOf(record, "black"), palette.affected], [captionOf(record, "grey"), palette.others]]) {
     svg.append(element(doc, "rect", { x, y: y + 3, width: 10, height: 10, fill }));
     const label = element(doc, "text", { x: x + 14, y: y + 12, "font-size": 12, "font-family": FONT, fill: palette.muted }, caption);
     svg.append(label);
@@ -94,10 +94,16 @@ function legend(svg, doc, y, record, palette) {
   return y + 18;
 }
 
+const DEFAULT_CAPTIONS = { start: "Startlevel", goal: "Ziellevel", black: "Betroffene", grey: "andere" };
+
+function captionOf(record, which) {
+  return displayText(record[`${which}_caption`]) || DEFAULT_CAPTIONS[which];
+}
+
 function halves(svg, doc, y, record, plan, palette) {
   const sides = [
-    { x: PAD, caption: record.start_caption || "Startlevel", level: record.start_level_text ?? "", amount: plan.start, fill: palette.startBar, part: "start" },
-    { x: 2 * PAD + HALF, caption: record.goal_caption || "Ziellevel", level: record.goal_level_text ?? "", amount: plan.goal, fill: palette.goalBar, part: "goal" },
+    { x: PAD, caption: captionOf(record, "start"), level: displayText(record.start_level_text), amount: plan.start, fill: palette.startBar, part: "start" },
+    { x: 2 * PAD + HALF, caption: captionOf(record, "goal"), level: displayText(record.goal_level_text), amount: plan.goal, fill: palette.goalBar, part: "goal" },
   ];
   // Captions and level texts first, each side as tall as the taller one, so that the
   // pictures below start on one line.
@@ -141,9 +147,9 @@ function arrow(svg, doc, y, plan, palette) {
 
 export function accessibleName(record) {
   const parts = [`${titleOf(record)}: ${changesTextOf(record)}`];
-  if (record.start_level_text || record.goal_level_text) {
-    parts.push(`${record.start_caption || "Startlevel"} ${record.start_level_text ?? "–"}, ${record.goal_caption || "Ziellevel"} ${record.goal_level_text ?? "–"}`);
-  }
+  const start = displayText(record.start_level_text);
+  const goal = displayText(record.goal_level_text);
+  if (start || goal) parts.push(`${captionOf(record, "start")} ${start || "–"}, ${captionOf(record, "goal")} ${goal || "–"}`);
   return parts.join(". ");
 }
 

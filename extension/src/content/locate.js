@@ -111,13 +111,20 @@ export function findPhrase(index, phrase, within, near = within.start) {
 }
 
 // The pieces of text nodes that make up the range [start, end) of the index, one per node.
+// A piece after the first takes in the blanks that open its node ("<b>5</b> Prozent"), so
+// that the marks of one phrase join up.
 export function domPieces(index, { start, end }) {
   const pieces = [];
   for (let i = start; i < end; i++) {
     const node = index.nodes[i];
     const last = pieces.at(-1);
-    if (last && last.node === node) last.endOffset = index.offsets[i] + 1;
-    else pieces.push({ node, startOffset: index.offsets[i], endOffset: index.offsets[i] + 1 });
+    if (last && last.node === node) {
+      last.endOffset = index.offsets[i] + 1;
+    } else {
+      let startOffset = index.offsets[i];
+      if (last && /^[\s\u00AD]*$/.test(node.data.slice(0, startOffset))) startOffset = 0;
+      pieces.push({ node, startOffset, endOffset: index.offsets[i] + 1 });
+    }
   }
   return pieces;
 }

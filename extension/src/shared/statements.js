@@ -12,12 +12,18 @@ export function directionOf(record) {
 export const DIRECTION_WORDS = { up: "Zunahme", down: "Abnahme", null: "Veränderung" };
 export const DIRECTION_ARROWS = { up: "↑", down: "↓", null: "↕" };
 
+// A text of the record as shown: the page's soft hyphens and zero-width characters, which the
+// host keeps, would only disturb a screen reader here.
+export function displayText(text) {
+  return typeof text === "string" ? text.replace(/[\u00AD\u200B-\u200D\u2060\uFEFF]/g, "") : "";
+}
+
 export function titleOf(record) {
-  return typeof record?.title === "string" && record.title.trim() ? record.title : DEFAULT_TITLE;
+  return displayText(record?.title).trim() || DEFAULT_TITLE;
 }
 
 export function changesTextOf(record) {
-  return typeof record?.changes_text === "string" ? record.changes_text : String(record?.sentence ?? "");
+  return displayText(typeof record?.changes_text === "string" ? record.changes_text : record?.sentence);
 }
 
 // The host's answer holds one array of records per sentence; the page numbers them in order.

@@ -72,3 +72,10 @@ test("long texts are wrapped at blanks, over-long words cut", () => {
   assert.deepEqual(wrapText("Donaudampfschiff fährt", 6), ["Donaud", "ampfsc", "hiff", "fährt"]);
   assert.deepEqual(wrapText("  ", 5), []);
 });
+
+test("soft hyphens and zero-width characters the host kept are not shown", () => {
+  const svg = drawGraphic(doc, { ...shares, title: "Mieten in der Innen\u00ADstadt", goal_level_text: "25\u200B Prozent" }, palette);
+  assert.equal(texts(svg)[0], "Mieten in der Innenstadt");
+  assert.ok(texts(svg).includes("25 Prozent"));
+  assert.match(svg.getAttribute("aria-label"), /^Mieten in der Innenstadt:/);
+});

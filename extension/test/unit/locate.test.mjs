@@ -96,6 +96,6 @@ test("a range over several text nodes gives one piece per node", () => {
   const pieces = domPieces(index, range);
   assert.deepEqual(
     pieces.map((p) => p.node.data.slice(p.startOffset, p.endOffset)),
-    ["5", "Prozent"],
+    ["5", " Prozent"],
   );
 });

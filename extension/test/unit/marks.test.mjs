@@ -29,7 +29,7 @@ test("the percent phrase and the change word of each record are marked, focusabl
   ]);
   assert.deepEqual(marks, [
     { text: "4,5", ids: "q1", part: "percent", tabIndex: 0 },
-    { text: "Prozent", ids: "q1", part: "percent", tabIndex: 0 },
+    { text: " Prozent", ids: "q1", part: "percent", tabIndex: 0 },
     { text: "gestiegen", ids: "q1", part: "change", tabIndex: 0 },
     { text: "sank", ids: "q2", part: "change", tabIndex: 0 },
     { text: "2 Prozent", ids: "q2", part: "percent", tabIndex: 0 },
