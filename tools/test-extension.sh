@@ -8,6 +8,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/build-extension.sh"
 cd "$root/extension"
-node --test test/unit/
+node --test test/unit/*.test.mjs
 node tools/lint.mjs "$root/build/extension/firefox"
-QUANTIVO_HOST="$root/build/quantivo" node --test test/browser/
+QUANTIVO_HOST="$root/build/quantivo" node --test test/browser/*.test.mjs

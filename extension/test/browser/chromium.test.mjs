@@ -3,39 +3,20 @@
 // extension or the host is missing, or Chromium cannot start here.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { PAGES, STATEMENTS, servePages } from "./pages.mjs";
-import { CHROMIUM_KEY, chromiumIdOf } from "../../tools/manifest.mjs";
+import { join } from "node:path";
+import { LARGE_STATEMENTS, STATEMENTS, servePages } from "./pages.mjs";
+import {
+  analyze, extensionId, extensionWorker, hostPath, installHost, openTab, repository, startChromium,
+  whyNoSession,
+} from "./session.mjs";
 
-const repository = resolve(new URL("../../..", import.meta.url).pathname);
-const extensionDir = process.env.QUANTIVO_EXTENSION ?? join(repository, "build", "extension", "chromium");
-const hostPath = process.env.QUANTIVO_HOST ?? join(repository, "build", "quantivo");
 const screenshots = process.env.QUANTIVO_SCREENSHOTS ?? join(repository, "build", "extension-test");
-const extensionId = chromiumIdOf(CHROMIUM_KEY);
 
-function findChromium() {
-  for (const path of [process.env.CHROMIUM, "/usr/bin/chromium"]) if (path && existsSync(path)) return path;
-  return null;
-}
-
-function whyNot() {
-  if (!findChromium()) return "Chromium is not installed (apt-get install chromium)";
-  if (!existsSync(join(extensionDir, "manifest.json"))) return `no built extension in ${extensionDir}`;
-  if (!existsSync(hostPath)) return `no host at ${hostPath} (tools/build.sh build)`;
-  return null;
-}
-
-function installHost(profile, host) {
-  execFileSync(join(repository, "tools", "install-host.sh"), ["--user-data-dir", profile, "--host", host], { stdio: "pipe" });
-}
-
-const skip = whyNot();
+const skip = whyNoSession();
 
 test("the reader extension in Chromium", { skip: skip ?? false, timeout: 240000 }, async (t) => {
-  const { default: puppeteer } = await import("puppeteer-core");
   const scratch = mkdtempSync(join(tmpdir(), "quantivo-chromium-"));
   const profile = join(scratch, "profile");
   const server = await servePages();
@@ -46,41 +27,14 @@ test("the reader extension in Chromium", { skip: skip ?? false, timeout: 240000 
     rmSync(scratch, { recursive: true, force: true });
   });
   try {
-    browser = await puppeteer.launch({
-      executablePath: findChromium(),
-      headless: true,
-      pipe: true,
-      userDataDir: profile,
-      enableExtensions: [extensionDir],
-      args: [
-        ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
-        "--disable-background-networking", "--disable-component-update", "--disable-sync",
-        "--no-first-run", "--disable-quic", "--lang=de-DE",
-      ],
-    });
+    browser = await startChromium(profile);
   } catch (error) {
     t.skip(`Chromium cannot start here: ${error.message.split("\n")[0]}`);
     return;
   }
-  const workerTarget = await browser.waitForTarget(
-    (target) => target.type() === "service_worker" && target.url().startsWith(`chrome-extension://${extensionId}/`),
-    { timeout: 20000 },
-  );
-  const worker = await workerTarget.worker();
-
-  const open = async (path) => {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1000, height: 900 });
-    await page.goto(`${server.origin}${path}`, { waitUntil: "load" });
-    const tabId = await worker.evaluate(
-      async (url) => (await chrome.tabs.query({})).find((tab) => tab.url === url)?.id,
-      page.url(),
-    );
-    assert.ok(Number.isInteger(tabId), `no tab for ${path}`);
-    return { page, tabId };
-  };
-  const analyze = (tabId) =>
-    worker.evaluate((id) => globalThis.quantivoAnalyzeTab(id).then((n) => ({ n }), (e) => ({ error: e.message })), tabId);
+  const { worker, url: workerUrl } = await extensionWorker(browser);
+  const open = (path) => openTab(browser, worker, `${server.origin}${path}`);
+  const analyzeTab = (tabId) => analyze(worker, tabId);
   // The popup of a tab, as the reader sees it once the analysis it starts has ended.
   const popupOf = async (tabId) => {
     const popup = await browser.newPage();
@@ -90,18 +44,19 @@ test("the reader extension in Chromium", { skip: skip ?? false, timeout: 240000 
       state: document.getElementById("status").dataset.state,
       status: document.getElementById("status").textContent,
       command: document.getElementById("command").hidden ? null : document.getElementById("command").textContent,
+      warning: document.getElementById("warning").hidden ? null : document.getElementById("warning").textContent,
       items: [...document.querySelectorAll("#statements button")].map((b) => b.textContent),
     }));
     return { popup, seen };
   };
   const article = await open("/artikel.html");
 
-  await t.test("extension id is the fixed one", () => {
-    assert.ok(workerTarget.url().startsWith(`chrome-extension://${extensionId}/`));
+  await t.test("the extension has the fixed id that install-host.sh allows", () => {
+    assert.equal(new URL(workerUrl).host, extensionId);
   });
 
   await t.test("without the host: the message names the install command", async () => {
-    const result = await analyze(article.tabId);
+    const result = await analyzeTab(article.tabId);
     assert.match(result.error ?? "", /nicht installiert/);
     const { popup, seen } = await popupOf(article.tabId);
     assert.equal(seen.state, "error");
@@ -115,13 +70,13 @@ test("the reader extension in Chromium", { skip: skip ?? false, timeout: 240000 
     const crashing = join(scratch, "crashing-host.sh");
     writeFileSync(crashing, "#!/bin/sh\nexit 1\n", { mode: 0o755 });
     installHost(profile, crashing);
-    const result = await analyze(article.tabId);
+    const result = await analyzeTab(article.tabId);
     assert.match(result.error ?? "", /abgestürzt/);
   });
 
   await t.test("with the host: every statement of the article is marked", async () => {
     installHost(profile, hostPath);
-    const result = await analyze(article.tabId);
+    const result = await analyzeTab(article.tabId);
     assert.deepEqual(result, { n: STATEMENTS.length });
     const marks = await article.page.$$eval("[data-quantivo-statement]", (all) =>
       all.map((m) => ({ text: m.textContent, ids: m.dataset.quantivoStatement, part: m.dataset.quantivoPart, tab: m.tabIndex })),
@@ -178,9 +133,33 @@ test("the reader extension in Chromium", { skip: skip ?? false, timeout: 240000 
     await popup.close();
   });
 
+  await t.test("an answer cut at the browser's limit: the marks of the first part and a warning", async () => {
+    const large = await open("/filialen.html");
+    const { n } = await analyzeTab(large.tabId);
+    assert.ok(n > LARGE_STATEMENTS / 2 && n < LARGE_STATEMENTS, `${n} marked`);
+    const { popup, seen } = await popupOf(large.tabId);
+    assert.equal(seen.state, "done");
+    assert.match(seen.warning ?? "", /1 MiB/);
+    assert.equal(seen.items.length, n);
+    await popup.close();
+    await large.page.close();
+  });
+
+  await t.test("a site the reader allowed is analysed as soon as it is loaded", async () => {
+    await worker.evaluate((site) => chrome.storage.local.set({ sites: [site] }), server.origin);
+    const again = await open("/artikel.html");
+    await again.page.waitForFunction(
+      (count) => new Set([...document.querySelectorAll("[data-quantivo-statement]")].map((m) => m.dataset.quantivoStatement)).size === count,
+      {},
+      STATEMENTS.length,
+    );
+    await worker.evaluate(() => chrome.storage.local.remove("sites"));
+    await again.page.close();
+  });
+
   await t.test("a page without percentages: no marks, no message", async () => {
     const plain = await open("/ohne-zahlen.html");
-    assert.deepEqual(await analyze(plain.tabId), { n: 0 });
+    assert.deepEqual(await analyzeTab(plain.tabId), { n: 0 });
     assert.equal(await plain.page.$$eval("[data-quantivo-statement]", (m) => m.length), 0);
     const { popup, seen } = await popupOf(plain.tabId);
     assert.equal(seen.state, "done");
@@ -188,5 +167,4 @@ test("the reader extension in Chromium", { skip: skip ?? false, timeout: 240000 
     await popup.close();
   });
 
-  void PAGES;
 });

@@ -36,6 +36,17 @@ export const PAGES = {
   ),
 };
 
+// So many statements that their records pass the browser's 1 MiB limit for one message: the
+// host sends those of the first part only.
+export const LARGE_STATEMENTS = 1700;
+PAGES["/filialen.html"] = page(
+  "Bilanz aller Filialen",
+  Array.from(
+    { length: LARGE_STATEMENTS },
+    (_, i) => `<p>Der Umsatz der Filiale ${i + 1} stieg im Vorjahr um ${(i % 40) + 1} Prozent auf ${(i % 90) + 10} Millionen Euro.</p>`,
+  ).join("\n"),
+);
+
 export async function servePages(pages = PAGES) {
   const server = createServer((request, response) => {
     const body = pages[new URL(request.url, "http://127.0.0.1").pathname];
