@@ -54,10 +54,12 @@ export async function extensionWorker(browser) {
   return { url: target.url(), worker: await target.worker() };
 }
 
-// A new tab on `url`, and its id as the extension knows it.
-export async function openTab(browser, worker, url) {
+// A new tab on `url`, and its id as the extension knows it. `prepare` runs on the page before
+// it loads.
+export async function openTab(browser, worker, url, prepare = async () => {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1000, height: 900 });
+  await prepare(page);
   await page.goto(url, { waitUntil: "load" });
   const tabId = await worker.evaluate(
     async (address) => (await chrome.tabs.query({})).find((tab) => tab.url === address)?.id,
