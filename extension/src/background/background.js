@@ -3,7 +3,7 @@
 import { Analyzer } from "./analysis.js";
 import { HOST_NAME, HostConnection } from "./host-connection.js";
 import { forgetTab } from "./tab-state.js";
-import { siteOf, readSites } from "../shared/sites.js";
+import { permissionOf, readSites, siteOf } from "../shared/sites.js";
 
 const host = new HostConnection(
   () => chrome.runtime.connectNative(HOST_NAME),
@@ -34,7 +34,7 @@ chrome.tabs.onUpdated.addListener(async (tabId, change, tab) => {
   if (change.status !== "complete" || !tab.url) return;
   const site = siteOf(tab.url);
   if (!site || !(await readSites()).includes(site)) return;
-  if (!(await chrome.permissions.contains({ origins: [`${site}/*`] }))) return;
+  if (!(await chrome.permissions.contains({ origins: [permissionOf(site)] }))) return;
   analyzer.analyze(tabId).catch(() => {}); // the tab's state holds the message
 });
 

@@ -1,6 +1,6 @@
 // The options page: the list of sites analysed automatically. Adding a site asks the browser
 // for access to it; removing it gives the access back.
-import { readSites, siteOf, writeSites } from "../shared/sites.js";
+import { permissionOf, readSites, siteOf, writeSites } from "../shared/sites.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -15,7 +15,9 @@ async function render() {
     remove.setAttribute("aria-label", `${site} entfernen`);
     remove.addEventListener("click", async () => {
       await writeSites((await readSites()).filter((s) => s !== site));
-      await chrome.permissions.remove({ origins: [`${site}/*`] }).catch(() => false);
+      // Another site on the same host may still need the access.
+      const others = (await readSites()).some((s) => permissionOf(s) === permissionOf(site));
+      if (!others) await chrome.permissions.remove({ origins: [permissionOf(site)] }).catch(() => false);
       $("message").textContent = `${site} wird nicht mehr automatisch analysiert.`;
       render();
     });
@@ -33,7 +35,7 @@ $("add").addEventListener("submit", async (event) => {
     return;
   }
   // The request must come straight from the reader's click, before any other await.
-  const granted = await chrome.permissions.request({ origins: [`${site}/*`] });
+  const granted = await chrome.permissions.request({ origins: [permissionOf(site)] });
   if (!granted) {
     $("message").textContent = `Ohne Zugriff auf ${site} kann quantivo dort nicht automatisch analysieren.`;
     return;

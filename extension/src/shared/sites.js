@@ -16,6 +16,13 @@ export function siteOf(input) {
   }
 }
 
+// The host permission a site needs. Firefox takes no port in a match pattern; without one,
+// both browsers match every port of the host.
+export function permissionOf(site) {
+  const url = new URL(site);
+  return `${url.protocol}//${url.hostname}/*`;
+}
+
 export async function readSites() {
   const { sites } = await chrome.storage.local.get("sites");
   return Array.isArray(sites) ? sites : [];

@@ -1,78 +1,163 @@
-// Debian's Chromium with the built extension in a scratch profile, driven by puppeteer-core:
-// shared by the browser test and the benchmark.
+// A browser with the built extension in a scratch profile, driven by puppeteer-core: Debian's
+// Chromium, or Debian's Firefox ESR. Both give the same handle to the browser test and the
+// benchmark:
+//   browser                     puppeteer's Browser
+//   extensionOrigin             chrome-extension://ID or moz-extension://UUID
+//   installedId                 the id the browser gave the extension
+//   installHost(host)           registers a host for the extension in this profile only
+//   inExtension(fn, arg)        runs fn(arg) in an extension context (chrome.* at hand)
+//   openExtensionPage(path)     a new tab on one of the extension's pages
+//   openTab(url, prepare)       a new tab on url ({ page, tabId }); prepare(page) runs first
+//   close()
 import { execFileSync } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { CHROMIUM_KEY, chromiumIdOf } from "../../tools/manifest.mjs";
+import { CHROMIUM_KEY, FIREFOX_ID, chromiumIdOf } from "../../tools/manifest.mjs";
 
 export const repository = resolve(new URL("../../..", import.meta.url).pathname);
-export const extensionDir = process.env.QUANTIVO_EXTENSION ?? join(repository, "build", "extension", "chromium");
 export const hostPath = process.env.QUANTIVO_HOST ?? join(repository, "build", "quantivo");
-export const extensionId = chromiumIdOf(CHROMIUM_KEY);
+const built = (browser) => join(process.env.QUANTIVO_EXTENSIONS ?? join(repository, "build", "extension"), browser);
 
-export function findChromium() {
-  for (const path of [process.env.CHROMIUM, "/usr/bin/chromium"]) if (path && existsSync(path)) return path;
-  return null;
+const executables = {
+  chromium: [process.env.CHROMIUM, "/usr/bin/chromium"],
+  firefox: [process.env.FIREFOX, "/usr/bin/firefox-esr", "/usr/bin/firefox"],
+};
+const packages = { chromium: "chromium", firefox: "firefox-esr" };
+
+export function findBrowser(name) {
+  return executables[name].find((path) => path && existsSync(path)) ?? null;
 }
 
-// Why a session cannot be had here, or null.
-export function whyNoSession() {
-  if (!findChromium()) return "Chromium is not installed (apt-get install chromium)";
-  if (!existsSync(join(extensionDir, "manifest.json"))) return `no built extension in ${extensionDir} (tools/build-extension.sh)`;
+// Why a session of this browser cannot be had here, or null.
+export function whyNoSession(name) {
+  if (!findBrowser(name)) return `${name} is not installed (apt-get install ${packages[name]})`;
+  if (!existsSync(join(built(name), "manifest.json"))) return `no built extension in ${built(name)} (tools/build-extension.sh)`;
   if (!existsSync(hostPath)) return `no host at ${hostPath} (tools/build.sh build)`;
   return null;
 }
 
-// Registers a host for the extension in the profile only.
-export function installHost(profile, host = hostPath) {
-  execFileSync(join(repository, "tools", "install-host.sh"), ["--user-data-dir", profile, "--host", host], { stdio: "pipe" });
-}
+const quiet = ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"];
 
-// Starts Chromium (headless, nothing reaching out) with the extension in the profile.
-export async function startChromium(profile) {
-  const { default: puppeteer } = await import("puppeteer-core");
-  return puppeteer.launch({
-    executablePath: findChromium(),
+async function chromiumSession(puppeteer, scratch) {
+  const profile = join(scratch, "profile");
+  const browser = await puppeteer.launch({
+    executablePath: findBrowser("chromium"),
     headless: true,
     pipe: true,
     userDataDir: profile,
-    enableExtensions: [extensionDir],
-    args: [
-      ...(process.getuid?.() === 0 ? ["--no-sandbox"] : []),
-      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-      "--no-first-run", "--disable-quic", "--lang=de-DE",
-    ],
+    enableExtensions: [built("chromium")],
+    args: [...(process.getuid?.() === 0 ? ["--no-sandbox"] : []), ...quiet, "--lang=de-DE"],
   });
-}
-
-// The background worker of the one extension loaded, and its URL (which holds its id).
-export async function extensionWorker(browser) {
   const target = await browser.waitForTarget(
     (candidate) => candidate.type() === "service_worker" && candidate.url().startsWith("chrome-extension://"),
     { timeout: 20000 },
   );
-  return { url: target.url(), worker: await target.worker() };
+  const worker = await target.worker();
+  const installedId = new URL(target.url()).host;
+  const extensionOrigin = `chrome-extension://${installedId}`;
+  return {
+    browser,
+    extensionOrigin,
+    installedId,
+    expectedId: chromiumIdOf(CHROMIUM_KEY),
+    installHost: (host) => execFileSync(join(repository, "tools", "install-host.sh"), ["--user-data-dir", profile, "--host", host], { stdio: "pipe" }),
+    inExtension: (fn, arg) => worker.evaluate(fn, arg),
+    async openExtensionPage(path) {
+      const page = await browser.newPage();
+      await page.goto(`${extensionOrigin}/${path}`);
+      return page;
+    },
+  };
 }
 
-// A new tab on `url`, and its id as the extension knows it. `prepare` runs on the page before
-// it loads.
-export async function openTab(browser, worker, url, prepare = async () => {}) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1000, height: 900 });
-  await prepare(page);
-  await page.goto(url, { waitUntil: "load" });
-  const tabId = await worker.evaluate(
-    async (address) => (await chrome.tabs.query({})).find((tab) => tab.url === address)?.id,
-    page.url(),
-  );
-  if (!Number.isInteger(tabId)) throw new Error(`no tab for ${url}`);
-  return { page, tabId };
+// Firefox over WebDriver BiDi: the add-on is installed as a temporary one, with its internal
+// UUID fixed by a preference. BiDi may not navigate to extension pages, so they are opened
+// from the browser's own window (system access), and the extension context is such a page.
+async function firefoxSession(puppeteer, scratch) {
+  const home = join(scratch, "home");
+  mkdirSync(home, { recursive: true });
+  const uuid = "6d1f3f0e-4a0c-4c9b-9d43-5b1a2f6e7c80";
+  const browser = await puppeteer.launch({
+    browser: "firefox",
+    executablePath: findBrowser("firefox"),
+    headless: true,
+    env: { ...process.env, HOME: home },
+    args: ["--remote-allow-system-access"],
+    extraPrefsFirefox: {
+      "extensions.webextensions.uuids": JSON.stringify({ [FIREFOX_ID]: uuid }),
+      "intl.accept_languages": "de-DE",
+    },
+  });
+  const extensionOrigin = `moz-extension://${uuid}`;
+  let installedId;
+  try {
+    installedId = await browser.installExtension(built("firefox"));
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
+  const tree = await browser.connection.send("browsingContext.getTree", { "moz:scope": "chrome" });
+  const windowContext = tree.result.contexts[0].context;
+  const openExtensionPage = async (path) => {
+    const before = new Set(await browser.pages());
+    const url = JSON.stringify(`${extensionOrigin}/${path}`);
+    await browser.connection.send("script.evaluate", {
+      expression: `gBrowser.selectedTab = gBrowser.addTab(${url}, { triggeringPrincipal: Services.scriptSecurityManager.getSystemPrincipal() }); 0`,
+      target: { context: windowContext },
+      awaitPromise: false,
+    });
+    let page;
+    for (let tries = 0; !page && tries < 100; tries++) {
+      page = (await browser.pages()).find((candidate) => !before.has(candidate));
+      if (!page) await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    if (!page) throw new Error(`${url} did not open`);
+    await page.waitForFunction((origin) => location.href.startsWith(origin) && document.readyState === "complete", {}, extensionOrigin);
+    return page;
+  };
+  const context = await openExtensionPage("options/options.html");
+  return {
+    browser,
+    extensionOrigin,
+    installedId,
+    expectedId: FIREFOX_ID,
+    installHost: (host) =>
+      execFileSync(join(repository, "tools", "install-host.sh"), ["--browser", "firefox", "--host", host], {
+        env: { ...process.env, HOME: home },
+        stdio: "pipe",
+      }),
+    inExtension: (fn, arg) => context.evaluate(fn, arg),
+    openExtensionPage,
+  };
 }
 
-// What the toolbar button does, through the test entry point: { n } or { error }.
-export function analyze(worker, tabId) {
-  return worker.evaluate(
-    (id) => globalThis.quantivoAnalyzeTab(id).then((n) => ({ n }), (error) => ({ error: error.message })),
-    tabId,
-  );
+export async function startSession(name, scratch) {
+  const { default: puppeteer } = await import("puppeteer-core");
+  const session = await (name === "chromium" ? chromiumSession : firefoxSession)(puppeteer, scratch);
+  const { browser, inExtension } = session;
+  return {
+    ...session,
+    async openTab(url, prepare = async () => {}) {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1000, height: 900 });
+      await prepare(page);
+      await page.goto(url, { waitUntil: "load" });
+      const tabId = await inExtension(
+        async (address) => (await chrome.tabs.query({})).find((tab) => tab.url === address)?.id,
+        page.url(),
+      );
+      if (!Number.isInteger(tabId)) throw new Error(`no tab for ${url}`);
+      return { page, tabId };
+    },
+    close: () => browser.close(),
+  };
+}
+
+// What the toolbar button does, through the background's test entry point: { n } or { error }.
+// In Firefox the extension context is a page beside the background page.
+export function analyze(session, tabId) {
+  return session.inExtension(async (id) => {
+    const background = globalThis.quantivoAnalyzeTab ? globalThis : await chrome.runtime.getBackgroundPage();
+    return background.quantivoAnalyzeTab(id).then((n) => ({ n }), (error) => ({ error: error.message }));
+  }, tabId);
 }

@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { siteOf } from "../../src/shared/sites.js";
+import { permissionOf, siteOf } from "../../src/shared/sites.js";
 
 test("what a reader types names a site", () => {
   const cases = [
@@ -17,4 +17,13 @@ test("what a reader types names a site", () => {
     ["https://", null],
   ];
   for (const [input, site] of cases) assert.equal(siteOf(input), site, String(input));
+});
+
+test("the access a site needs covers its host on every port, as both browsers read it", () => {
+  const cases = [
+    ["https://www.tagesschau.de", "https://www.tagesschau.de/*"],
+    ["http://127.0.0.1:8080", "http://127.0.0.1/*"],
+    ["https://[::1]:8443", "https://[::1]/*"],
+  ];
+  for (const [site, permission] of cases) assert.equal(permissionOf(site), permission, site);
 });
