@@ -2,17 +2,17 @@
 // entry point) to the marks in the page, for a 2,000-word German article with the host
 // already warm; and whether any task on the page's main thread took over 50 ms. Prints
 // figures; the targets are 300 ms and no such task.
-//   node bench/analysis.bench.mjs [RUNS]       (tools/bench-extension.sh builds first)
+//   node bench/analysis.bench.mjs [RUNS] [chromium|firefox]   (tools/bench-extension.sh
+//   builds first). Firefox reports no long tasks to pages, so only Chromium measures them.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { servePages } from "../test/browser/pages.mjs";
-import {
-  analyze, extensionWorker, hostPath, installHost, openTab, startChromium, whyNoSession,
-} from "../test/browser/session.mjs";
+import { analyze, hostPath, startSession, whyNoSession } from "../test/browser/session.mjs";
 
 const runs = Number(process.argv[2] ?? 15);
+const browserName = process.argv[3] ?? "chromium";
 const WORDS = 2000;
 
 // News-like paragraphs, every sentence different (the host analyses each distinct sentence
@@ -79,7 +79,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 const ms = (value) => `${value.toFixed(0)} ms`;
 
 async function main() {
-  const why = whyNoSession();
+  const why = whyNoSession(browserName);
   if (why) {
     console.error(`cannot measure: ${why}`);
     process.exit(1);
@@ -87,42 +87,46 @@ async function main() {
   const { words, html } = article();
   const server = await servePages({ "/bench.html": `<!doctype html><html lang="de"><head><meta charset="utf-8"><title>Bilanz</title></head><body><article><h1>Bilanz des Jahres</h1>${html}</article></body></html>` });
   const scratch = mkdtempSync(join(tmpdir(), "quantivo-bench-"));
-  const profile = join(scratch, "profile");
-  installHost(profile);
-  const browser = await startChromium(profile);
+  const session = await startSession(browserName, scratch);
   try {
-    const { worker } = await extensionWorker(browser);
-    const { page, tabId } = await openTab(browser, worker, `${server.origin}/bench.html`, (p) =>
+    session.installHost(hostPath);
+    const { page, tabId } = await session.openTab(`${server.origin}/bench.html`, (p) =>
       p.evaluateOnNewDocument(() => {
         globalThis.longTasks = [];
-        new PerformanceObserver((list) => globalThis.longTasks.push(...list.getEntries().map((e) => e.duration)))
-          .observe({ type: "longtask", buffered: true });
+        if (PerformanceObserver.supportedEntryTypes.includes("longtask")) {
+          new PerformanceObserver((list) => globalThis.longTasks.push(...list.getEntries().map((e) => e.duration)))
+            .observe({ type: "longtask", buffered: true });
+        } else {
+          globalThis.longTasks = null;
+        }
       }),
     );
-    const warm = await analyze(worker, tabId); // starts the host and loads its parser
+    const warm = await analyze(session, tabId); // starts the host and loads its parser
     if (warm.error) throw new Error(warm.error);
-    await page.evaluate(() => globalThis.longTasks.splice(0));
+    const observed = (await page.evaluate(() => globalThis.longTasks?.splice(0) ?? null)) !== null;
     const durations = [];
     const longTasks = [];
     for (let i = 0; i < runs; i++) {
-      const { n, duration } = await worker.evaluate(async (id) => {
+      const { n, duration } = await session.inExtension(async (id) => {
+        const background = globalThis.quantivoAnalyzeTab ? globalThis : await chrome.runtime.getBackgroundPage();
         const start = performance.now();
-        const marked = await globalThis.quantivoAnalyzeTab(id);
+        const marked = await background.quantivoAnalyzeTab(id);
         return { n: marked, duration: performance.now() - start };
       }, tabId);
       await new Promise((resolve) => setTimeout(resolve, 100)); // let the observer report
-      longTasks.push(...(await page.evaluate(() => globalThis.longTasks.splice(0))));
+      longTasks.push(...((await page.evaluate(() => globalThis.longTasks?.splice(0))) ?? []));
       durations.push(duration);
-      if (i === 0) console.log(`article: ${words} words, ${n} statements marked`);
+      if (i === 0) console.log(`${browserName}, article: ${words} words, ${n} statements marked`);
     }
     const host = await hostAlone(html, runs);
     console.log(`request -> marks (warm host, ${runs} runs): median ${ms(median(durations))}, ` +
       `min ${ms(Math.min(...durations))}, max ${ms(Math.max(...durations))} (target 300 ms)`);
     console.log(`of which the host alone on a pipe: median ${ms(median(host))}`);
-    console.log(`page main-thread tasks over 50 ms: ${longTasks.length}` +
-      (longTasks.length ? ` (longest ${ms(Math.max(...longTasks))})` : "") + " (target 0)");
+    console.log(observed
+      ? `page main-thread tasks over 50 ms: ${longTasks.length}` + (longTasks.length ? ` (longest ${ms(Math.max(...longTasks))})` : "") + " (target 0)"
+      : "page main-thread tasks over 50 ms: not reported by this browser");
   } finally {
-    await browser.close();
+    await session.close();
     await server.close();
     rmSync(scratch, { recursive: true, force: true });
   }
