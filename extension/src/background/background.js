@@ -31,6 +31,12 @@ chrome.runtime.onMessage.addListener((message, sender, reply) => {
 });
 
 chrome.tabs.onUpdated.addListener(async (tabId, change, tab) => {
+  // A new page in the tab: the statements of the old one no longer apply.
+  if (change.status === "loading" && change.url) {
+    await forgetTab(tabId);
+    await chrome.action.setBadgeText({ tabId, text: "" }).catch(() => {});
+    return;
+  }
   if (change.status !== "complete" || !tab.url) return;
   const site = siteOf(tab.url);
   if (!site || !(await readSites()).includes(site)) return;
