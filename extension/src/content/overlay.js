@@ -54,6 +54,7 @@ export class Overlay {
     panel.replaceChildren(...records.map((record) => drawGraphic(this.doc, record, palette)));
     host.setAttribute("data-quantivo-for", ids.join(" "));
     setStyles(host, { display: "block" });
+    if (this.shownFor !== mark) this.shownFor?.setAttribute("aria-expanded", "false");
     this.shownFor = mark;
     mark.setAttribute("aria-expanded", "true");
     this.place(mark);
