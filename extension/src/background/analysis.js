@@ -23,9 +23,16 @@ async function inject(tabId) {
   }
 }
 
+// A page that cannot be reached is one the extension may not read; a content script that
+// failed on it found no article it could work with.
 async function askPage(tabId, message) {
-  const reply = await chrome.tabs.sendMessage(tabId, message);
-  if (!reply?.ok) throw new AnalysisError("no-access", reply?.error ?? "no answer from the page");
+  let reply;
+  try {
+    reply = await chrome.tabs.sendMessage(tabId, message);
+  } catch (error) {
+    throw new AnalysisError("no-access", error?.message);
+  }
+  if (!reply?.ok) throw new AnalysisError("no-article", reply?.error ?? "no answer from the page");
   return reply.value;
 }
 

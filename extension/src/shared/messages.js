@@ -7,7 +7,8 @@ const texts = {
   missing: {
     text:
       "Das Hilfsprogramm von quantivo ist nicht installiert. Bauen Sie es im quantivo-Ordner " +
-      "(tools/build.sh build) und melden Sie es beim Browser an; danach den Browser neu starten:",
+      "(tools/build.sh build), melden Sie es mit diesem Befehl beim Browser an und starten Sie " +
+      "den Browser danach neu:",
     command: INSTALL_COMMAND,
   },
   crashed: {
