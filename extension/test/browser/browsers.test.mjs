@@ -73,6 +73,11 @@ for (const name of ["chromium", "firefox"]) {
       assert.match((await analyze(session, article.tabId)).error ?? "", /abgestürzt/);
     });
 
+    await t.test("an answer over the browser's limit: the message that it was lost", async () => {
+      session.installHost(new URL("./oversized-host.mjs", import.meta.url).pathname);
+      assert.match((await analyze(session, article.tabId)).error ?? "", /größer als die 1 MiB/);
+    });
+
     await t.test("with the host: every statement of the article is marked", async () => {
       session.installHost(hostPath);
       assert.deepEqual(await analyze(session, article.tabId), { n: STATEMENTS.length });
