@@ -3,7 +3,7 @@
 // (from the popup) for a mark to be shown. Injected again, it keeps the first instance.
 import { takeArticle } from "./article.js";
 import { indexText } from "./locate.js";
-import { MARK_SELECTOR, applyMarks, clearMarks, planMarks } from "./marks.js";
+import { MARK_SELECTOR, applyMarks, clearMarks, describeMarks, planMarks, statementIdsOf } from "./marks.js";
 import { Overlay } from "./overlay.js";
 import { summaryOf } from "../shared/statements.js";
 
@@ -29,12 +29,11 @@ function start() {
       const { statements, claims } = planMarks(index, Array.isArray(list) ? list : []);
       applyMarks(index, claims);
       for (const { id, record } of statements) records.set(id, record);
+      describeMarks(document.body, (id) => records.get(id));
       return statements.map(({ id, record, marked }) => summaryOf(record, id, marked));
     },
     reveal({ id }) {
-      const mark = [...document.querySelectorAll(MARK_SELECTOR)].find((m) =>
-        m.getAttribute("data-quantivo-statement").split(" ").includes(id),
-      );
+      const mark = [...document.querySelectorAll(MARK_SELECTOR)].find((m) => statementIdsOf(m).includes(id));
       if (!mark) return false;
       mark.scrollIntoView({ block: "center", behavior: "smooth" });
       mark.focus({ preventScroll: true });

@@ -2,6 +2,7 @@
 // wrapped in a focusable <mark>. A word that two records share (one change word for two
 // percent phrases) is marked once and names both statements.
 import { domPieces, findPhrase, findSentence } from "./locate.js";
+import { changesTextOf, titleOf } from "../shared/statements.js";
 
 export const MARK_SELECTOR = "mark[data-quantivo-statement]";
 
@@ -80,4 +81,13 @@ export function clearMarks(root) {
 
 export function statementIdsOf(mark) {
   return (mark.getAttribute("data-quantivo-statement") ?? "").split(" ").filter(Boolean);
+}
+
+// What a screen reader says on a mark: the title and changes text of each of its statements,
+// since the graphic itself lives in another tree.
+export function describeMarks(root, recordOf) {
+  for (const mark of root.querySelectorAll(MARK_SELECTOR)) {
+    const records = statementIdsOf(mark).map(recordOf).filter(Boolean);
+    mark.setAttribute("aria-description", records.map((r) => `${titleOf(r)}: ${changesTextOf(r)}`).join("; "));
+  }
 }

@@ -28,7 +28,7 @@ export class Overlay {
     setStyles(host, { all: "initial", position: "absolute", "z-index": "2147483647", display: "none", top: "0", left: "0" });
     const shadow = host.attachShadow({ mode: "open" });
     const panel = this.doc.createElement("div");
-    panel.setAttribute("role", "dialog");
+    panel.setAttribute("role", "group");
     panel.setAttribute("aria-label", "quantivo-Grafik");
     shadow.append(panel);
     host.addEventListener("mouseenter", () => this.cancelHide());

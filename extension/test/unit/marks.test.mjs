@@ -2,7 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { JSDOM } from "jsdom";
 import { indexText } from "../../src/content/locate.js";
-import { MARK_SELECTOR, applyMarks, clearMarks, planMarks } from "../../src/content/marks.js";
+import { MARK_SELECTOR, applyMarks, clearMarks, describeMarks, planMarks } from "../../src/content/marks.js";
 
 function markPage(html, records) {
   const doc = new JSDOM(`<!doctype html><body>${html}</body>`).window.document;
@@ -46,6 +46,21 @@ test("a change word shared by two records is marked once and names both", () => 
     record(sentence, "7 Prozent", "stiegen"),
   ]);
   assert.deepEqual(marks.map((m) => [m.text, m.ids]), [["stiegen", "q1 q2"], ["5", "q1"], ["7 Prozent", "q2"]]);
+});
+
+test("each mark describes its statements for screen readers", () => {
+  const sentence = "Umsatz und Gewinn stiegen um 5 und um 7 Prozent.";
+  const records = [
+    { ...record(sentence, "5", "stiegen"), title: "Umsatz", changes_text: "stiegen um 5" },
+    { ...record(sentence, "7 Prozent", "stiegen"), title: "Gewinn", changes_text: "stiegen um 7 Prozent" },
+  ];
+  const { doc } = markPage(`<p>${sentence}</p>`, records);
+  describeMarks(doc.body, (id) => records[Number(id.slice(1)) - 1]);
+  assert.deepEqual([...doc.querySelectorAll(MARK_SELECTOR)].map((m) => m.getAttribute("aria-description")), [
+    "Umsatz: stiegen um 5; Gewinn: stiegen um 7 Prozent",
+    "Umsatz: stiegen um 5",
+    "Gewinn: stiegen um 7 Prozent",
+  ]);
 });
 
 test("a record whose sentence is not in the page is not marked; the others are", () => {
