@@ -3,7 +3,7 @@
 // state. A tab has at most one analysis at a time; asking again meanwhile joins it.
 import { HostError } from "./host-connection.js";
 import { answerWasCut } from "./answer-size.js";
-import { writeTabState } from "./tab-state.js";
+import { readTabState, writeTabState } from "./tab-state.js";
 import { CUT_WARNING, messageFor } from "../shared/messages.js";
 import { recordsOf } from "../shared/statements.js";
 
@@ -52,7 +52,10 @@ export class Analyzer {
 
   async run(tabId) {
     const tab = await chrome.tabs.get(tabId);
-    await writeTabState(tabId, { status: "working", url: tab.url });
+    // The statements still marked in the page, kept through a failed analysis.
+    const before = await readTabState(tabId);
+    const shown = before?.url === tab.url ? before.statements : undefined;
+    await writeTabState(tabId, { status: "working", url: tab.url, statements: shown });
     try {
       await inject(tabId);
       const article = await askPage(tabId, { quantivo: "extract" });
@@ -65,7 +68,7 @@ export class Analyzer {
     } catch (error) {
       const kind = error instanceof HostError || error instanceof AnalysisError ? error.kind : "no-access";
       const message = messageFor(kind);
-      await writeTabState(tabId, { status: "error", url: tab.url, kind, ...message });
+      await writeTabState(tabId, { status: "error", url: tab.url, kind, ...message, statements: shown });
       throw new Error(message.command ? `${message.text} ${message.command}` : message.text);
     }
   }

@@ -8,11 +8,12 @@ export async function readTabState(tabId) {
 
 export async function writeTabState(tabId, state) {
   await chrome.storage.session.set({ [keyOf(tabId)]: state });
-  const badge = {
-    working: ["…", "#5f6368"],
-    done: [state.statements ? String(state.statements.filter((s) => s.marked).length) : "", "#1f5fbf"],
-    error: ["!", "#c0262d"],
-  }[state.status] ?? ["", "#5f6368"];
+  const badge =
+    state.status === "done"
+      ? [String(state.statements.filter((s) => s.marked).length), "#1f5fbf"]
+      : state.status === "error"
+        ? ["!", "#c0262d"]
+        : ["…", "#5f6368"];
   try {
     await chrome.action.setBadgeText({ tabId, text: badge[0] });
     await chrome.action.setBadgeBackgroundColor({ tabId, color: badge[1] });

@@ -19,8 +19,9 @@ function start() {
   };
 
   const handlers = {
+    // The marks of an earlier analysis stay until new records arrive: should the host fail
+    // this time, the reader keeps what was shown.
     extract() {
-      reset();
       return takeArticle(document);
     },
     mark({ records: list }) {

@@ -52,6 +52,8 @@ function show(tabId, state) {
       $("command").textContent = state.command;
       $("command").hidden = false;
     }
+    // What an earlier analysis marked is still in the page.
+    $("statements").replaceChildren(...(state.statements ?? []).map((s) => statementItem(tabId, s)));
   } else {
     const count = state.statements.filter((s) => s.marked).length;
     status.textContent =

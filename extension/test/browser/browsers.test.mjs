@@ -137,6 +137,20 @@ for (const name of ["chromium", "firefox"]) {
       await popup.close();
     });
 
+    await t.test("a failed analysis keeps the marks and the list of the one before", async () => {
+      const before = await markedStatements(article.page);
+      // The warm host dies; the next request starts one that ends at once.
+      assert.equal(session.killHosts(), 1);
+      session.installHost(join(scratch, "crashing-host.sh"));
+      assert.match((await analyze(session, article.tabId)).error ?? "", /abgestürzt/);
+      assert.deepEqual(await markedStatements(article.page), before);
+      const { popup, seen } = await popupOf(article.tabId);
+      assert.equal(seen.state, "error");
+      assert.equal(seen.items.length, STATEMENTS.length);
+      await popup.close();
+      session.installHost(hostPath);
+    });
+
     await t.test("an answer cut at the browser's limit: the marks of the first part and a warning", async () => {
       const large = await open("/filialen.html");
       const { n } = await analyze(session, large.tabId);

@@ -8,9 +8,10 @@
 //   inExtension(fn, arg)        runs fn(arg) in an extension context (chrome.* at hand)
 //   openExtensionPage(path)     a new tab on one of the extension's pages
 //   openTab(url, prepare)       a new tab on url ({ page, tabId }); prepare(page) runs first
+//   killHosts()                 ends the host processes this browser started, as a crash would
 //   close()
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdirSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, realpathSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { CHROMIUM_KEY, FIREFOX_ID, chromiumIdOf } from "../../tools/manifest.mjs";
 
@@ -131,6 +132,32 @@ async function firefoxSession(puppeteer, scratch) {
   };
 }
 
+// The processes below `root` (by their parent ids in /proc) that run `executable`.
+function descendantsRunning(root, executable) {
+  const parents = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const below = (pid) => {
+    for (let p = parents.get(pid); p; p = parents.get(p)) if (p === root) return true;
+    return false;
+  };
+  const target = realpathSync(executable);
+  return [...parents.keys()].filter((pid) => {
+    try {
+      return below(pid) && realpathSync(`/proc/${pid}/exe`) === target;
+    } catch {
+      return false;
+    }
+  });
+}
+
 export async function startSession(name, scratch) {
   const { default: puppeteer } = await import("puppeteer-core");
   const session = await (name === "chromium" ? chromiumSession : firefoxSession)(puppeteer, scratch);
@@ -148,6 +175,11 @@ export async function startSession(name, scratch) {
       );
       if (!Number.isInteger(tabId)) throw new Error(`no tab for ${url}`);
       return { page, tabId };
+    },
+    killHosts() {
+      const pids = descendantsRunning(browser.process().pid, hostPath);
+      for (const pid of pids) process.kill(pid, "SIGKILL");
+      return pids.length;
     },
     close: () => browser.close(),
   };
