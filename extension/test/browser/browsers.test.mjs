@@ -8,7 +8,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { LARGE_STATEMENTS, STATEMENTS, servePages } from "./pages.mjs";
-import { analyze, hostPath, repository, startSession, whyNoSession } from "./session.mjs";
+import { CannotStart, analyze, hostPath, repository, startSession, whyNoSession } from "./session.mjs";
 
 const screenshots = process.env.QUANTIVO_SCREENSHOTS ?? join(repository, "build", "extension-test");
 
@@ -29,7 +29,8 @@ for (const name of ["chromium", "firefox"]) {
     try {
       session = await startSession(name, scratch);
     } catch (error) {
-      t.skip(`${name} cannot start here with the extension: ${error.message.split("\n")[0]}`);
+      if (!(error instanceof CannotStart)) throw error;
+      t.skip(`${name} cannot start here: ${error.message}`);
       return;
     }
     const open = (path) => session.openTab(`${server.origin}${path}`);

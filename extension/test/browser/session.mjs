@@ -37,23 +37,41 @@ export function whyNoSession(name) {
   return null;
 }
 
+// A failure of the browser itself to start here (not of the extension): the test skips on it.
+export class CannotStart extends Error {}
+
+async function starting(what) {
+  try {
+    return await what();
+  } catch (error) {
+    throw new CannotStart(error.message.split("\n")[0]);
+  }
+}
+
 const quiet = ["--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic"];
 
 async function chromiumSession(puppeteer, scratch) {
   const profile = join(scratch, "profile");
-  const browser = await puppeteer.launch({
+  const browser = await starting(() => puppeteer.launch({
     executablePath: findBrowser("chromium"),
     headless: true,
     pipe: true,
     userDataDir: profile,
     enableExtensions: [built("chromium")],
     args: [...(process.getuid?.() === 0 ? ["--no-sandbox"] : []), ...quiet, "--lang=de-DE"],
-  });
-  const target = await browser.waitForTarget(
-    (candidate) => candidate.type() === "service_worker" && candidate.url().startsWith("chrome-extension://"),
-    { timeout: 20000 },
-  );
-  const worker = await target.worker();
+  }));
+  let target;
+  let worker;
+  try {
+    target = await browser.waitForTarget(
+      (candidate) => candidate.type() === "service_worker" && candidate.url().startsWith("chrome-extension://"),
+      { timeout: 20000 },
+    );
+    worker = await target.worker();
+  } catch (error) {
+    await browser.close();
+    throw new Error(`the extension's background did not start: ${error.message}`);
+  }
   const installedId = new URL(target.url()).host;
   const extensionOrigin = `chrome-extension://${installedId}`;
   return {
@@ -78,7 +96,7 @@ async function firefoxSession(puppeteer, scratch) {
   const home = join(scratch, "home");
   mkdirSync(home, { recursive: true });
   const uuid = "6d1f3f0e-4a0c-4c9b-9d43-5b1a2f6e7c80";
-  const browser = await puppeteer.launch({
+  const browser = await starting(() => puppeteer.launch({
     browser: "firefox",
     executablePath: findBrowser("firefox"),
     headless: true,
@@ -88,16 +106,17 @@ async function firefoxSession(puppeteer, scratch) {
       "extensions.webextensions.uuids": JSON.stringify({ [FIREFOX_ID]: uuid }),
       "intl.accept_languages": "de-DE",
     },
-  });
+  }));
   const extensionOrigin = `moz-extension://${uuid}`;
   let installedId;
+  let tree;
   try {
     installedId = await browser.installExtension(built("firefox"));
+    tree = await starting(() => browser.connection.send("browsingContext.getTree", { "moz:scope": "chrome" }));
   } catch (error) {
     await browser.close();
     throw error;
   }
-  const tree = await browser.connection.send("browsingContext.getTree", { "moz:scope": "chrome" });
   const windowContext = tree.result.contexts[0].context;
   const openExtensionPage = async (path) => {
     const before = new Set(await browser.pages());
