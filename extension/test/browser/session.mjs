@@ -135,7 +135,13 @@ async function firefoxSession(puppeteer, scratch) {
     await page.waitForFunction((origin) => location.href.startsWith(origin) && document.readyState === "complete", {}, extensionOrigin);
     return page;
   };
-  const context = await openExtensionPage("options/options.html");
+  let context;
+  try {
+    context = await openExtensionPage("options/options.html");
+  } catch (error) {
+    await browser.close();
+    throw error;
+  }
   return {
     browser,
     extensionOrigin,
