@@ -120,6 +120,22 @@ TEST_F(InstallHost, PerUserManifestsHoldNamePathTypeAndTheIdsInEachBrowsersField
   EXPECT_FALSE(firefox.contains("allowed_origins"));
 }
 
+// The reader extension in extension/ has fixed ids; without id options they are the ones
+// allowed, and a Chromium profile gets only the Chromium one.
+TEST_F(InstallHost, WithoutIdsAllowsTheReaderExtension) {
+  const std::string reader_origin = "chrome-extension://dehchgphekgfcchkefojcabkblhnoipc/";
+  const Outcome run = install({});
+  ASSERT_EQ(run.status, 0) << run.error_text;
+  EXPECT_EQ(files(), (std::set<std::string>{chromium_file, chrome_file, firefox_file}));
+  EXPECT_EQ(manifest(chromium_file)["allowed_origins"], nlohmann::json({reader_origin}));
+  EXPECT_EQ(manifest(firefox_file)["allowed_extensions"], nlohmann::json({"reader@quantivo.org"}));
+
+  const std::string profile = (root_ / "profile").string();
+  ASSERT_EQ(install({"--user-data-dir", profile}).status, 0);
+  EXPECT_EQ(manifest("profile/NativeMessagingHosts/org.quantivo.host.json")["allowed_origins"],
+            nlohmann::json({reader_origin}));
+}
+
 TEST_F(InstallHost, OptionsChooseTheFolders) {
   struct Case {
     std::vector<std::string> args;
@@ -179,7 +195,6 @@ TEST_F(InstallHost, RefusesWhatCannotGoIntoAFileNameOrJsonAndWritesNothing) {
       {{"--firefox-id", "quantivo\"@example.org"}, "a quote in the add-on id"},
       {{"--firefox-id", "quantivo"}, "neither GUID nor name@domain"},
       {{"--firefox-id", "{12345678-9abc-def0-1234-56789abcdef}"}, "GUID one digit short"},
-      {{}, "no ids at all"},
       {{"--browser", "firefox", "--chrome-id", chrome_a}, "firefox without its id"},
       {{"--browser", "opera", "--chrome-id", chrome_a}, "unknown browser"},
       {{"--chrome-id", chrome_a, "--system", "--user-data-dir", (root_ / "p").string()},

@@ -12,6 +12,8 @@ usage() {
 usage: $0 [options]
   --chrome-id ID        extension allowed to call the host in Chromium and Chrome (repeatable)
   --firefox-id ID       add-on allowed to call the host in Firefox (repeatable)
+                        without either: the reader extension's own ids
+                        ($reader_chrome_id and $reader_firefox_id)
   --browser NAME        chromium, chrome or firefox (repeatable); default: every browser
                         whose ids were given (on --uninstall: all three)
   --host PATH           the host executable (default: $root/build/quantivo)
@@ -32,6 +34,10 @@ die() {
 
 name=org.quantivo.host
 host="$root/build/quantivo"
+# The ids of the reader extension in extension/: Chromium derives its id from the key in the
+# extension's manifest, Firefox reads the add-on id from it.
+reader_chrome_id=dehchgphekgfcchkefojcabkblhnoipc
+reader_firefox_id=reader@quantivo.org
 chrome_ids=()
 firefox_ids=()
 browsers=()
@@ -66,6 +72,11 @@ done
 # Firefox allows the same.
 [[ $name =~ ^[a-z0-9_]+(\.[a-z0-9_]+)*$ ]] ||
   die "invalid host name '$name': use lower-case letters, digits, '_' and single inner dots"
+if [ ${#chrome_ids[@]} -eq 0 ] && [ ${#firefox_ids[@]} -eq 0 ]; then
+  chrome_ids=("$reader_chrome_id")
+  # A Chromium profile (--user-data-dir) has no use for the Firefox id.
+  [ -n "$user_data_dir" ] || firefox_ids=("$reader_firefox_id")
+fi
 for id in ${chrome_ids[@]+"${chrome_ids[@]}"}; do
   [[ $id =~ ^[a-p]{32}$ ]] || die "invalid Chrome extension id '$id': 32 letters a to p"
 done
@@ -94,9 +105,8 @@ elif [ ${#browsers[@]} -eq 0 ]; then
   if $uninstall; then
     browsers=(chromium chrome firefox)
   else
-    [ ${#chrome_ids[@]} -gt 0 ] && browsers+=(chromium chrome)
-    [ ${#firefox_ids[@]} -gt 0 ] && browsers+=(firefox)
-    [ ${#browsers[@]} -gt 0 ] || die "give at least one --chrome-id or --firefox-id"
+    if [ ${#chrome_ids[@]} -gt 0 ]; then browsers+=(chromium chrome); fi
+    if [ ${#firefox_ids[@]} -gt 0 ]; then browsers+=(firefox); fi
   fi
 fi
 

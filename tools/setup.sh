@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   python3
   file  # the Debian package's dependencies: CPack finds the programs with it
+  chromium firefox-esr
 )
 
 missing=()

@@ -8,6 +8,7 @@ jobs=$(nproc)
 # The plain build keeps tools/run.sh's options, so that one does not recompile the other.
 "$root/tools/build.sh" build -DQUANTIVO_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+"$root/tools/test-extension.sh"
 "$root/tools/build.sh" build-asan -DQUANTIVO_SANITIZE=ON -DQUANTIVO_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
