@@ -7,9 +7,9 @@
 # The folders are fixed rather than taken from GNUInstallDirs: the programs find their data
 # at <exe dir>/../share/quantivo, so bin and share must stay side by side.
 
-set(QUANTIVO_CHROME_EXTENSION_ID "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
+set(QUANTIVO_CHROME_EXTENSION_ID "dehchgphekgfcchkefojcabkblhnoipc"
     CACHE STRING "Chromium extension allowed to start the installed host")
-set(QUANTIVO_FIREFOX_ADDON_ID "quantivo@quantivo.org"
+set(QUANTIVO_FIREFOX_ADDON_ID "reader@quantivo.org"
     CACHE STRING "Firefox add-on allowed to start the installed host")
 set(QUANTIVO_EXTENSION_DIR "${CMAKE_SOURCE_DIR}/build/extension"
     CACHE PATH "The built extension (chromium/ and firefox/), installed when present")
