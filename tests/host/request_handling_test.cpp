@@ -197,5 +197,31 @@ TEST(AnswerTest, RecordFormHasSpanStringsAndNumberKinds) {
   EXPECT_EQ(dict["polarity"], 1);
 }
 
+// A run-on sentence is parsed in pieces within the bounds, and an article
+// stops being parsed once its budget is used up.
+TEST_F(HandleMessageTest, HostileSentenceLengthsAreParsedInBoundedPieces) {
+  std::string run_on;
+  for (int i = 0; i < 2000; ++i) run_on += "stieg um 5 Prozent und ";
+  std::string content = "<p>Er stieg um 5 Prozent.</p><p>" + run_on + "</p>";
+  for (int i = 0; i < 3000; ++i) content += "Sie sank um 3 Prozent. ";
+  handle_message({{"tab_id", 1}, {"article_content", content}});
+
+  ASSERT_NE(analysed, nullptr);
+  ASSERT_GT(analysed->parsed_texts.size(), 2u);
+  EXPECT_EQ(analysed->parsed_texts[0], "Er stieg um 5 Prozent.");
+  std::size_t tokens = 0;
+  for (const auto& text : analysed->parsed_texts) {
+    EXPECT_LE(estimated_tokens(text), max_piece_tokens);
+    EXPECT_LE(text.size(), max_piece_bytes);
+    tokens += estimated_tokens(text);
+  }
+  EXPECT_EQ(analysed->parsed_texts[1].substr(0, 23), "stieg um 5 Prozent und ");
+  EXPECT_GE(tokens, max_article_tokens);
+  EXPECT_LE(tokens, max_article_tokens + max_piece_tokens);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("Parse budget of the article used up: ");
+  }));
+}
+
 }  // namespace
 }  // namespace quantivo::host
