@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "host/html_text.h"
+#include "host/json_depth.h"
 #include "host/json_writer.h"
 #include "host/request_handling.h"
 #include "patterns/percent_prefilter.h"
@@ -282,6 +283,7 @@ std::vector<std::string> html_fragments(std::string_view html) {
 }
 
 Article article_from_json_line(std::string_view line) {
+  check_json_depth(line);
   nlohmann::ordered_json value;
   try {
     value = nlohmann::ordered_json::parse(line);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "host/json_depth.h"
 #include "host/json_writer.h"
 #include "host/logging.h"
 #include "text/unicode.h"
@@ -75,6 +76,7 @@ std::optional<nlohmann::ordered_json> get_message(std::istream& in) {
   }
   if (!is_valid_utf8(content)) throw std::runtime_error("message is not valid UTF-8");
   log("message == " + abbrev(content));
+  check_json_depth(content);
   auto value = nlohmann::ordered_json::parse(content);
   log("Successfully loaded JSON message");
   return value;
