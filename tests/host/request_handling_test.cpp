@@ -8,7 +8,9 @@
 #include "host/json_writer.h"
 #include "host/logging.h"
 #include "support/fake_parser.h"
+#include "support/scoped_environment.h"
 #include "text/engine_log.h"
+#include "text/log_redaction.h"
 #include "text/parse_entry.h"
 #include "text/text_preprocessing.h"
 
@@ -78,6 +80,8 @@ class HandleMessageTest : public ::testing::Test {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
+  // These tests read the article text in the log lines.
+  testing::ScopedEnvironment full_text{log_text_variable, "1"};
   testing::FakeParser* segmented = nullptr;
   testing::FakeParser* analysed = nullptr;
   std::ostringstream errors;
@@ -195,6 +199,27 @@ TEST(AnswerTest, RecordFormHasSpanStringsAndNumberKinds) {
   EXPECT_EQ(write_json(dict["start_level_value"]), "3");
   EXPECT_EQ(dict["absolute"], true);
   EXPECT_EQ(dict["polarity"], 1);
+}
+
+// By default no system-log line carries the article's text (title, content,
+// sentences, records), only lengths and hashes.
+TEST_F(HandleMessageTest, ArticleTextReachesTheSystemLogOnlyWhenAskedFor) {
+  testing::ScopedEnvironment unset(log_text_variable, nullptr);
+  Strings engine_lines;
+  const auto previous =
+      engine::replace_log_sink([&](std::string_view line) { engine_lines.emplace_back(line); });
+  handle_message(
+      {{"tab_id", 1},
+       {"article_title", "Geheimtitel"},
+       {"article_content", "<p>Das Geheimnis stieg um 5 Prozent.</p><p>Geheim EUR12.</p>"}});
+  engine::replace_log_sink(previous);
+  ASSERT_FALSE(lines.empty());
+  ASSERT_FALSE(engine_lines.empty());
+  for (const auto* log : {&lines, &engine_lines}) {
+    for (const auto& line : *log) EXPECT_EQ(line.find("eheim"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(logged("sentence == " + text_summary("Das Geheimnis stieg um 5 Prozent.")));
+  EXPECT_TRUE(logged("Article title: " + text_summary("Geheimtitel")));
 }
 
 // A run-on sentence is parsed in pieces within the bounds, and an article
