@@ -19,6 +19,7 @@ namespace {
 
 using nlohmann::ordered_json;
 using Strings = std::vector<std::string>;
+using namespace std::string_literals;
 
 TEST(SplitFragmentsTest, CutsAtBareLowerCaseTagsOnly) {
   const struct {
@@ -38,7 +39,7 @@ TEST(SplitFragmentsTest, CutsAtBareLowerCaseTagsOnly) {
 
 TEST(HtmlTextTest, TextAReaderSees) {
   const struct {
-    const char* html;
+    std::string html;
     const char* text;
   } cases[] = {
       {"Z&uuml;rich", "Zürich"},
@@ -51,6 +52,10 @@ TEST(HtmlTextTest, TextAReaderSees) {
       {"x < y & z", "x < y & z"},
       {"<p>ohne Ende", "ohne Ende"},
       {"<!-- nur Kommentar -->", ""},
+      // libxml2 would end the text at a NUL, at a text node's start or in a tag.
+      {"<p>\0Der Umsatz</p>"s, " Der Umsatz"},
+      {"Der <b\0>Umsatz</b> stieg"s, "Der Umsatz stieg"},
+      {"Der <i>\0x</i> Umsatz"s, "Der  x Umsatz"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(html_text_content(c.html), c.text) << c.html;
