@@ -15,10 +15,11 @@
 
 namespace quantivo {
 
-// Far above the longest sentence of the news sample (about 250 tokens).
+// About four times the longest sentence of the news sample (105 tokens, 680 bytes).
 constexpr std::size_t max_piece_tokens = 400;
 constexpr std::size_t max_piece_bytes = 4000;
-// About a second of parsing on one core; every news article stays far below.
+// About a second of parsing on one core; the longest article of the news
+// sample has 2,600 tokens in all.
 constexpr std::size_t max_article_tokens = 20000;
 // The sentence splitter holds every Token of its text at once (a few hundred
 // bytes each), so long texts are split in chunks of this size.
