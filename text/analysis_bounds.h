@@ -18,9 +18,10 @@ namespace quantivo {
 // About four times the longest sentence of the news sample (105 tokens, 680 bytes).
 constexpr std::size_t max_piece_tokens = 400;
 constexpr std::size_t max_piece_bytes = 4000;
-// About a second of parsing on one core; the longest article of the news
-// sample has 2,600 tokens in all.
-constexpr std::size_t max_article_tokens = 20000;
+// One to two seconds of parsing on one core. The longest article of the news
+// sample has 2,600 tokens in all; a page made of short percent statements
+// fills the browser's 1 MiB answer after about 24,000.
+constexpr std::size_t max_article_tokens = 30000;
 // The sentence splitter holds every Token of its text at once (a few hundred
 // bytes each), so long texts are split in chunks of this size.
 constexpr std::size_t max_chunk_bytes = 64 * 1024;

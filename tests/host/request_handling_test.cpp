@@ -233,7 +233,7 @@ TEST_F(HandleMessageTest, HostileSentenceLengthsAreParsedInBoundedPieces) {
   std::string run_on;
   for (int i = 0; i < 2000; ++i) run_on += "stieg um 5 Prozent und ";
   std::string content = "<p>Er stieg um 5 Prozent.</p><p>" + run_on + "</p>";
-  for (int i = 0; i < 3000; ++i) content += "Sie sank um 3 Prozent. ";
+  for (int i = 0; i < 5000; ++i) content += "Sie sank um 3 Prozent. ";
   handle_message({{"tab_id", 1}, {"article_content", content}});
 
   ASSERT_NE(analysed, nullptr);
