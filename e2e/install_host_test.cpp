@@ -120,6 +120,22 @@ TEST_F(InstallHost, PerUserManifestsHoldNamePathTypeAndTheIdsInEachBrowsersField
   EXPECT_FALSE(firefox.contains("allowed_origins"));
 }
 
+// The reader extension in extension/ has fixed ids; without id options they are the ones
+// allowed, and a Chromium profile gets only the Chromium one.
+TEST_F(InstallHost, WithoutIdsAllowsTheReaderExtension) {
+  const std::string reader_origin = "chrome-extension://dehchgphekgfcchkefojcabkblhnoipc/";
+  const Outcome run = install({});
+  ASSERT_EQ(run.status, 0) << run.error_text;
+  EXPECT_EQ(files(), (std::set<std::string>{chromium_file, chrome_file, firefox_file}));
+  EXPECT_EQ(manifest(chromium_file)["allowed_origins"], nlohmann::json({reader_origin}));
+  EXPECT_EQ(manifest(firefox_file)["allowed_extensions"], nlohmann::json({"reader@quantivo.org"}));
+
+  const std::string profile = (root_ / "profile").string();
+  ASSERT_EQ(install({"--user-data-dir", profile}).status, 0);
+  EXPECT_EQ(manifest("profile/NativeMessagingHosts/org.quantivo.host.json")["allowed_origins"],
+            nlohmann::json({reader_origin}));
+}
+
 TEST_F(InstallHost, OptionsChooseTheFolders) {
   struct Case {
     std::vector<std::string> args;
@@ -179,7 +195,6 @@ TEST_F(InstallHost, RefusesWhatCannotGoIntoAFileNameOrJsonAndWritesNothing) {
       {{"--firefox-id", "quantivo\"@example.org"}, "a quote in the add-on id"},
       {{"--firefox-id", "quantivo"}, "neither GUID nor name@domain"},
       {{"--firefox-id", "{12345678-9abc-def0-1234-56789abcdef}"}, "GUID one digit short"},
-      {{}, "no ids at all"},
       {{"--browser", "firefox", "--chrome-id", chrome_a}, "firefox without its id"},
       {{"--browser", "opera", "--chrome-id", chrome_a}, "unknown browser"},
       {{"--chrome-id", chrome_a, "--system", "--user-data-dir", (root_ / "p").string()},
@@ -217,6 +232,30 @@ TEST_F(InstallHost, RelativeHostPathIsWrittenAbsolute) {
       quoted(QUANTIVO_INSTALL_HOST) + " --host ./quantivo --chrome-id " + chrome_a + " >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(manifest(chromium_file)["path"], host_.string());
+}
+
+TEST_F(InstallHost, HostStagedBelowDestdirIsWrittenWithThePathItIsInstalledTo) {
+  fs::create_directories(root_ / "stage/usr/bin");
+  make_host(root_ / "stage/usr/bin/quantivo");
+  const std::string stage = "DESTDIR=" + quoted((root_ / "stage").string());
+  const Outcome run =
+      install({"--host", "/usr/bin/quantivo", "--chrome-id", chrome_a, "--browser", "chromium",
+               "--firefox-id", firefox_id, "--browser", "firefox", "--system"},
+              stage);
+  ASSERT_EQ(run.status, 0) << run.error_text;
+  for (const auto& file : {"stage/etc/chromium/native-messaging-hosts/org.quantivo.host.json",
+                           "stage/usr/lib/mozilla/native-messaging-hosts/org.quantivo.host.json"}) {
+    EXPECT_EQ(manifest(file)["path"], "/usr/bin/quantivo") << file;
+  }
+  // Staged but not executable, or staged nowhere: refused as any missing host is.
+  fs::permissions(root_ / "stage/usr/bin/quantivo", fs::perms::owner_read);
+  EXPECT_NE(
+      install({"--host", "/usr/bin/quantivo", "--chrome-id", chrome_a, "--system"}, stage).status,
+      0);
+  EXPECT_NE(
+      install({"--host", "/usr/bin/quantivo-missing", "--chrome-id", chrome_a, "--system"}, stage)
+          .status,
+      0);
 }
 
 TEST_F(InstallHost, ForeignManifestOfTheSameNameIsNeitherOverwrittenNorRemoved) {

@@ -5,7 +5,8 @@
 //
 // Properties: every decoded request survives a trip through the answer
 // writer unchanged; the main loop writes nothing but whole frames of
-// printable-ASCII JSON; it answers exactly the well-formed requests before
+// printable-ASCII JSON; it answers exactly the well-formed requests (tab id
+// within its bound; requests nested too deeply do not decode) before
 // the first bad one, echoes their tab ids, and ends with status 0 only when
 // the input ends after a whole frame.
 
@@ -13,8 +14,10 @@
 #include <sstream>
 
 #include "fuzz/fuzz_support.h"
+#include "host/json_writer.h"
 #include "host/main_loop.h"
 #include "host/message_channel.h"
+#include "host/tab_id_check.h"
 #include "support/fake_parser.h"
 #include "text/parse_entry.h"
 #include "text/text_preprocessing.h"
@@ -26,6 +29,8 @@ using quantivo::fuzz::check;
 
 bool is_well_formed(const ordered_json& request) {
   if (!request.is_object() || !request.contains("tab_id")) return false;
+  if (quantivo::host::write_json(request["tab_id"]).size() > quantivo::host::max_tab_id_bytes)
+    return false;
   const auto content = request.find("article_content");
   if (content == request.end() || !content->is_string()) return false;
   const auto title = request.find("article_title");

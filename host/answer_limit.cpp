@@ -4,6 +4,7 @@
 
 #include "host/json_writer.h"
 #include "host/logging.h"
+#include "text/log_redaction.h"
 
 namespace quantivo::host {
 namespace {
@@ -45,7 +46,8 @@ EncodedMessage encode_answer(nlohmann::ordered_json answer, std::size_t limit) {
   log("Answer of more than " + std::to_string(limit) + " bytes: left out " +
       std::to_string(total_groups - kept) + " of " + std::to_string(total_groups) +
       " sentence groups (" + std::to_string(left_out_records) + " records) from sentence " +
-      abbrev(first_left_out) + "; " + std::to_string(message.content.size()) + " bytes sent");
+      abbrev(logged_text(first_left_out)) + "; " + std::to_string(message.content.size()) +
+      " bytes sent");
   return message;
 }
 

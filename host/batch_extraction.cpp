@@ -19,10 +19,12 @@
 #include <thread>
 
 #include "host/html_text.h"
+#include "host/json_depth.h"
 #include "host/json_writer.h"
 #include "host/request_handling.h"
 #include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
+#include "text/analysis_bounds.h"
 #include "text/corrections.h"
 #include "text/text_preprocessing.h"
 #include "text/unicode.h"
@@ -281,6 +283,7 @@ std::vector<std::string> html_fragments(std::string_view html) {
 }
 
 Article article_from_json_line(std::string_view line) {
+  check_json_depth(line);
   nlohmann::ordered_json value;
   try {
     value = nlohmann::ordered_json::parse(line);
@@ -312,17 +315,27 @@ ArticleAnalyser::ArticleAnalyser(const ParserFactory& segmenting, const ParserFa
 
 std::vector<Expression> ArticleAnalyser::analyse(const Article& article) {
   std::vector<Expression> records;
+  ParseBudget budget;
   for (const auto& text : article.texts) {
-    const auto segmented = segmenting_->parse(text);
-    for (const Sentence& sentence : segmented->sentences()) {
-      const std::string original = sentence.text_with_space();
+    for (const std::string_view chunk : text_chunks(text)) analyse_chunk(chunk, budget, records);
+  }
+  return records;
+}
+
+void ArticleAnalyser::analyse_chunk(std::string_view chunk, ParseBudget& budget,
+                                    std::vector<Expression>& records) {
+  const auto segmented = segmenting_->parse(chunk);
+  for (const Sentence& sentence : segmented->sentences()) {
+    const std::string whole = sentence.text_with_space();
+    for (const std::string_view piece : sentence_pieces(whole)) {
+      const std::string original(piece);
       const std::string corrected = autocorrect_string(original);
-      if (!may_hold_percent(corrected)) continue;  // no record possible: skip the parse
+      // No record possible, or the article's parse budget used up: skip the parse.
+      if (!may_hold_percent(corrected) || !budget.spend(corrected)) continue;
       const auto document = analysing_->parse(corrected);
       for (auto& record : analyze_doc(*document, original)) records.push_back(std::move(record));
     }
   }
-  return records;
 }
 
 std::vector<std::string> ArticleAnalyser::record_lines(const Article& article) {

@@ -17,6 +17,7 @@
 
 #include "parse/german_parser.h"
 #include "patterns/structures.h"
+#include "text/analysis_bounds.h"
 #include "text/parse_entry.h"
 
 namespace quantivo::host {
@@ -50,6 +51,10 @@ class ArticleAnalyser {
   std::vector<std::string> record_lines(const Article& article);
 
  private:
+  // One chunk of a text (analysis_bounds.h): its sentences, overlong ones in
+  // pieces, parsed while the article's budget lasts.
+  void analyse_chunk(std::string_view chunk, ParseBudget& budget, std::vector<Expression>& records);
+
   std::unique_ptr<GermanParser> segmenting_;
   std::unique_ptr<GermanParser> analysing_;
 };

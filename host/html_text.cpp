@@ -3,6 +3,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -45,6 +46,14 @@ void collect_text(const xmlNode* first, std::string& out) {
 std::string html_text_content(std::string_view html) {
   if (html.empty()) return {};
   if (html.size() > INT_MAX) throw std::length_error("HTML fragment too large");
+  // libxml2 ends a text node, or the rest of the fragment, at a NUL
+  // character: NUL is read as a space, so that the text after it stays.
+  std::string without_nul;
+  if (html.find('\0') != std::string_view::npos) {
+    without_nul.assign(html);
+    std::replace(without_nul.begin(), without_nul.end(), '\0', ' ');
+    html = without_nul;
+  }
   const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                       HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC;
   std::unique_ptr<xmlDoc, DocumentDeleter> document(

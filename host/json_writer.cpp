@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/json_depth.h"
 #include "patterns/number.h"
 
 namespace quantivo::host {
@@ -67,7 +68,16 @@ void write_string(std::string& out, const std::string& text) {
   out += '"';
 }
 
-void write_value(std::string& out, const nlohmann::ordered_json& value) {
+// An array or object at `depth` (1: the outermost); the writer recurses once
+// per level, so deeper values are refused before the stack is at risk.
+void check_depth(std::size_t depth) {
+  if (depth > max_written_depth) {
+    throw std::invalid_argument("value nested deeper than " + std::to_string(max_written_depth) +
+                                " levels");
+  }
+}
+
+void write_value(std::string& out, const nlohmann::ordered_json& value, std::size_t depth) {
   using Type = nlohmann::ordered_json::value_t;
   switch (value.type()) {
     case Type::null:
@@ -93,17 +103,19 @@ void write_value(std::string& out, const nlohmann::ordered_json& value) {
       write_string(out, value.get_ref<const std::string&>());
       return;
     case Type::array: {
+      check_depth(depth);
       out += '[';
       bool first = true;
       for (const auto& element : value) {
         if (!first) out += ", ";
         first = false;
-        write_value(out, element);
+        write_value(out, element, depth + 1);
       }
       out += ']';
       return;
     }
     case Type::object: {
+      check_depth(depth);
       out += '{';
       bool first = true;
       for (const auto& [key, member] : value.items()) {
@@ -111,7 +123,7 @@ void write_value(std::string& out, const nlohmann::ordered_json& value) {
         first = false;
         write_string(out, key);
         out += ": ";
-        write_value(out, member);
+        write_value(out, member, depth + 1);
       }
       out += '}';
       return;
@@ -129,7 +141,7 @@ std::string write_real(double value) { return to_string(Number::real(value)); }
 
 std::string write_json(const nlohmann::ordered_json& value) {
   std::string out;
-  write_value(out, value);
+  write_value(out, value, 1);
   return out;
 }
 

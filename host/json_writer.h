@@ -12,8 +12,9 @@
 
 namespace quantivo::host {
 
-// Throws std::invalid_argument for a string that is not valid UTF-8 and for
-// binary values, which have no JSON text.
+// Throws std::invalid_argument for a string that is not valid UTF-8, for
+// binary values, which have no JSON text, and for values nested deeper than
+// max_written_depth (json_depth.h).
 std::string write_json(const nlohmann::ordered_json& value);
 
 // The text of one finite real as written in JSON ("NaN", "Infinity" and

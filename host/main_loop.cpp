@@ -7,6 +7,7 @@
 #include "host/logging.h"
 #include "host/message_channel.h"
 #include "host/request_handling.h"
+#include "host/tab_id_check.h"
 #include "patterns/measure_and_captions.h"
 #include "text/engine_log.h"
 #include "text/text_preprocessing.h"
@@ -14,11 +15,12 @@
 namespace quantivo::host {
 
 std::string tab_text(const nlohmann::ordered_json& tab_id) {
-  return tab_id.is_string() ? tab_id.get<std::string>() : write_json(tab_id);
+  return tab_id.is_string() ? one_log_line(tab_id.get<std::string>()) : write_json(tab_id);
 }
 
 std::string tab_repr(const nlohmann::ordered_json& tab_id) {
-  return tab_id.is_string() ? "'" + tab_id.get<std::string>() + "'" : write_json(tab_id);
+  return tab_id.is_string() ? "'" + one_log_line(tab_id.get<std::string>()) + "'"
+                            : write_json(tab_id);
 }
 
 int main_loop(std::istream& in, std::ostream& out) {
@@ -28,6 +30,7 @@ int main_loop(std::istream& in, std::ostream& out) {
       const auto request = get_message(in);
       if (!request) return 0;
       const nlohmann::ordered_json tab_id = request_member(*request, "tab_id");
+      check_tab_id(tab_id);
       log("received message from tab " + tab_text(tab_id));
       emit(Level::debug, "received message from tab " + tab_repr(tab_id));
       const auto records = handle_message(*request);

@@ -7,8 +7,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "host/json_depth.h"
 #include "host/json_writer.h"
 #include "host/logging.h"
+#include "text/log_redaction.h"
 #include "text/unicode.h"
 
 namespace quantivo::host {
@@ -74,7 +76,8 @@ std::optional<nlohmann::ordered_json> get_message(std::istream& in) {
                              std::to_string(length) + " bytes");
   }
   if (!is_valid_utf8(content)) throw std::runtime_error("message is not valid UTF-8");
-  log("message == " + abbrev(content));
+  log("message == " + abbrev(logged_text(content)));
+  check_json_depth(content);
   auto value = nlohmann::ordered_json::parse(content);
   log("Successfully loaded JSON message");
   return value;

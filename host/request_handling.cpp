@@ -9,6 +9,8 @@
 #include "host/message_channel.h"
 #include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
+#include "text/analysis_bounds.h"
+#include "text/log_redaction.h"
 #include "text/parse_entry.h"
 #include "text/text_preprocessing.h"
 #include "text/unicode.h"
@@ -74,43 +76,60 @@ std::vector<Expression> handle_message(const nlohmann::ordered_json& request) {
   std::vector<std::string> fragments;
   if (request.is_object() && request.contains("article_title")) {
     const std::string& title = string_value(request["article_title"], "article_title");
-    log("Article title: " + title);
+    log("Article title: " + abbrev(logged_text(title)));
     fragments.push_back(title);
   } else {
     log("No article title: missing key 'article_title'");
   }
   const std::string& content =
       string_value(request_member(request, "article_content"), "article_content");
-  log("Article content starts with " + abbrev(content));
+  log("Article content starts with " + abbrev(logged_text(content)));
   for (auto& fragment : split_fragments(content)) fragments.push_back(std::move(fragment));
 
   std::vector<Expression> records;
+  ParseBudget budget;
   for (const auto& fragment : fragments) {
     const std::string text = html_text_content(fragment);
     if (is_blank(text)) continue;
-    log("Calling analyze_text(" + abbrev(text) + ")");
-    auto found = analyze_text(text);
+    log("Calling analyze_text(" + abbrev(logged_text(text)) + ")");
+    auto found = analyze_text(text, budget);
     log("Found " + std::to_string(found.size()) + " expressions in fragment");
     for (auto& record : found) records.push_back(std::move(record));
+  }
+  if (budget.refused() > 0) {
+    log("Parse budget of the article used up: " + std::to_string(budget.refused()) +
+        " sentences left unparsed");
   }
   log("Found " + std::to_string(records.size()) + " expressions in page");
   return records;
 }
 
 std::vector<Expression> analyze_text(std::string_view text) {
-  const auto sentences = split_sentences(text);
+  ParseBudget budget;
+  return analyze_text(text, budget);
+}
+
+std::vector<Expression> analyze_text(std::string_view text, ParseBudget& budget) {
+  std::vector<std::string> sentences;
+  for (const std::string_view chunk : text_chunks(text)) {
+    for (auto& sentence : split_sentences(chunk)) sentences.push_back(std::move(sentence));
+  }
   log("split into " + std::to_string(sentences.size()) + " sentences");
   std::vector<Expression> records;
-  for (const auto& sentence : sentences) {
-    log("sentence == " + abbrev(sentence));
-    // Most sentences hold no percent word: they are corrected (and logged)
-    // like every other, but neither parsed nor analysed.
-    const std::string corrected = correct_sentence(sentence);
-    std::vector<Expression> found;
-    if (may_hold_percent(corrected)) found = analyze_doc(*parse_corrected(corrected), sentence);
-    for (const auto& record : found) log(quantivo::to_string(record.to_dict()));
-    log("Found " + std::to_string(found.size()) + " expressions in sentence");
-    for (auto& record : found) records.push_back(std::move(record));
+  for (const auto& whole : sentences) {
+    for (const std::string_view sentence : sentence_pieces(whole)) {
+      log("sentence == " + abbrev(logged_text(sentence)));
+      // Most sentences hold no percent word: they are corrected (and logged)
+      // like every other, but neither parsed nor analysed.
+      const std::string corrected = correct_sentence(sentence);
+      std::vector<Expression> found;
+      if (may_hold_percent(corrected) && budget.spend(corrected)) {
+        found = analyze_doc(*parse_corrected(corrected), std::string(sentence));
+      }
+      for (const auto& record : found) log(logged_text(quantivo::to_string(record.to_dict())));
+      log("Found " + std::to_string(found.size()) + " expressions in sentence");
+      for (auto& record : found) records.push_back(std::move(record));
+    }
   }
   return records;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "patterns/structures.h"
+#include "text/analysis_bounds.h"
 #include "text/regex.h"
 
 namespace quantivo::host {
@@ -33,8 +34,11 @@ const nlohmann::ordered_json& request_member(const nlohmann::ordered_json& reque
 // All records of the article, in order.
 std::vector<Expression> handle_message(const nlohmann::ordered_json& request);
 
-// All records of one fragment's text, in order.
+// All records of one fragment's text, in order. Overlong sentences are
+// analysed in pieces, and nothing more is parsed once the budget is used up
+// (analysis_bounds.h); without a budget, the fragment has one of its own.
 std::vector<Expression> analyze_text(std::string_view text);
+std::vector<Expression> analyze_text(std::string_view text, ParseBudget& budget);
 
 // The record's dictionary form with every Span replaced by its string.
 nlohmann::ordered_json expression_to_dict(const Expression& record);

@@ -193,7 +193,8 @@ std::string format_decimal_like(std::string_view template_string, double templat
 
 std::string format_like(std::string_view example, const MaybeNumber& example_value,
                         const MaybeNumber& value) {
-  if (!value) return "";
+  // An overflowing value has no text a reader could use ("Infinity Billionen").
+  if (!value || !std::isfinite(value->value())) return "";
   std::optional<std::string> number_text = find_decimal_number(example);
   if (!number_text) number_text = find_spelled_number(example);
   if (!number_text) return plain_text(*value);

@@ -38,7 +38,7 @@ std::string format_decimal_like(std::string_view template_string, double templat
                                 double new_value);
 // The example phrase with its number replaced by `value` written in the
 // example's style. Without a number in the example, the plain text of
-// `value`; without a `value`, the empty text.
+// `value`; without a `value`, or with one that is not finite, the empty text.
 std::string format_like(std::string_view example, const MaybeNumber& example_value,
                         const MaybeNumber& value);
 

@@ -36,9 +36,16 @@ void add_diaeresis_map(std::vector<Correction>& table, std::u32string_view vowel
 }
 
 const std::vector<Correction>& corrections() {
+  // Zero-width space, non-joiner and joiner, word joiner, zero-width no-break space.
+  static const std::string zero_width = "[\u200b\u200c\u200d\u2060\ufeff]";
   static const std::vector<Correction> table = [] {
     std::vector<Correction> t;
     t.push_back({Regex(R"((EUR)(\d))"), R"(\1 \2)", {"EUR"}});
+    // Zero-width characters inside a number would cut it in two ("5\u200b0").
+    t.push_back(
+        {Regex("(?<=[0-9])" + zero_width + "+(?=[0-9.,])|(?<=[0-9.,])" + zero_width + "+(?=[0-9])"),
+         "",
+         {"\u200b", "\u200c", "\u200d", "\u2060", "\ufeff"}});
     t.push_back({Regex(R"((Mio|Mrd) \.)"), R"(\1.)", {"Mio .", "Mrd ."}});
     t.push_back({Regex(R"(v\.H\.)"), "v. H.", {"v.H."}});
     t.push_back({Regex("\u00b0"), "Grad", {"\u00b0"}});

@@ -4,6 +4,7 @@
 
 #include "text/corrections.h"
 #include "text/engine_log.h"
+#include "text/log_redaction.h"
 
 namespace quantivo {
 namespace {
@@ -40,8 +41,8 @@ std::unique_ptr<Document> parse_string(std::string_view sentence) {
 std::string correct_sentence(std::string_view sentence) {
   std::string corrected = autocorrect_string(sentence);
   if (corrected != sentence) {
-    engine::log("Original sentence:  " + std::string(sentence));
-    engine::log("Corrected sentence: " + corrected);
+    engine::log("Original sentence:  " + logged_text(sentence));
+    engine::log("Corrected sentence: " + logged_text(corrected));
   }
   return corrected;
 }

@@ -5,7 +5,7 @@
 # Stage rates come from bench/bench_pipeline (Google Benchmark); the host
 # process is driven over its real channel for start-up, answer times and peak
 # memory; quantivo-extract runs over the sample with one job and with one job
-# per core.
+# per core; last, hostile articles of 1 MB show the bound on one article's cost.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$root/${1:-build-release}
@@ -61,3 +61,5 @@ print(f"start-up to first answer:          {host['first_answer_ms']:.0f} ms")
 print(f"answer time per article:           median {host['median_ms']:.1f} ms, 95th percentile {host['p95_ms']:.1f} ms")
 print(f"peak RSS of the host:              {host['rss_kib'] / 1024:.0f} MB")
 PY
+
+python3 "$root/tools/bench_hostile.py" "$dir/quantivo"

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds one build folder: tools/build.sh [folder] [cmake options...]
+# Configures and builds one build folder:
+#   tools/build.sh [--target NAME]... [folder] [cmake options...]
+# With --target only those targets (and what they need) are built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+targets=()
+while [ "${1:-}" = --target ]; do
+  targets+=(--target "$2")
+  shift 2
+done
 dir=${1:-build}
 shift || true
 cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
-cmake --build "$root/$dir" -j"$(nproc)"
+cmake --build "$root/$dir" -j"$(nproc)" ${targets[@]+"${targets[@]}"}

@@ -12,6 +12,8 @@ usage() {
 usage: $0 [options]
   --chrome-id ID        extension allowed to call the host in Chromium and Chrome (repeatable)
   --firefox-id ID       add-on allowed to call the host in Firefox (repeatable)
+                        without either: the reader extension's own ids
+                        ($reader_chrome_id and $reader_firefox_id)
   --browser NAME        chromium, chrome or firefox (repeatable); default: every browser
                         whose ids were given (on --uninstall: all three)
   --host PATH           the host executable (default: $root/build/quantivo)
@@ -20,7 +22,8 @@ usage: $0 [options]
   --user-data-dir DIR   only the Chromium or Chrome profile started with --user-data-dir=DIR:
                         its manifest goes to DIR/NativeMessagingHosts
   --uninstall           remove the manifests that the same options would write
-Environment: DESTDIR prefixes the system-wide folders (for staging a package; no root needed).
+Environment: DESTDIR prefixes the system-wide folders (for staging a package; no root needed);
+  a --host PATH found below DESTDIR is written as PATH, the place it is installed to.
 EOF
 }
 
@@ -31,6 +34,10 @@ die() {
 
 name=org.quantivo.host
 host="$root/build/quantivo"
+# The ids of the reader extension in extension/: Chromium derives its id from the key in the
+# extension's manifest, Firefox reads the add-on id from it.
+reader_chrome_id=dehchgphekgfcchkefojcabkblhnoipc
+reader_firefox_id=reader@quantivo.org
 chrome_ids=()
 firefox_ids=()
 browsers=()
@@ -65,6 +72,11 @@ done
 # Firefox allows the same.
 [[ $name =~ ^[a-z0-9_]+(\.[a-z0-9_]+)*$ ]] ||
   die "invalid host name '$name': use lower-case letters, digits, '_' and single inner dots"
+if [ ${#chrome_ids[@]} -eq 0 ] && [ ${#firefox_ids[@]} -eq 0 ]; then
+  chrome_ids=("$reader_chrome_id")
+  # A Chromium profile (--user-data-dir) has no use for the Firefox id.
+  [ -n "$user_data_dir" ] || firefox_ids=("$reader_firefox_id")
+fi
 for id in ${chrome_ids[@]+"${chrome_ids[@]}"}; do
   [[ $id =~ ^[a-p]{32}$ ]] || die "invalid Chrome extension id '$id': 32 letters a to p"
 done
@@ -93,9 +105,8 @@ elif [ ${#browsers[@]} -eq 0 ]; then
   if $uninstall; then
     browsers=(chromium chrome firefox)
   else
-    [ ${#chrome_ids[@]} -gt 0 ] && browsers+=(chromium chrome)
-    [ ${#firefox_ids[@]} -gt 0 ] && browsers+=(firefox)
-    [ ${#browsers[@]} -gt 0 ] || die "give at least one --chrome-id or --firefox-id"
+    if [ ${#chrome_ids[@]} -gt 0 ]; then browsers+=(chromium chrome); fi
+    if [ ${#firefox_ids[@]} -gt 0 ]; then browsers+=(firefox); fi
   fi
 fi
 
@@ -177,8 +188,13 @@ if $uninstall; then
 fi
 
 [ -n "$user_data_dir" ] && user_data_dir=$(realpath -m -- "$user_data_dir")
-if [ ! -f "$host" ] || [ ! -x "$host" ]; then die "no executable host at '$host'"; fi
-host=$(realpath -- "$host")
+# Staging a package: a host below DESTDIR keeps the absolute path it will have once installed.
+if $system && [ -n "${DESTDIR:-}" ] && [[ $host == /* ]] && [ -f "$DESTDIR$host" ]; then
+  [ -x "$DESTDIR$host" ] || die "no executable host at '$DESTDIR$host'"
+else
+  if [ ! -f "$host" ] || [ ! -x "$host" ]; then die "no executable host at '$host'"; fi
+  host=$(realpath -- "$host")
+fi
 [[ $host != *[[:cntrl:]]* ]] || die "the host's path holds control characters"
 for browser in "${browsers[@]}"; do
   if [ "$browser" = firefox ]; then

@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev clang-format
   python3
   python3-dev pybind11-dev python3-pytest python3-dask python3-distributed
+  file  # the Debian package's dependencies: CPack finds the programs with it
+  chromium firefox-esr
 )
 
 missing=()

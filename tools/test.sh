@@ -5,10 +5,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 jobs=$(nproc)
+# The plain build keeps tools/run.sh's options, so that one does not recompile the other.
 "$root/tools/build.sh" build -DQUANTIVO_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 # The Python module and the Dask runner, with Debian's Python (it has pytest and Dask).
 QUANTIVO_BINARY_DIR="$root/build" /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/python"
+"$root/tools/test-extension.sh"
 "$root/tools/build.sh" build-asan -DQUANTIVO_SANITIZE=ON -DQUANTIVO_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"

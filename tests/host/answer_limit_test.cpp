@@ -11,6 +11,8 @@
 #include "host/json_writer.h"
 #include "host/logging.h"
 #include "host/request_handling.h"
+#include "support/scoped_environment.h"
+#include "text/log_redaction.h"
 
 namespace quantivo::host {
 namespace {
@@ -82,6 +84,7 @@ TEST_F(AnswerLimitTest, GroupsAfterOneThatDoesNotFitAreLeftOutToo) {
 }
 
 TEST_F(AnswerLimitTest, LogSaysWhatWasLeftOut) {
+  testing::ScopedEnvironment full_text(log_text_variable, "1");
   Json answer = answer_of({"erster Satz", "zweiter Satz", "dritter Satz"}, 9);
   answer["result"][2].push_back(answer["result"][2][0]);
   const std::size_t limit = write_json(first_groups(answer, 1)).size();

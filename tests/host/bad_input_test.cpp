@@ -182,6 +182,14 @@ TEST_F(BadInputTest, InputThatEndsTheHost) {
       {"content not a string", request({{"tab_id", 1}, {"article_content", {"Text."}}})},
       {"title not a string",
        request({{"tab_id", 1}, {"article_title", 5}, {"article_content", ""}})},
+      {"tab_id nested 22,800 levels",
+       frame(R"({"article_content": "x", "tab_id": )" + std::string(22800, '[') +
+             std::string(22800, ']') + "}")},
+      {"member nested 54,000 levels",
+       frame(R"({"tab_id": 1, "article_content": "x", "x": )" + std::string(54000, '[') +
+             std::string(54000, ']') + "}")},
+      {"tab_id of 2 MB",
+       request({{"tab_id", std::string(2 << 20, '7')}, {"article_content", "Text."}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -221,6 +229,13 @@ TEST_F(BadInputTest, InputThatIsAnswered) {
                                         " Euro und um " + std::string(500, '9') + " Prozent."}}),
        "Der Wert stieg um 5 Prozent auf " + std::string(500, '7') + " Euro und um " +
            std::string(500, '9') + " Prozent."},
+      {"run-on sentence of 20,000 words ending in a percent statement",
+       request(
+           {{"tab_id", 2}, {"article_content", words("Wort", 20000) + " stieg um 5 Prozent."}})},
+      {"\"stieg um 5 Prozent und\" 6,400 times in one sentence",
+       request({{"tab_id", 2}, {"article_content", words("stieg um 5 Prozent und", 6400)}})},
+      {"\"Prozent\" 64,000 times",
+       request({{"tab_id", 2}, {"article_content", words("Prozent", 64000)}})},
       {"tab id of any JSON type",
        request({{"tab_id", {{"a", {1, nullptr, 2.5}}}}, {"article_content", "Kein Wandel."}})},
   };

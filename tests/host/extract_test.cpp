@@ -111,7 +111,7 @@ TEST(BatchExtractionTest, JsonLinesGiveIdAndTexts) {
 }
 
 TEST(BatchExtractionTest, BadJsonLinesAreRefusedWithTheReason) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<std::string, const char*> cases[] = {
       {R"({"id": 1, "text": "A.)", "not valid JSON"},
       {R"([1, 2])", "not a JSON object"},
       {R"({"text": "A."})", "no \"id\""},
@@ -119,6 +119,8 @@ TEST(BatchExtractionTest, BadJsonLinesAreRefusedWithTheReason) {
       {R"({"id": 1})", "neither \"text\" nor \"html\""},
       {R"({"id": 1, "text": 5})", "\"text\" is not a string"},
       {"{\"id\": 1, \"text\": \"\xC3\x28\"}", "not valid JSON"},
+      {"{\"id\": 1, \"text\": \"A.\", \"x\": " + std::string(60000, '[') + "}",
+       "JSON nested deeper than 512 levels"},
   };
   for (const auto& [line, reason] : cases) {
     try {
@@ -133,26 +135,29 @@ TEST(BatchExtractionTest, BadJsonLinesAreRefusedWithTheReason) {
 
 TEST(BatchExtractionTest, ProblemsAreReportedCountedAndTheRunGoesOn) {
   InputFolder folder;
-  const std::string corpus = folder.write("corpus.jsonl",
-                                          "{\"id\": 1, \"text\": \"Eins.\"}\n"
-                                          "{\"id\": 2, \"text\": \n"
-                                          "\n"
-                                          "{\"id\": 3}\n"
-                                          "{\"id\": 4, \"text\": \"Vier.\"}\n");
+  const std::string corpus =
+      folder.write("corpus.jsonl",
+                   "{\"id\": 1, \"text\": \"Eins.\"}\n"
+                   "{\"id\": 2, \"text\": \n"
+                   "\n"
+                   "{\"id\": 3}\n"
+                   "{\"id\": 4, \"text\": \"Vier.\"}\n" +
+                       std::string(54000, '{') + "\n" + "{\"id\": 5, \"text\": \"F\u00fcnf.\"}\n");
   const std::string latin1 = folder.write("latin1.txt",
                                           "Gr\xFC\xDF"
                                           "e.");
   const std::string good = folder.write("good.txt", "Gut.");
   const Extraction run =
       extract({folder.path("missing.txt"), corpus, latin1, folder.path(""), good}, 2);
-  EXPECT_EQ(run.summary.articles, 3u);
-  EXPECT_EQ(run.summary.bad, 5u);
-  ASSERT_EQ(run.err.size(), 5u);
+  EXPECT_EQ(run.summary.articles, 4u);
+  EXPECT_EQ(run.summary.bad, 6u);
+  ASSERT_EQ(run.err.size(), 6u);
   EXPECT_EQ(run.err[0].rfind(folder.path("missing.txt") + ": cannot open", 0), 0u) << run.err[0];
   EXPECT_EQ(run.err[1].rfind(corpus + ":2: not valid JSON", 0), 0u) << run.err[1];
   EXPECT_EQ(run.err[2], corpus + ":4: neither \"text\" nor \"html\"");
-  EXPECT_EQ(run.err[3], latin1 + ": not valid UTF-8");
-  EXPECT_NE(run.err[4].find("is a folder"), std::string::npos) << run.err[4];
+  EXPECT_EQ(run.err[3], corpus + ":6: JSON nested deeper than 512 levels");
+  EXPECT_EQ(run.err[4], latin1 + ": not valid UTF-8");
+  EXPECT_NE(run.err[5].find("is a folder"), std::string::npos) << run.err[5];
 }
 
 TEST(BatchExtractionTest, ParsersThatCannotBeLoadedStopTheRun) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/json_depth.h"
+
 namespace quantivo::host {
 namespace {
 
@@ -95,6 +97,30 @@ TEST(JsonWriterTest, ObjectMembersKeepInsertionOrder) {
 TEST(JsonWriterTest, RefusesWhatHasNoJsonText) {
   EXPECT_THROW(write_json(ordered_json(std::string("\xff", 1))), std::invalid_argument);
   EXPECT_THROW(write_json(ordered_json::binary({1, 2})), std::invalid_argument);
+}
+
+// Arrays and objects in turn, `depth` levels in all, built without recursion.
+ordered_json nested_value(std::size_t depth) {
+  ordered_json value = ordered_json::array();
+  for (std::size_t level = 1; level < depth; ++level) {
+    ordered_json outer = level % 2 ? ordered_json::object() : ordered_json::array();
+    if (outer.is_object()) {
+      outer["k"] = std::move(value);
+    } else {
+      outer.push_back(std::move(value));
+    }
+    value = std::move(outer);
+  }
+  return value;
+}
+
+// The writer recurses once per level: values nested beyond its bound are
+// refused, never written until the stack runs out.
+TEST(JsonWriterTest, RefusesNestingBeyondItsBound) {
+  EXPECT_EQ(write_json(nested_value(3)), R"([{"k": []}])");
+  EXPECT_EQ(json_depth(write_json(nested_value(max_written_depth))), max_written_depth);
+  EXPECT_THROW(write_json(nested_value(max_written_depth + 1)), std::invalid_argument);
+  EXPECT_THROW(write_json(nested_value(100000)), std::invalid_argument);
 }
 
 }  // namespace

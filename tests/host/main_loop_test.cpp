@@ -74,6 +74,55 @@ TEST_F(MainLoopTest, FailureEndsTheLoopWithoutAnAnswer) {
   EXPECT_EQ(error_lines().back(), "CRITICAL Unhandled exception: missing key 'tab_id'");
 }
 
+// Requests a page can shape so that the host would crash, answer over the
+// browser's limit or forge log lines: each ends the loop with the ordinary
+// failure and no answer.
+TEST_F(MainLoopTest, HostileTabIdsAndNestingEndTheLoopCleanly) {
+  const std::string deep_tab_id = std::string(22800, '[') + std::string(22800, ']');
+  const std::string deep_member = std::string(54000, '{') + std::string(54000, '}');
+  const struct {
+    std::string request;
+    std::string failure;
+  } cases[] = {
+      {R"({"tab_id": )" + deep_tab_id + R"(, "article_content": "a"})",
+       "JSON nested deeper than 512 levels"},
+      {R"({"tab_id": 1, "article_content": "a", "x": )" + deep_member + "}",
+       "JSON nested deeper than 512 levels"},
+      {R"({"tab_id": ")" + std::string(2 << 20, '7') + R"(", "article_content": "a"})",
+       "tab_id of 2097154 bytes is longer than 4096"},
+  };
+  for (const auto& c : cases) {
+    errors.str("");
+    std::istringstream in(frame(c.request));
+    std::ostringstream out;
+    EXPECT_EQ(main_loop(in, out), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(error_lines().back(), "CRITICAL Unhandled exception: " + c.failure);
+  }
+}
+
+// The request object is the first of the 512 levels a request may nest.
+TEST_F(MainLoopTest, NestingUpToTheBoundIsAnswered) {
+  const std::string tab_id = std::string(511, '[') + std::string(511, ']');
+  std::istringstream in(frame(R"({"tab_id": )" + tab_id + R"(, "article_content": "a"})"));
+  std::ostringstream out;
+  EXPECT_EQ(main_loop(in, out), 0);
+  EXPECT_EQ(out.str(), frame(R"({"result": [], "tab_id": )" + tab_id + "}"));
+}
+
+TEST_F(MainLoopTest, LineBreaksInATabIdStayOnTheirLogLine) {
+  std::istringstream in(frame(R"({"tab_id": "7\n2026-12-17 14:05:09,042 CRITICAL forged\r\u0001", )"
+                              R"("article_content": ""})"));
+  std::ostringstream out;
+  EXPECT_EQ(main_loop(in, out), 0);
+  EXPECT_EQ(error_lines(),
+            (Strings{"DEBUG entering main loop",
+                     R"(DEBUG received message from tab '7\n2026-12-17 14:05:09,042 CRITICAL )"
+                     R"(forged\r\x01')",
+                     R"(DEBUG send result to tab '7\n2026-12-17 14:05:09,042 CRITICAL )"
+                     R"(forged\r\x01')"}));
+}
+
 TEST(TabIdTest, TextAndQuotedForm) {
   EXPECT_EQ(tab_text(7), "7");
   EXPECT_EQ(tab_text("7"), "7");

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "host/logging.h"
+#include "support/scoped_environment.h"
+#include "text/log_redaction.h"
 
 namespace quantivo::host {
 namespace {
@@ -55,6 +57,7 @@ TEST_F(MessageChannelTest, EndOfInputBeforeHeaderIsTheOrderlyEnd) {
 }
 
 TEST_F(MessageChannelTest, ReadsFramesBackToBackAndLogsThem) {
+  testing::ScopedEnvironment full_text(log_text_variable, "1");
   std::istringstream in(frame("{}") + frame("{\"a\":\n[1, 2.5]}"));
   EXPECT_EQ(get_message(in), ordered_json::object());
   EXPECT_EQ(lines,

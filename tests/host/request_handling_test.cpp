@@ -8,7 +8,9 @@
 #include "host/json_writer.h"
 #include "host/logging.h"
 #include "support/fake_parser.h"
+#include "support/scoped_environment.h"
 #include "text/engine_log.h"
+#include "text/log_redaction.h"
 #include "text/parse_entry.h"
 #include "text/text_preprocessing.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 using nlohmann::ordered_json;
 using Strings = std::vector<std::string>;
+using namespace std::string_literals;
 
 TEST(SplitFragmentsTest, CutsAtBareLowerCaseTagsOnly) {
   const struct {
@@ -36,7 +39,7 @@ TEST(SplitFragmentsTest, CutsAtBareLowerCaseTagsOnly) {
 
 TEST(HtmlTextTest, TextAReaderSees) {
   const struct {
-    const char* html;
+    std::string html;
     const char* text;
   } cases[] = {
       {"Z&uuml;rich", "Zürich"},
@@ -49,6 +52,10 @@ TEST(HtmlTextTest, TextAReaderSees) {
       {"x < y & z", "x < y & z"},
       {"<p>ohne Ende", "ohne Ende"},
       {"<!-- nur Kommentar -->", ""},
+      // libxml2 would end the text at a NUL, at a text node's start or in a tag.
+      {"<p>\0Der Umsatz</p>"s, " Der Umsatz"},
+      {"Der <b\0>Umsatz</b> stieg"s, "Der Umsatz stieg"},
+      {"Der <i>\0x</i> Umsatz"s, "Der  x Umsatz"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(html_text_content(c.html), c.text) << c.html;
@@ -78,6 +85,8 @@ class HandleMessageTest : public ::testing::Test {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
 
+  // These tests read the article text in the log lines.
+  testing::ScopedEnvironment full_text{log_text_variable, "1"};
   testing::FakeParser* segmented = nullptr;
   testing::FakeParser* analysed = nullptr;
   std::ostringstream errors;
@@ -195,6 +204,53 @@ TEST(AnswerTest, RecordFormHasSpanStringsAndNumberKinds) {
   EXPECT_EQ(write_json(dict["start_level_value"]), "3");
   EXPECT_EQ(dict["absolute"], true);
   EXPECT_EQ(dict["polarity"], 1);
+}
+
+// By default no system-log line carries the article's text (title, content,
+// sentences, records), only lengths and hashes.
+TEST_F(HandleMessageTest, ArticleTextReachesTheSystemLogOnlyWhenAskedFor) {
+  testing::ScopedEnvironment unset(log_text_variable, nullptr);
+  Strings engine_lines;
+  const auto previous =
+      engine::replace_log_sink([&](std::string_view line) { engine_lines.emplace_back(line); });
+  handle_message(
+      {{"tab_id", 1},
+       {"article_title", "Geheimtitel"},
+       {"article_content", "<p>Das Geheimnis stieg um 5 Prozent.</p><p>Geheim EUR12.</p>"}});
+  engine::replace_log_sink(previous);
+  ASSERT_FALSE(lines.empty());
+  ASSERT_FALSE(engine_lines.empty());
+  for (const auto* log : {&lines, &engine_lines}) {
+    for (const auto& line : *log) EXPECT_EQ(line.find("eheim"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(logged("sentence == " + text_summary("Das Geheimnis stieg um 5 Prozent.")));
+  EXPECT_TRUE(logged("Article title: " + text_summary("Geheimtitel")));
+}
+
+// A run-on sentence is parsed in pieces within the bounds, and an article
+// stops being parsed once its budget is used up.
+TEST_F(HandleMessageTest, HostileSentenceLengthsAreParsedInBoundedPieces) {
+  std::string run_on;
+  for (int i = 0; i < 2000; ++i) run_on += "stieg um 5 Prozent und ";
+  std::string content = "<p>Er stieg um 5 Prozent.</p><p>" + run_on + "</p>";
+  for (int i = 0; i < 5000; ++i) content += "Sie sank um 3 Prozent. ";
+  handle_message({{"tab_id", 1}, {"article_content", content}});
+
+  ASSERT_NE(analysed, nullptr);
+  ASSERT_GT(analysed->parsed_texts.size(), 2u);
+  EXPECT_EQ(analysed->parsed_texts[0], "Er stieg um 5 Prozent.");
+  std::size_t tokens = 0;
+  for (const auto& text : analysed->parsed_texts) {
+    EXPECT_LE(estimated_tokens(text), max_piece_tokens);
+    EXPECT_LE(text.size(), max_piece_bytes);
+    tokens += estimated_tokens(text);
+  }
+  EXPECT_EQ(analysed->parsed_texts[1].substr(0, 23), "stieg um 5 Prozent und ");
+  EXPECT_GE(tokens, max_article_tokens);
+  EXPECT_LE(tokens, max_article_tokens + max_piece_tokens);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("Parse budget of the article used up: ");
+  }));
 }
 
 }  // namespace

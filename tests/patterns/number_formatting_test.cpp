@@ -212,6 +212,10 @@ TEST(FormatLike, WritesTheValueInTheExamplesStyle) {
       // Without a value there is nothing to write.
       {"3,2 Millionen Euro", i(3200000), std::nullopt, ""},
       {"", std::nullopt, std::nullopt, ""},
+      // Nor for a value that overflowed ("Infinity Billionen Euro").
+      {"9 Billionen Euro", r(HUGE_VAL), r(HUGE_VAL), ""},
+      {"", i(2), r(-HUGE_VAL), ""},
+      {"3 Euro", i(3), r(std::nan("")), ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(format_like(c.example, c.example_value, c.value), c.text) << c.example;

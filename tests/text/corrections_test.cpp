@@ -16,6 +16,10 @@ struct CorrectionCase {
 TEST(AutocorrectStringTest, CorrectionsInOrder) {
   const CorrectionCase cases[] = {
       {"EUR12,5 Mio .", "EUR 12,5 Mio."},
+      {"5\u200b0 Prozent", "50 Prozent"},
+      {"1\u200c\u200d000,\u20605\ufeff0 Euro", "1000,50 Euro"},
+      {"EUR\u200b12", "EUR\u200b12"},  // not inside a number
+      {"Zu\u200bwachs 5\u200b", "Zu\u200bwachs 5\u200b"},
       {"5 Mrd . Euro", "5 Mrd. Euro"},
       {"EUR\u0661", "EUR \u0661"},  // any Unicode digit
       {"um 4 v.H.", "um 4 v. H."},

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_parser.h"
+#include "support/scoped_environment.h"
 #include "text/engine_log.h"
+#include "text/log_redaction.h"
 
 namespace quantivo {
 namespace {
@@ -44,6 +46,7 @@ TEST_F(ParseEntryTest, ParserIsCreatedOnFirstParseOnlyAndAnnounced) {
 }
 
 TEST_F(ParseEntryTest, ParsesTheCorrectedTextAndLogsBothForms) {
+  testing::ScopedEnvironment full_text(log_text_variable, "1");
   parse_words({"x"});
   EXPECT_TRUE(lines.empty()) << "parse_words creates the parser without a line";
   const auto document = parse_string("Es sind EUR12 Mio . mehr.");
@@ -53,11 +56,20 @@ TEST_F(ParseEntryTest, ParsesTheCorrectedTextAndLogsBothForms) {
 }
 
 TEST_F(ParseEntryTest, CorrectingAloneLogsButMakesNoParser) {
+  testing::ScopedEnvironment full_text(log_text_variable, "1");
   EXPECT_EQ(correct_sentence("Es sind EUR12 mehr."), "Es sind EUR 12 mehr.");
   EXPECT_EQ(correct_sentence("Es sind 12 Euro mehr."), "Es sind 12 Euro mehr.");
   EXPECT_EQ(lines, (std::vector<std::string>{"Original sentence:  Es sind EUR12 mehr.",
                                              "Corrected sentence: Es sind EUR 12 mehr."}));
   EXPECT_EQ(created, 0);
+}
+
+TEST_F(ParseEntryTest, SentencesAreLoggedAsLengthAndHashByDefault) {
+  testing::ScopedEnvironment unset(log_text_variable, nullptr);
+  correct_sentence("Es sind EUR12 mehr.");
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "Original sentence:  " + text_summary("Es sind EUR12 mehr."),
+                       "Corrected sentence: " + text_summary("Es sind EUR 12 mehr.")}));
 }
 
 TEST_F(ParseEntryTest, ParseCorrectedParsesTheTextAsGiven) {
