@@ -19,10 +19,6 @@ if(QUANTIVO_PYTHON AND NOT QUANTIVO_SANITIZE AND NOT QUANTIVO_FUZZ)
     set(CMAKE_POSITION_INDEPENDENT_CODE ON)
     # No interposition of our own functions: keeps -fPIC code as fast as before.
     add_compile_options(-fno-semantic-interposition)
-    # Debian's place for packages not from Debian: /usr/local/lib/python3.X/dist-packages.
-    set(QUANTIVO_PYTHON_INSTALL_DIR
-        "${CMAKE_INSTALL_PREFIX}/lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/dist-packages"
-        CACHE PATH "Where `cmake --install` puts the Python package")
   else()
     message(STATUS "Python module not built: pybind11-dev or python3-dev missing")
   endif()

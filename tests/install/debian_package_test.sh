@@ -24,6 +24,8 @@ done
 for program in quantivo-analyze quantivo-tree quantivo-extract quantivo-train quantivo-eval; do
   [ ! -x "$build/$program" ] || expected+=("/usr/bin/$program")
 done
+[ ! -f "$build/python/quantivo/__init__.py" ] ||  # the Python module, when it was built
+  expected+=(/usr/lib/python3/dist-packages/quantivo/{__init__,distributed}.py)
 for browser in chromium firefox; do
   [ ! -f "$extension/$browser/manifest.json" ] ||
     expected+=("/usr/share/quantivo/extension/$browser/manifest.json")
