@@ -305,10 +305,8 @@ std::string Lemmatizer::lemma(std::string_view word, std::string_view tag) const
   std::string key;
   key.reserve(word.size() + tag.size() + 1);
   key.append(word).append(1, '\t').append(tag);
-  {
-    std::lock_guard lock(cache_.mutex);
-    if (auto at = cache_.lemmas.find(key); at != cache_.lemmas.end()) return at->second;
-  }
+  Cache& cache = caches_.cache<Cache>();
+  if (auto at = cache.find(key); at != cache.end()) return at->second;
   std::string lemma;
   if (auto at = learned_.find(key); at != learned_.end()) {
     lemma = at->second;
@@ -317,9 +315,8 @@ std::string Lemmatizer::lemma(std::string_view word, std::string_view tag) const
     // Nouns keep their capital even where a dictionary lists them otherwise.
     if (is_noun_tag(tag) && starts_upper(word) && !starts_upper(lemma)) lemma = upper_first(lemma);
   }
-  std::lock_guard lock(cache_.mutex);
-  if (cache_.lemmas.size() >= kCacheLimit) cache_.lemmas.clear();
-  cache_.lemmas.emplace(std::move(key), lemma);
+  if (cache.size() >= kCacheLimit) cache.clear();
+  cache.emplace(std::move(key), lemma);
   return lemma;
 }
 

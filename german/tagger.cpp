@@ -213,29 +213,29 @@ Tagger Tagger::load(const std::filesystem::path& path, std::shared_ptr<const Lex
   }
 }
 
-void Tagger::reset_cache() const {
-  cache_.index.clear();
-  cache_.atoms.clear();
-  cache_.scores.clear();
-  add_to_cache(tagger_padding_features(-1, *lexicon_));
-  add_to_cache(tagger_padding_features(1, *lexicon_));
+void Tagger::reset_cache(ScoreCache& cache) const {
+  cache.index.clear();
+  cache.atoms.clear();
+  cache.scores.clear();
+  add_to_cache(cache, tagger_padding_features(-1, *lexicon_));
+  add_to_cache(cache, tagger_padding_features(1, *lexicon_));
 }
 
-std::uint32_t Tagger::add_to_cache(const TaggerWordFeatures& features) const {
+std::uint32_t Tagger::add_to_cache(ScoreCache& cache, const TaggerWordFeatures& features) const {
   std::size_t classes = tag_names_.size();
-  auto entry = static_cast<std::uint32_t>(cache_.atoms.size());
-  cache_.atoms.push_back(features.atoms);
-  cache_.scores.resize(cache_.scores.size() + kTaggerOffsets * classes);
+  auto entry = static_cast<std::uint32_t>(cache.atoms.size());
+  cache.atoms.push_back(features.atoms);
+  cache.scores.resize(cache.scores.size() + kTaggerOffsets * classes);
   for (int k = 0; k < kTaggerOffsets; ++k)
     model_.score(features.keys[k],
-                 std::span(cache_.scores).subspan((entry * kTaggerOffsets + k) * classes, classes));
+                 std::span(cache.scores).subspan((entry * kTaggerOffsets + k) * classes, classes));
   return entry;
 }
 
-std::uint32_t Tagger::cached(const std::string& word) const {
-  if (auto at = cache_.index.find(word); at != cache_.index.end()) return at->second;
-  std::uint32_t entry = add_to_cache(tagger_word_features(word, *lexicon_));
-  cache_.index.emplace(word, entry);
+std::uint32_t Tagger::cached(ScoreCache& cache, const std::string& word) const {
+  if (auto at = cache.index.find(word); at != cache.index.end()) return at->second;
+  std::uint32_t entry = add_to_cache(cache, tagger_word_features(word, *lexicon_));
+  cache.index.emplace(word, entry);
   return entry;
 }
 
@@ -243,9 +243,10 @@ std::vector<std::string> Tagger::tag(const std::vector<std::string>& words) cons
   std::size_t classes = tag_names_.size();
   if (words.size() + 2 >= kCacheLimit) return tag_without_cache(words);
   // The cache is emptied only between sentences, so entries stay valid here.
-  if (cache_.atoms.empty() || cache_.atoms.size() + words.size() > kCacheLimit) reset_cache();
+  ScoreCache& cache = caches_.cache<ScoreCache>();
+  if (cache.atoms.empty() || cache.atoms.size() + words.size() > kCacheLimit) reset_cache(cache);
   std::vector<std::uint32_t> entries(words.size());
-  for (std::size_t i = 0; i < words.size(); ++i) entries[i] = cached(words[i]);
+  for (std::size_t i = 0; i < words.size(); ++i) entries[i] = cached(cache, words[i]);
 
   std::vector<std::string> result(words.size());
   std::vector<float> scores(classes);
@@ -259,13 +260,13 @@ std::vector<std::string> Tagger::tag(const std::vector<std::string>& words) cons
       std::ptrdiff_t j = static_cast<std::ptrdiff_t>(i) + offset;
       std::uint32_t entry = j < 0 ? 0 : j >= n ? 1 : entries[static_cast<std::size_t>(j)];
       const float* row =
-          cache_.scores.data() + (entry * kTaggerOffsets + offset + kTaggerWindow) * classes;
+          cache.scores.data() + (entry * kTaggerOffsets + offset + kTaggerWindow) * classes;
       for (std::size_t c = 0; c < classes; ++c) scores[c] += row[c];
     }
     keys.clear();
-    const TaggerAtoms& current = cache_.atoms[entries[i]];
-    const TaggerAtoms* previous = i > 0 ? &cache_.atoms[entries[i - 1]] : nullptr;
-    const TaggerAtoms* next = i + 1 < words.size() ? &cache_.atoms[entries[i + 1]] : nullptr;
+    const TaggerAtoms& current = cache.atoms[entries[i]];
+    const TaggerAtoms* previous = i > 0 ? &cache.atoms[entries[i - 1]] : nullptr;
+    const TaggerAtoms* next = i + 1 < words.size() ? &cache.atoms[entries[i + 1]] : nullptr;
     tagger_word_history_features(history, previous, current, next, keys);
     model_.score(keys, history_scores);
     std::size_t tags_before = classes + 1;  // -1 for "no tag" is row 0
@@ -277,7 +278,7 @@ std::vector<std::string> Tagger::tag(const std::vector<std::string>& words) cons
       scores[c] += history_scores[c] + pair[c] + with_case[c];
     int best = best_of(scores);
     result[i] = tag_names_[best];
-    tracker_.advance(history, best, cache_.atoms[entries[i]]);
+    tracker_.advance(history, best, cache.atoms[entries[i]]);
   }
   return result;
 }

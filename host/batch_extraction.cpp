@@ -9,7 +9,6 @@
 #include <deque>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -18,13 +17,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/html_text.h"
 #include "host/json_writer.h"
-#include "host/request_handling.h"
-#include "patterns/percent_prefilter.h"
-#include "patterns/sentence_analysis.h"
-#include "text/corrections.h"
-#include "text/text_preprocessing.h"
+#include "pipeline/article_fragments.h"
+#include "pipeline/record_json.h"
 #include "text/unicode.h"
 
 namespace quantivo::host {
@@ -196,7 +191,7 @@ class OrderedWork {
     }
   }
 
-  void work(ArticleAnalyser& analyser) {
+  void work(const Pipeline& pipeline) {
     for (;;) {
       std::unique_lock lock(mutex_);
       work_.wait(lock, [this] { return closed_ || !queue_.empty(); });
@@ -206,7 +201,7 @@ class OrderedWork {
       lock.unlock();
       Outcome outcome;
       try {
-        outcome.lines = analyser.record_lines(article);
+        outcome.lines = record_lines(pipeline, article);
       } catch (const std::exception& error) {
         outcome.error = "article " + describe(article.id) + ": " + error.what();
       }
@@ -272,12 +267,7 @@ std::vector<std::string> text_fragments(std::string_view text) {
 }
 
 std::vector<std::string> html_fragments(std::string_view html) {
-  std::vector<std::string> texts;
-  for (const auto& fragment : split_fragments(html)) {
-    std::string text = html_text_content(fragment);
-    if (!is_blank(text)) texts.push_back(std::move(text));
-  }
-  return texts;
+  return article_texts(std::nullopt, html);
 }
 
 Article article_from_json_line(std::string_view line) {
@@ -305,29 +295,11 @@ Article article_from_json_line(std::string_view line) {
   throw std::runtime_error("neither \"text\" nor \"html\"");
 }
 
-ArticleAnalyser::ArticleAnalyser(const ParserFactory& segmenting, const ParserFactory& analysing)
-    : segmenting_(segmenting()), analysing_(analysing()) {
-  segmenting_->add_step_before_parser(custom_seg);
-}
-
-std::vector<Expression> ArticleAnalyser::analyse(const Article& article) {
-  std::vector<Expression> records;
-  for (const auto& text : article.texts) {
-    const auto segmented = segmenting_->parse(text);
-    for (const Sentence& sentence : segmented->sentences()) {
-      const std::string original = sentence.text_with_space();
-      const std::string corrected = autocorrect_string(original);
-      if (!may_hold_percent(corrected)) continue;  // no record possible: skip the parse
-      const auto document = analysing_->parse(corrected);
-      for (auto& record : analyze_doc(*document, original)) records.push_back(std::move(record));
-    }
-  }
-  return records;
-}
-
-std::vector<std::string> ArticleAnalyser::record_lines(const Article& article) {
+std::vector<std::string> record_lines(const Pipeline& pipeline, const Article& article) {
   std::vector<std::string> lines;
-  for (const auto& record : analyse(article)) lines.push_back(record_line(article.id, record));
+  for (const auto& text : article.texts)
+    for (const auto& record : pipeline.text_records(text))
+      lines.push_back(record_line(article.id, record));
   return lines;
 }
 
@@ -338,39 +310,17 @@ std::string record_line(const nlohmann::ordered_json& id, const Expression& reco
   return write_json(line);
 }
 
-ExtractionSummary run_extraction(const std::vector<std::string>& inputs, std::ostream& out,
-                                 std::ostream& err, const ExtractionOptions& options) {
+ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std::string>& inputs,
+                                 std::ostream& out, std::ostream& err,
+                                 const ExtractionOptions& options) {
   const int jobs = std::max(1, options.jobs);
   ExtractionSummary summary;
   ProgressLine progress(err, options.progress,
                         options.progress ? count_articles(inputs, options.format) : 0);
   OrderedWork work(4 * static_cast<std::size_t>(jobs));
 
-  // Each worker loads its parsers on its own thread: the model's caches
-  // belong to the thread that loaded it.
-  std::vector<std::promise<void>> loaded(static_cast<std::size_t>(jobs));
   std::vector<std::thread> workers;
-  for (auto& ready : loaded) {
-    workers.emplace_back([&work, &ready, &options] {
-      std::unique_ptr<ArticleAnalyser> analyser;
-      try {
-        analyser =
-            std::make_unique<ArticleAnalyser>(options.segmenting_factory, options.parser_factory);
-      } catch (...) {
-        ready.set_exception(std::current_exception());
-        return;
-      }
-      ready.set_value();
-      work.work(*analyser);
-    });
-  }
-  try {
-    for (auto& ready : loaded) ready.get_future().get();
-  } catch (...) {
-    work.finish([](Outcome) {});
-    for (auto& worker : workers) worker.join();
-    throw;
-  }
+  for (int k = 0; k < jobs; ++k) workers.emplace_back([&work, &pipeline] { work.work(pipeline); });
 
   const std::function<void(Outcome)> write = [&](Outcome outcome) {
     if (outcome.error) {

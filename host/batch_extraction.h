@@ -3,21 +3,19 @@
 // Extraction over whole corpora: plain-text files, HTML files or JSON Lines
 // (one article a line) in, JSON Lines out, one line per record:
 // {"id": <article id>, "record": <the record as the host sends it>}.
-// Articles are analysed in parallel, each worker with its own parsers; the
+// Articles are analysed in parallel, all workers sharing one Pipeline; the
 // output keeps the input order.
 
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "parse/german_parser.h"
 #include "patterns/structures.h"
-#include "text/parse_entry.h"
+#include "pipeline/pipeline.h"
 
 namespace quantivo::host {
 
@@ -40,19 +38,8 @@ std::vector<std::string> html_fragments(std::string_view html);
 // are there. Throws std::runtime_error saying what is wrong with the line.
 Article article_from_json_line(std::string_view line);
 
-// Analyses articles with its own segmenting and analysing parser, exactly as
-// the host analyses a request's fragments. One per thread.
-class ArticleAnalyser {
- public:
-  ArticleAnalyser(const ParserFactory& segmenting, const ParserFactory& analysing);
-  std::vector<Expression> analyse(const Article& article);
-  // The output lines of the article's records.
-  std::vector<std::string> record_lines(const Article& article);
-
- private:
-  std::unique_ptr<GermanParser> segmenting_;
-  std::unique_ptr<GermanParser> analysing_;
-};
+// The output lines of the article's records.
+std::vector<std::string> record_lines(const Pipeline& pipeline, const Article& article);
 
 // {"id": id, "record": expression_to_dict(record)} in the host's JSON text.
 std::string record_line(const nlohmann::ordered_json& id, const Expression& record);
@@ -60,9 +47,7 @@ std::string record_line(const nlohmann::ordered_json& id, const Expression& reco
 struct ExtractionOptions {
   InputFormat format = InputFormat::automatic;  // automatic: by extension; "-" is JSON Lines
   int jobs = 1;
-  bool progress = false;                                      // an updating line on `err`
-  ParserFactory segmenting_factory = load_segmenting_parser;  // custom_seg is added to it
-  ParserFactory parser_factory = load_german_parser;
+  bool progress = false;  // an updating line on `err`
 };
 
 struct ExtractionSummary {
@@ -73,8 +58,8 @@ struct ExtractionSummary {
 
 // Reads the inputs ("-" is standard input) in order, writes the record lines
 // to `out` in input order and reports each problem as one line on `err`.
-// Throws std::runtime_error when the parsers cannot be loaded.
-ExtractionSummary run_extraction(const std::vector<std::string>& inputs, std::ostream& out,
-                                 std::ostream& err, const ExtractionOptions& options);
+ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std::string>& inputs,
+                                 std::ostream& out, std::ostream& err,
+                                 const ExtractionOptions& options);
 
 }  // namespace quantivo::host

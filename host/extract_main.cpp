@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   options.progress = isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
   try {
-    const auto summary = quantivo::host::run_extraction(inputs, std::cout, std::cerr, options);
+    const quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir());
+    const auto summary =
+        quantivo::host::run_extraction(pipeline, inputs, std::cout, std::cerr, options);
     if (!std::cout) {
       std::cerr << "quantivo-extract: cannot write the output\n";
       return 1;

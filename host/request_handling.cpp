@@ -1,17 +1,13 @@
 #include "host/request_handling.h"
 
+#include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "host/answer_limit.h"
-#include "host/html_text.h"
 #include "host/logging.h"
 #include "host/message_channel.h"
-#include "patterns/percent_prefilter.h"
-#include "patterns/sentence_analysis.h"
-#include "text/parse_entry.h"
-#include "text/text_preprocessing.h"
-#include "text/unicode.h"
+#include "pipeline/article_fragments.h"
+#include "pipeline/record_json.h"
 
 namespace quantivo::host {
 namespace {
@@ -21,45 +17,7 @@ const std::string& string_value(const nlohmann::ordered_json& value, const std::
   return value.get_ref<const std::string&>();
 }
 
-nlohmann::ordered_json answer_value(const DictValue& value) {
-  struct Convert {
-    nlohmann::ordered_json operator()(std::monostate) const { return nullptr; }
-    nlohmann::ordered_json operator()(bool b) const { return b; }
-    nlohmann::ordered_json operator()(std::int64_t i) const { return i; }
-    nlohmann::ordered_json operator()(double d) const { return d; }
-    nlohmann::ordered_json operator()(const std::string& s) const { return s; }
-    nlohmann::ordered_json operator()(const Span& span) const { return span.string(); }
-  };
-  return std::visit(Convert{}, value);
-}
-
 }  // namespace
-
-const Regex& sentence_boundary_re() {
-  static const Regex pattern("</?(br|p|h[1-6])>+");
-  return pattern;
-}
-
-std::vector<std::string> split_fragments(std::string_view content) {
-  // A boundary starts with "<" and holds no other "<", so each stretch from
-  // one "<" to the next is tried on its own: linear in the content, however
-  // many tags a page has.
-  std::vector<std::string> fragments;
-  std::size_t piece_start = 0;
-  std::size_t at = content.find('<');
-  while (at != std::string_view::npos) {
-    const std::size_t next = content.find('<', at + 1);
-    const std::string_view stretch =
-        content.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
-    if (sentence_boundary_re().matches(stretch)) {
-      fragments.emplace_back(content.substr(piece_start, at - piece_start));
-      piece_start = at + (*sentence_boundary_re().find(stretch))[0].size();
-    }
-    at = next;
-  }
-  fragments.emplace_back(content.substr(piece_start));
-  return fragments;
-}
 
 const nlohmann::ordered_json& request_member(const nlohmann::ordered_json& request,
                                              const std::string& key) {
@@ -69,27 +27,24 @@ const nlohmann::ordered_json& request_member(const nlohmann::ordered_json& reque
   return *member;
 }
 
-std::vector<Expression> handle_message(const nlohmann::ordered_json& request) {
+std::vector<Expression> handle_message(const Pipeline& pipeline,
+                                       const nlohmann::ordered_json& request) {
   log("Received message.");
-  std::vector<std::string> fragments;
+  std::optional<std::string> title;
   if (request.is_object() && request.contains("article_title")) {
-    const std::string& title = string_value(request["article_title"], "article_title");
-    log("Article title: " + title);
-    fragments.push_back(title);
+    title = string_value(request["article_title"], "article_title");
+    log("Article title: " + *title);
   } else {
     log("No article title: missing key 'article_title'");
   }
   const std::string& content =
       string_value(request_member(request, "article_content"), "article_content");
   log("Article content starts with " + abbrev(content));
-  for (auto& fragment : split_fragments(content)) fragments.push_back(std::move(fragment));
 
   std::vector<Expression> records;
-  for (const auto& fragment : fragments) {
-    const std::string text = html_text_content(fragment);
-    if (is_blank(text)) continue;
+  for (const auto& text : article_texts(title, content)) {
     log("Calling analyze_text(" + abbrev(text) + ")");
-    auto found = analyze_text(text);
+    auto found = analyze_text(pipeline, text);
     log("Found " + std::to_string(found.size()) + " expressions in fragment");
     for (auto& record : found) records.push_back(std::move(record));
   }
@@ -97,17 +52,13 @@ std::vector<Expression> handle_message(const nlohmann::ordered_json& request) {
   return records;
 }
 
-std::vector<Expression> analyze_text(std::string_view text) {
-  const auto sentences = split_sentences(text);
+std::vector<Expression> analyze_text(const Pipeline& pipeline, std::string_view text) {
+  const auto sentences = pipeline.sentences(text);
   log("split into " + std::to_string(sentences.size()) + " sentences");
   std::vector<Expression> records;
   for (const auto& sentence : sentences) {
     log("sentence == " + abbrev(sentence));
-    // Most sentences hold no percent word: they are corrected (and logged)
-    // like every other, but neither parsed nor analysed.
-    const std::string corrected = correct_sentence(sentence);
-    std::vector<Expression> found;
-    if (may_hold_percent(corrected)) found = analyze_doc(*parse_corrected(corrected), sentence);
+    auto found = pipeline.sentence_records(sentence);
     for (const auto& record : found) log(quantivo::to_string(record.to_dict()));
     log("Found " + std::to_string(found.size()) + " expressions in sentence");
     for (auto& record : found) records.push_back(std::move(record));
@@ -115,24 +66,10 @@ std::vector<Expression> analyze_text(std::string_view text) {
   return records;
 }
 
-nlohmann::ordered_json expression_to_dict(const Expression& record) {
-  nlohmann::ordered_json dict = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : record.to_dict()) dict[key] = answer_value(value);
-  return dict;
-}
-
 nlohmann::ordered_json build_answer(const std::vector<Expression>& records,
                                     const nlohmann::ordered_json& tab_id) {
-  std::unordered_map<std::string, std::size_t> group_of_text;
-  nlohmann::ordered_json groups = nlohmann::ordered_json::array();
-  for (const auto& record : records) {
-    const auto [entry, is_new] =
-        group_of_text.try_emplace(record.sentence().value_or(""), groups.size());
-    if (is_new) groups.push_back(nlohmann::ordered_json::array());
-    groups[entry->second].push_back(expression_to_dict(record));
-  }
   nlohmann::ordered_json answer = nlohmann::ordered_json::object();
-  answer["result"] = std::move(groups);
+  answer["result"] = records_by_sentence(records);
   answer["tab_id"] = tab_id;
   return answer;
 }

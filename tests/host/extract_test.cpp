@@ -13,9 +13,9 @@
 #include "host/batch_extraction.h"
 #include "host/request_handling.h"
 #include "support/fake_parser.h"
+#include "support/shipped_parser.h"
 #include "support/test_paths.h"
 #include "text/resource_location.h"
-#include "text/text_preprocessing.h"
 
 namespace quantivo::host {
 namespace {
@@ -52,7 +52,11 @@ class InputFolder {
   fs::path path_;
 };
 
-std::unique_ptr<GermanParser> fake_parser() { return std::make_unique<testing::FakeParser>(); }
+// A Pipeline over two parsers of type Parser, each made from `args`.
+template <typename Parser = testing::FakeParser, typename... Args>
+Pipeline pipeline_of(Args&... args) {
+  return Pipeline(std::make_unique<Parser>(args...), std::make_unique<Parser>(args...));
+}
 
 struct Extraction {
   ExtractionSummary summary;
@@ -60,17 +64,11 @@ struct Extraction {
   Strings err;
 };
 
-// `factory` makes both parsers of a worker.
-Extraction extract(const Strings& inputs, int jobs, ParserFactory factory = fake_parser,
-                   ParserFactory segmenting = {}) {
+Extraction extract(const Strings& inputs, int jobs, const Pipeline& pipeline = pipeline_of()) {
   std::ostringstream out;
   std::ostringstream err;
   Extraction run;
-  if (!segmenting) segmenting = factory;
-  run.summary = run_extraction(inputs, out, err,
-                               {.jobs = jobs,
-                                .segmenting_factory = std::move(segmenting),
-                                .parser_factory = std::move(factory)});
+  run.summary = run_extraction(pipeline, inputs, out, err, {.jobs = jobs});
   run.out = lines_of(out.str());
   run.err = lines_of(err.str());
   return run;
@@ -155,24 +153,6 @@ TEST(BatchExtractionTest, ProblemsAreReportedCountedAndTheRunGoesOn) {
   EXPECT_NE(run.err[4].find("is a folder"), std::string::npos) << run.err[4];
 }
 
-TEST(BatchExtractionTest, ParsersThatCannotBeLoadedStopTheRun) {
-  const ParserFactory broken = []() -> std::unique_ptr<GermanParser> {
-    throw std::runtime_error("model folder gone");
-  };
-  EXPECT_THROW(extract({"-"}, 3, broken), std::runtime_error);
-}
-
-TEST(BatchExtractionTest, EachWorkerHasItsOwnSegmentingAndAnalysingParser) {
-  std::atomic<int> made = 0;
-  const ParserFactory counting = [&made] {
-    ++made;
-    return fake_parser();
-  };
-  InputFolder folder;
-  extract({folder.write("a.txt", "A.")}, 3, counting);
-  EXPECT_EQ(made.load(), 6);
-}
-
 TEST(BatchExtractionTest, ReadingStopsWhenTheOutputIsGone) {
   InputFolder folder;
   std::string corpus;
@@ -181,7 +161,7 @@ TEST(BatchExtractionTest, ReadingStopsWhenTheOutputIsGone) {
   class Counting : public testing::FakeParser {
    public:
     explicit Counting(std::atomic<int>& parsed) : parsed_(parsed) {}
-    std::unique_ptr<Document> parse(std::string_view text) override {
+    std::unique_ptr<Document> parse(std::string_view text) const override {
       ++parsed_;
       return FakeParser::parse(text);
     }
@@ -192,10 +172,8 @@ TEST(BatchExtractionTest, ReadingStopsWhenTheOutputIsGone) {
   std::ostringstream out;
   std::ostringstream err;
   out.setstate(std::ios::badbit);
-  const ParserFactory counting = [&parsed] { return std::make_unique<Counting>(parsed); };
-  const auto summary =
-      run_extraction({folder.write("c.jsonl", corpus)}, out, err,
-                     {.jobs = 2, .segmenting_factory = counting, .parser_factory = counting});
+  const auto summary = run_extraction(pipeline_of<Counting>(parsed),
+                                      {folder.write("c.jsonl", corpus)}, out, err, {.jobs = 2});
   EXPECT_EQ(summary.articles, 0u);
   EXPECT_EQ(parsed.load(), 0);
 }
@@ -204,7 +182,7 @@ TEST(BatchExtractionTest, ReadingStopsWhenTheOutputIsGone) {
 // comes, so that workers finish out of order, and that fails on every one.
 class SlowFailingParser : public testing::FakeParser {
  public:
-  std::unique_ptr<Document> parse(std::string_view text) override {
+  std::unique_ptr<Document> parse(std::string_view text) const override {
     int k = 0;
     int n = 0;
     if (std::sscanf(std::string(text).c_str(), "Artikel %d von %d", &k, &n) == 2) {
@@ -222,8 +200,8 @@ TEST(BatchExtractionTest, OutcomesKeepTheInputOrderUnderJobs) {
     const std::string text = "Artikel " + std::to_string(k) + " von " + std::to_string(n) + ".";
     corpus += ordered_json{{"id", k}, {"text", text}}.dump() + "\n";
   }
-  const auto slow = [] { return std::make_unique<SlowFailingParser>(); };
-  const Extraction run = extract({folder.write("c.jsonl", corpus)}, 4, slow);
+  const Extraction run =
+      extract({folder.write("c.jsonl", corpus)}, 4, pipeline_of<SlowFailingParser>());
   EXPECT_EQ(run.summary.bad, static_cast<std::size_t>(n));
   Strings expected;
   for (int k = 0; k < n; ++k) expected.push_back("article " + std::to_string(k) + ": kaputt");
@@ -250,15 +228,20 @@ std::string own_article(int k) {
          " Prozent.";
 }
 
-Extraction extract_with_model(const Strings& inputs, int jobs) {
-  return extract(inputs, jobs, load_german_parser, load_segmenting_parser);
-}
-
 class ExtractWithModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!model_present()) GTEST_SKIP() << "no German model folder";
+    std::string why;
+    pipeline = testing::shipped_pipeline(why);
+    ASSERT_TRUE(pipeline) << why;
   }
+
+  Extraction extract_with_model(const Strings& inputs, int jobs) const {
+    return extract(inputs, jobs, *pipeline);
+  }
+
+  std::unique_ptr<Pipeline> pipeline;
 };
 
 TEST_F(ExtractWithModelTest, RecordsCarryIdsInInputOrderWhateverTheJobs) {
@@ -294,10 +277,8 @@ TEST_F(ExtractWithModelTest, RecordsAreTheHostsRecords) {
   const std::string html = "<p>" + own_article(5) + "</p><p>Die Preise stiegen um 2,1 Prozent.</p>";
   InputFolder folder;
   const std::string path = folder.write("a.html", html);
-  use_segmenting_parser(load_segmenting_parser());
-  reset_analysing_parser();
   Strings from_host;
-  for (const auto& record : handle_message({{"tab_id", 1}, {"article_content", html}})) {
+  for (const auto& record : handle_message(*pipeline, {{"tab_id", 1}, {"article_content", html}})) {
     from_host.push_back(record_line(path, record));
   }
   ASSERT_FALSE(from_host.empty());

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace quantivo::host {
+namespace quantivo {
 
 std::string html_text_content(std::string_view html);
 
-}  // namespace quantivo::host
+}  // namespace quantivo

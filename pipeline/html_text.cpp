@@ -1,4 +1,4 @@
-#include "host/html_text.h"
+#include "pipeline/html_text.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace quantivo::host {
+namespace quantivo {
 namespace {
 
 struct DocumentDeleter {
@@ -54,4 +54,4 @@ std::string html_text_content(std::string_view html) {
   return text;
 }
 
-}  // namespace quantivo::host
+}  // namespace quantivo
