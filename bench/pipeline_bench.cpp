@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/resource_location.h"
 #include "german/article_texts.h"
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
@@ -26,7 +27,6 @@
 #include "patterns/sentence_analysis.h"
 #include "pipeline/pipeline.h"
 #include "text/corrections.h"
-#include "text/resource_location.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 // fragment; the text of a valid UTF-8 fragment is valid UTF-8 (the answer
 // writer refuses anything else, which would end the host).
 
+#include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
 #include "pipeline/article_fragments.h"
 #include "pipeline/html_text.h"
-#include "text/unicode.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <exception>
 #include <memory>
 
+#include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
-#include "host/json_writer.h"
 #include "host/request_handling.h"
+#include "pipeline/json_writer.h"
 #include "pipeline/record_json.h"
-#include "text/unicode.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               text.find(*record.sentence()) != std::string_view::npos,
           "a record's sentence is not a stretch of the text");
     quantivo::fuzz::check_browser_readable(
-        quantivo::host::write_json(quantivo::expression_to_dict(record)));
+        quantivo::write_json(quantivo::expression_to_dict(record)));
   }
   return 0;
 }

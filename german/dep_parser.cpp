@@ -15,7 +15,7 @@
 #include "german/model_file.h"
 #include "german/parser_features.h"
 #include "german/pseudo_projective.h"
-#include "german/tiger_conversion.h"
+#include "german/punctuation_attachment.h"
 
 namespace german {
 namespace {

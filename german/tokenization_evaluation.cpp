@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "base/unicode.h"
 #include "german/abbreviations.h"
 #include "german/conllu_reader.h"
 #include "german/segmenter.h"
@@ -15,7 +16,6 @@
 #include "german/token_alignment.h"
 #include "german/tokenizer.h"
 #include "german/treebank.h"
-#include "text/unicode.h"
 
 namespace german {
 namespace {

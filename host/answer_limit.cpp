@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/json_writer.h"
 #include "host/logging.h"
+#include "pipeline/json_writer.h"
 
 namespace quantivo::host {
 namespace {

@@ -4,13 +4,13 @@
 #include <exception>
 #include <memory>
 
-#include "host/json_writer.h"
+#include "base/engine_log.h"
 #include "host/logging.h"
 #include "host/message_channel.h"
 #include "host/request_handling.h"
 #include "patterns/measure_and_captions.h"
 #include "pipeline/article_fragments.h"
-#include "text/engine_log.h"
+#include "pipeline/json_writer.h"
 
 namespace quantivo::host {
 

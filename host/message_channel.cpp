@@ -7,9 +7,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "host/json_writer.h"
+#include "base/unicode.h"
 #include "host/logging.h"
-#include "text/unicode.h"
+#include "pipeline/json_writer.h"
 
 namespace quantivo::host {
 namespace {

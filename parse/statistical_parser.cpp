@@ -1,8 +1,8 @@
 #include <stdexcept>
 
+#include "base/resource_location.h"
 #include "german/analyzer.h"
 #include "parse/german_parser.h"
-#include "text/resource_location.h"
 
 namespace quantivo {
 namespace {

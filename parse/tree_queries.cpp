@@ -6,8 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "patterns/change_lexicon.h"
-#include "text/regex.h"
+#include "base/regex.h"
 
 namespace quantivo {
 
@@ -206,11 +205,6 @@ MaybeToken vp_foot(Token token) {
   while (MaybeToken clause = find_child(token, {.dep = {"oc"}})) token = *clause;
   if (tag_starts_with(token, "V")) return token;
   return std::nullopt;
-}
-
-bool is_passive(Token verb) {
-  MaybeToken foot = vp_foot(verb);
-  return foot && foot->tag() == "VVPP" && lemmatize(foot->head()) == "werden";
 }
 
 MaybeToken find_subject(MaybeToken node) {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/regex.h"
+#include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
 #include "patterns/number_values.h"
 #include "patterns/polarity.h"
-#include "text/regex.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/regex.h"
 #include "parse/tree_queries.h"
 #include "patterns/level_texts.h"
 #include "patterns/measure_and_captions.h"
@@ -9,7 +10,6 @@
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
-#include "text/regex.h"
 
 namespace quantivo {
 namespace {

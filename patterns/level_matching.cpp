@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/regex.h"
+#include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/expression_construction.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
-#include "text/regex.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 namespace {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/regex.h"
+#include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
 #include "patterns/number_values.h"
-#include "text/regex.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 namespace {

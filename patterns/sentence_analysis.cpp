@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "parse/tree_repair.h"
+#include "base/unicode.h"
 #include "patterns/change_expression.h"
 #include "patterns/expression_construction.h"
 #include "patterns/level_matching.h"
 #include "patterns/level_texts.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
-#include "text/unicode.h"
+#include "patterns/tree_repair.h"
 
 namespace quantivo {
 namespace {

@@ -1,7 +1,7 @@
 #include "pipeline/article_fragments.h"
 
+#include "base/unicode.h"
 #include "pipeline/html_text.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/regex.h"
+#include "base/regex.h"
 
 namespace quantivo {
 

@@ -2,12 +2,12 @@
 
 #include <stdexcept>
 
+#include "base/resource_location.h"
 #include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
 #include "pipeline/article_fragments.h"
 #include "text/corrections.h"
 #include "text/parse_entry.h"
-#include "text/resource_location.h"
 #include "text/text_preprocessing.h"
 
 namespace quantivo {

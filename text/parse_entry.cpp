@@ -1,7 +1,7 @@
 #include "text/parse_entry.h"
 
+#include "base/engine_log.h"
 #include "text/corrections.h"
-#include "text/engine_log.h"
 
 namespace quantivo {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/json_writer.h"
 #include "host/logging.h"
 #include "host/request_handling.h"
+#include "pipeline/json_writer.h"
 
 namespace quantivo::host {
 namespace {

@@ -4,13 +4,13 @@
 
 #include <sstream>
 
-#include "host/json_writer.h"
+#include "base/engine_log.h"
 #include "host/logging.h"
 #include "pipeline/article_fragments.h"
 #include "pipeline/html_text.h"
+#include "pipeline/json_writer.h"
 #include "pipeline/record_json.h"
 #include "support/fake_parser.h"
-#include "text/engine_log.h"
 
 namespace quantivo::host {
 namespace {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/unicode.h"
 #include "parse/german_parser.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/sentence_analysis.h"
@@ -14,7 +15,6 @@
 #include "support/test_paths.h"
 #include "text/corrections.h"
 #include "text/text_preprocessing.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 namespace {

@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/json_writer.h"
+#include "base/engine_log.h"
+#include "pipeline/json_writer.h"
 #include "pipeline/record_json.h"
 #include "support/fake_parser.h"
 #include "support/shipped_parser.h"
 #include "support/test_paths.h"
-#include "text/engine_log.h"
 
 namespace quantivo {
 namespace {
@@ -97,7 +97,7 @@ Strings records_of(const Pipeline& pipeline, const Strings& articles, std::size_
                    std::size_t step) {
   Strings answers(articles.size());
   for (std::size_t k = first; k < articles.size(); k += step) {
-    answers[k] = host::write_json(records_by_sentence(pipeline.text_records(articles[k])));
+    answers[k] = write_json(records_by_sentence(pipeline.text_records(articles[k])));
   }
   return answers;
 }

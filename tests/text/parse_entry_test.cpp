@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/engine_log.h"
 #include "support/fake_parser.h"
-#include "text/engine_log.h"
 
 namespace quantivo {
 namespace {

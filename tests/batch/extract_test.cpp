@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/batch_extraction.h"
+#include "base/resource_location.h"
+#include "batch/batch_extraction.h"
 #include "host/request_handling.h"
 #include "support/fake_parser.h"
 #include "support/shipped_parser.h"
 #include "support/test_paths.h"
-#include "text/resource_location.h"
 
 namespace quantivo::host {
 namespace {

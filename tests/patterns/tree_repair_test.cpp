@@ -1,4 +1,4 @@
-#include "parse/tree_repair.h"
+#include "patterns/tree_repair.h"
 
 #include <gtest/gtest.h>
 

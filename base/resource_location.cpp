@@ -1,4 +1,4 @@
-#include "text/resource_location.h"
+#include "base/resource_location.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "host/json_writer.h"
+#include "pipeline/json_writer.h"
 
 #include <gtest/gtest.h>
 

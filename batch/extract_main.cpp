@@ -8,7 +8,7 @@
 #include <map>
 #include <thread>
 
-#include "host/batch_extraction.h"
+#include "batch/batch_extraction.h"
 
 int main(int argc, char** argv) {
   using quantivo::host::InputFormat;

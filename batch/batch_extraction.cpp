@@ -1,4 +1,4 @@
-#include "host/batch_extraction.h"
+#include "batch/batch_extraction.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,10 +17,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/json_writer.h"
+#include "base/unicode.h"
 #include "pipeline/article_fragments.h"
+#include "pipeline/json_writer.h"
 #include "pipeline/record_json.h"
-#include "text/unicode.h"
 
 namespace quantivo::host {
 namespace {

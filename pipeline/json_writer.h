@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace quantivo::host {
+namespace quantivo {
 
 // Throws std::invalid_argument for a string that is not valid UTF-8 and for
 // binary values, which have no JSON text.
@@ -20,4 +20,4 @@ std::string write_json(const nlohmann::ordered_json& value);
 // "-Infinity" for the others, as logs show them).
 std::string write_real(double value);
 
-}  // namespace quantivo::host
+}  // namespace quantivo

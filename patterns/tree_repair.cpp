@@ -1,16 +1,16 @@
-#include "parse/tree_repair.h"
+#include "patterns/tree_repair.h"
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "base/regex.h"
+#include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
-#include "text/regex.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 

@@ -1,4 +1,4 @@
-#include "host/json_writer.h"
+#include "pipeline/json_writer.h"
 
 #include <utf8proc.h>
 
@@ -10,7 +10,7 @@
 
 #include "patterns/number.h"
 
-namespace quantivo::host {
+namespace quantivo {
 namespace {
 
 void append_u_escape(std::string& out, unsigned unit) {
@@ -133,4 +133,4 @@ std::string write_json(const nlohmann::ordered_json& value) {
   return out;
 }
 
-}  // namespace quantivo::host
+}  // namespace quantivo

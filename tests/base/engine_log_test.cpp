@@ -1,4 +1,4 @@
-#include "text/engine_log.h"
+#include "base/engine_log.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
