@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "base/resource_location.h"
-#include "german/article_texts.h"
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
 #include "german/lexicon.h"
 #include "german/segmenter.h"
 #include "german/tagger.h"
 #include "german/tokenizer.h"
+#include "german/training/article_texts.h"
 #include "host/request_handling.h"
 #include "parse/conll_format.h"
 #include "patterns/percent_prefilter.h"

@@ -27,4 +27,9 @@ for folder in "${!allowed[@]}"; do
     done < <(sed -n 's|^#include "\([a-z_]*\)/.*|\1|p' "$file" | sort -u)
   done
 done
+# The run time never reaches into the training code.
+if grep -ln '#include "german/training/' german/*.h german/*.cpp 2>/dev/null; then
+  echo "the German run time above includes training code" >&2
+  status=1
+fi
 exit $status

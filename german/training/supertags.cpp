@@ -1,4 +1,4 @@
-#include "german/supertags.h"
+#include "german/training/supertags.h"
 
 namespace german {
 namespace {

@@ -1,4 +1,4 @@
-#include "german/tokenization_evaluation.h"
+#include "german/training/tokenization_evaluation.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "german/article_texts.h"
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
 #include "german/tagger.h"
+#include "german/training/article_texts.h"
 #include "german/treebank.h"
 
 namespace german {

@@ -1,4 +1,4 @@
-#include "german/parser_evaluation.h"
+#include "german/training/parser_evaluation.h"
 
 #include <stdexcept>
 

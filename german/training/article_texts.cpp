@@ -1,4 +1,4 @@
-#include "german/article_texts.h"
+#include "german/training/article_texts.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>

@@ -14,9 +14,9 @@
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
 #include "german/lexicon.h"
-#include "german/silver_trees.h"
-#include "german/supertags.h"
 #include "german/tagger.h"
+#include "german/training/silver_trees.h"
+#include "german/training/supertags.h"
 #include "german/treebank.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "german/global_training.h"
+#include "german/training/global_training.h"
 
 namespace german {
 namespace {

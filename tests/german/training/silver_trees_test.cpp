@@ -1,4 +1,4 @@
-#include "german/silver_trees.h"
+#include "german/training/silver_trees.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "german/supertags.h"
+#include "german/training/supertags.h"
 #include "support/small_treebank.h"
 
 namespace german {

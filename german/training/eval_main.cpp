@@ -13,14 +13,14 @@
 #include <string>
 
 #include "german/analyzer.h"
-#include "german/article_texts.h"
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
 #include "german/lexicon.h"
-#include "german/parser_evaluation.h"
-#include "german/tokenization_evaluation.h"
+#include "german/training/article_texts.h"
+#include "german/training/parser_evaluation.h"
+#include "german/training/tokenization_evaluation.h"
+#include "german/training/treebank_report.h"
 #include "german/treebank.h"
-#include "german/treebank_report.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "german/treebank_report.h"
+#include "german/training/treebank_report.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "german/silver_trees.h"
+#include "german/training/silver_trees.h"
 
 #include "german/segmenter.h"
 #include "german/tokenizer.h"

@@ -1,4 +1,4 @@
-#include "german/tagger_evaluation.h"
+#include "german/training/tagger_evaluation.h"
 
 #include <sstream>
 #include <unordered_set>
