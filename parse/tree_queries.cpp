@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "base/one_of.h"
 #include "base/regex.h"
 
 namespace quantivo {
@@ -22,10 +23,6 @@ const Regex& compiled(const std::string& pattern) {
 
 bool tag_starts_with(Token token, std::string_view prefix) {
   return token.tag().starts_with(prefix);
-}
-
-bool is_one_of(const std::string& value, std::initializer_list<std::string_view> choices) {
-  return std::find(choices.begin(), choices.end(), value) != choices.end();
 }
 
 bool passes(Token child, Token parent, const ChildFilter& filter, bool with_direction) {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/one_of.h"
 #include "base/regex.h"
 #include "parse/tree_queries.h"
 #include "patterns/level_texts.h"
@@ -13,12 +14,6 @@
 
 namespace quantivo {
 namespace {
-
-bool is_one_of(const std::string& word, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (word == w) return true;
-  return false;
-}
 
 void add_modifiers(Token level, std::set<int>& words) {
   for (Token c : level.children()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/one_of.h"
 #include "base/regex.h"
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
@@ -12,11 +13,6 @@
 
 namespace quantivo {
 namespace {
-
-bool is_one_of(const std::string& text, std::initializer_list<const char*> options) {
-  return std::any_of(options.begin(), options.end(),
-                     [&text](const char* option) { return text == option; });
-}
 
 bool contains(const std::vector<Token>& tokens, Token token) {
   return std::find(tokens.begin(), tokens.end(), token) != tokens.end();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/one_of.h"
 #include "base/regex.h"
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
@@ -15,12 +16,6 @@
 namespace quantivo {
 
 namespace {
-
-bool one_of(const std::string& text, std::initializer_list<const char*> options) {
-  for (const char* option : options)
-    if (text == option) return true;
-  return false;
-}
 
 // Numbers, ordinals and a few words the tagger regularly gets wrong. Only the
 // first number case that applies is taken.
@@ -38,7 +33,7 @@ void correct_number_tag(Token token) {
     return;
   }
   std::string lower = to_lower(text);
-  if (one_of(lower, {"hundert", "tausend", "hunderttausend"})) {
+  if (is_one_of(lower, {"hundert", "tausend", "hunderttausend"})) {
     token.set_tag("CARD");
   } else if (lower == "h.") {
     // *v. H.*: "vom Hundert"
@@ -77,8 +72,8 @@ void correct_tags(Token token) {
 
 // A separable particle taken for a preposition or adverb (*stieg … an*).
 void attach_separable_particle(Token token) {
-  if (!one_of(token.dep(), {"ac", "mo", "svp"}) ||
-      !one_of(token.tag(), {"ADJD", "ADV", "APPR", "ART"}))
+  if (!is_one_of(token.dep(), {"ac", "mo", "svp"}) ||
+      !is_one_of(token.tag(), {"ADJD", "ADV", "APPR", "ART"}))
     return;
   MaybeToken verb = full_verb_above(token);
   if (!change_dictionary().contains(token.text() + lemmatize(verb))) return;
@@ -161,7 +156,8 @@ void correct_attachments(Token token) {
   correct_subjects(token);
   head = token.head();
   // *5 Prozent von 200*: "von" belongs to what the percent phrase hangs under.
-  if (token.tag() == "CARD" && head.text() == "von" && one_of(head.head().text(), {"%", "Prozent"}))
+  if (token.tag() == "CARD" && head.text() == "von" &&
+      is_one_of(head.head().text(), {"%", "Prozent"}))
     maybe_redepend(head, head.head().head());
 }
 
@@ -175,7 +171,7 @@ void attach_number_word_to_currency(Token token) {
 void attach_number_to_percent(Token token) {
   if (token.tag() != "CARD") return;
   Token next = token.neighbour(1);
-  if (one_of(next.text(), {"%", "Prozent"}) && token.dep() != "cj" && token.head() != next)
+  if (is_one_of(next.text(), {"%", "Prozent"}) && token.dep() != "cj" && token.head() != next)
     maybe_redepend(token, next);
 }
 
@@ -323,7 +319,7 @@ void attach_preposition_to_verb(Token token) {
   Token head = token.head();
   Token verb = head.head();
   if (head < verb && verb < token && !is_auxiliary(head) &&
-      !one_of(token.dep(), {"app", "cc", "oc", "rc", "re"}) && token.tag() == "APPR" &&
+      !is_one_of(token.dep(), {"app", "cc", "oc", "rc", "re"}) && token.tag() == "APPR" &&
       head.tag() == "NN" && verb.tag().starts_with("V"))
     maybe_redepend(token, verb);
 }
