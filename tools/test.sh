@@ -6,6 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 jobs=$(nproc)
 "$root/tools/check_layers.sh"
+"$root/tools/check_format.sh"
 "$root/tools/build.sh" build -DQUANTIVO_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 "$root/tools/build.sh" build-asan -DQUANTIVO_SANITIZE=ON -DQUANTIVO_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
