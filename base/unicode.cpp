@@ -86,6 +86,30 @@ void append_utf8(std::string& out, char32_t code_point) {
   out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
 }
 
+std::u32string code_points(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    utf8proc_int32_t cp = 0;
+    std::size_t n = next_code_point(text, pos, cp);
+    if (n == 0) {
+      cp = static_cast<unsigned char>(text[pos]);
+      n = 1;
+    }
+    out.push_back(static_cast<char32_t>(cp));
+    pos += n;
+  }
+  return out;
+}
+
+std::string to_utf8(std::u32string_view code_points) {
+  std::string out;
+  out.reserve(code_points.size());
+  for (char32_t c : code_points) append_utf8(out, c);
+  return out;
+}
+
 bool is_valid_utf8(std::string_view text) {
   return all_code_points(text, [](utf8proc_int32_t) { return true; });
 }

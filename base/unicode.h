@@ -20,6 +20,10 @@ std::string to_upper(std::string_view text);
 bool is_blank(std::string_view text);
 // Appends the UTF-8 form of one code point.
 void append_utf8(std::string& out, char32_t code_point);
+// The code points of a UTF-8 text; a stray byte stands for itself (U+0000–U+00FF).
+std::u32string code_points(std::string_view text);
+// The UTF-8 form of code points.
+std::string to_utf8(std::u32string_view code_points);
 // True when the text is valid UTF-8.
 bool is_valid_utf8(std::string_view text);
 
