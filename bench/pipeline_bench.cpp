@@ -13,21 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "german/article_texts.h"
+#include "base/resource_location.h"
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
 #include "german/lexicon.h"
 #include "german/segmenter.h"
 #include "german/tagger.h"
 #include "german/tokenizer.h"
+#include "german/training/article_texts.h"
 #include "host/request_handling.h"
 #include "parse/conll_format.h"
 #include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
+#include "pipeline/pipeline.h"
 #include "text/corrections.h"
-#include "text/parse_entry.h"
-#include "text/resource_location.h"
-#include "text/text_preprocessing.h"
 
 namespace {
 
@@ -66,6 +65,15 @@ const Models& models() {
   return loaded;
 }
 
+const quantivo::Pipeline& pipeline() {
+  static const quantivo::Pipeline loaded = [] {
+    quantivo::Pipeline made(quantivo::Pipeline::default_model_dir());
+    made.log_corrections(true);
+    return made;
+  }();
+  return loaded;
+}
+
 const Corpus& corpus() {
   static const Corpus built = [] {
     Corpus c;
@@ -85,8 +93,8 @@ const Corpus& corpus() {
         sentence.lemmas = models().lemmatizer.lemmatize(sentence.words, sentence.tags);
         c.sentences.push_back(std::move(sentence));
       }
-      for (const auto& sentence : quantivo::split_sentences(text)) {
-        c.parsed.push_back(quantivo::write_conll(*quantivo::parse_string(sentence)));
+      for (const auto& sentence : pipeline().sentences(text)) {
+        c.parsed.push_back(quantivo::write_conll(*pipeline().analyse_sentence(sentence).document));
         c.parsed_by_host.push_back(
             quantivo::may_hold_percent(quantivo::autocorrect_string(sentence)));
       }
@@ -185,7 +193,7 @@ void BM_HostSentenceSplitting(benchmark::State& state) {
   if (!ready(state)) return;
   for (auto _ : state) {
     for (const auto& text : corpus().articles) {
-      benchmark::DoNotOptimize(quantivo::split_sentences(text));
+      benchmark::DoNotOptimize(pipeline().sentences(text));
     }
   }
   count_passes(state);
@@ -204,7 +212,7 @@ void BM_HostPerArticle(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& request : requests) {
       benchmark::DoNotOptimize(
-          quantivo::host::build_answer(quantivo::host::handle_message(request), 1));
+          quantivo::host::build_answer(quantivo::host::handle_message(pipeline(), request), 1));
     }
   }
   count_passes(state);
@@ -219,8 +227,8 @@ void BM_EverySentenceParsed(benchmark::State& state) {
   std::size_t records = 0;
   for (auto _ : state) {
     for (const auto& text : corpus().articles) {
-      for (const auto& sentence : quantivo::split_sentences(text)) {
-        records += quantivo::analyze_doc(*quantivo::parse_string(sentence), sentence).size();
+      for (const auto& sentence : pipeline().sentences(text)) {
+        records += pipeline().analyse_sentence(sentence).records.size();
       }
     }
   }

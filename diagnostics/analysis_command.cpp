@@ -15,14 +15,16 @@ std::vector<Expression> show(AnalysedText analysed, std::ostream& out) {
 
 }  // namespace
 
-std::vector<Expression> analyze_sentence(const std::string& sentence, std::ostream& out) {
+std::vector<Expression> analyze_sentence(const Pipeline& pipeline, const std::string& sentence,
+                                         std::ostream& out) {
   out << sentence << '\n';
-  return show(analyze_string(sentence), out);
+  return show(pipeline.analyse_sentence(sentence), out);
 }
 
-std::vector<Expression> analyze_sentence(const std::vector<std::string>& words, std::ostream& out) {
+std::vector<Expression> analyze_sentence(const Pipeline& pipeline,
+                                         const std::vector<std::string>& words, std::ostream& out) {
   out << join_words(words) << '\n';
-  return show(analyze_words(words), out);
+  return show(pipeline.analyse_words(words), out);
 }
 
 }  // namespace quantivo

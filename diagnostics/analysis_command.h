@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "patterns/structures.h"
+#include "pipeline/pipeline.h"
 
 namespace quantivo {
 
-std::vector<Expression> analyze_sentence(const std::string& sentence,
+std::vector<Expression> analyze_sentence(const Pipeline& pipeline, const std::string& sentence,
                                          std::ostream& out = std::cout);
-std::vector<Expression> analyze_sentence(const std::vector<std::string>& words,
+std::vector<Expression> analyze_sentence(const Pipeline& pipeline,
+                                         const std::vector<std::string>& words,
                                          std::ostream& out = std::cout);
 
 }  // namespace quantivo

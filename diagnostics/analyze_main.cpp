@@ -11,7 +11,9 @@ int main(int argc, char** argv) {
   app.add_option("sentence", sentence, "the sentence to analyse")->required();
   CLI11_PARSE(app, argc, argv);
   try {
-    quantivo::analyze_sentence(sentence);
+    quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir());
+    pipeline.log_corrections(true);
+    quantivo::analyze_sentence(pipeline, sentence);
   } catch (const std::exception& failure) {  // e.g. a missing or damaged model
     std::cerr << "quantivo-analyze: " << failure.what() << "\n";
     return 1;

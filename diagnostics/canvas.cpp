@@ -2,7 +2,7 @@
 
 #include <utf8proc.h>
 
-#include "text/unicode.h"
+#include "base/unicode.h"
 
 namespace quantivo {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unicode.h"
 #include "diagnostics/canvas.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 namespace {

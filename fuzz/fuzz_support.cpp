@@ -6,8 +6,8 @@
 #include <cstring>
 #include <ostream>
 
+#include "base/engine_log.h"
 #include "host/logging.h"
-#include "text/engine_log.h"
 
 namespace quantivo::fuzz {
 

@@ -14,13 +14,11 @@
 #include <sstream>
 
 #include "fuzz/fuzz_support.h"
-#include "host/json_writer.h"
 #include "host/main_loop.h"
 #include "host/message_channel.h"
 #include "host/tab_id_check.h"
+#include "pipeline/json_writer.h"
 #include "support/fake_parser.h"
-#include "text/parse_entry.h"
-#include "text/text_preprocessing.h"
 
 namespace {
 
@@ -72,12 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool all_answerable = !input_failed && answerable == requests.size();
 
   // Fresh stand-ins, so that nothing piles up from one input to the next.
-  quantivo::use_segmenting_parser(std::make_unique<quantivo::testing::FakeParser>());
-  quantivo::reset_analysing_parser(
-      [] { return std::make_unique<quantivo::testing::FakeParser>(); });
+  const quantivo::Pipeline pipeline(std::make_unique<quantivo::testing::FakeParser>(),
+                                    std::make_unique<quantivo::testing::FakeParser>());
   std::istringstream in(input);
   std::ostringstream out;
-  const int status = quantivo::host::main_loop(in, out);
+  const int status = quantivo::host::main_loop(pipeline, in, out);
   const auto answers = quantivo::fuzz::read_answer_frames(out.str());
 
   check(status == (all_answerable ? 0 : 1), "wrong exit status");

@@ -7,10 +7,10 @@
 // fragment; the text of a valid UTF-8 fragment is valid UTF-8 (the answer
 // writer refuses anything else, which would end the host).
 
+#include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
-#include "host/html_text.h"
-#include "host/request_handling.h"
-#include "text/unicode.h"
+#include "pipeline/article_fragments.h"
+#include "pipeline/html_text.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void check_pieces(std::string_view content, const std::vector<std::string>& frag
     check(fragments.size() == 1 && fragments[0] == content, "content without tags was cut");
     return;
   }
-  const quantivo::Regex& boundary = quantivo::host::sentence_boundary_re();
+  const quantivo::Regex& boundary = quantivo::sentence_boundary_re();
   std::size_t at = 0;
   for (std::size_t i = 0; i < fragments.size(); ++i) {
     const std::string& fragment = fragments[i];
@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view content = quantivo::fuzz::as_text(data, size);
   // Requests are valid UTF-8 by the time they are handled.
   if (!quantivo::is_valid_utf8(content)) return 0;
-  const auto fragments = quantivo::host::split_fragments(content);
+  const auto fragments = quantivo::split_fragments(content);
   check_pieces(content, fragments);
   for (const auto& fragment : fragments) {
-    const std::string text = quantivo::host::html_text_content(fragment);
+    const std::string text = quantivo::html_text_content(fragment);
     check(quantivo::is_valid_utf8(text), "fragment text is not valid UTF-8");
   }
   return 0;

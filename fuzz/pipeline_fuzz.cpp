@@ -9,26 +9,25 @@
 
 #include <cstdio>
 #include <exception>
+#include <memory>
 
+#include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
-#include "host/json_writer.h"
 #include "host/request_handling.h"
-#include "text/resource_location.h"
-#include "text/text_preprocessing.h"
-#include "text/unicode.h"
+#include "pipeline/json_writer.h"
+#include "pipeline/record_json.h"
 
 namespace {
 
-bool model_present = false;
+std::unique_ptr<quantivo::Pipeline> pipeline;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quantivo::fuzz::silence_logs();
   try {
-    quantivo::find_model_dir();
-    quantivo::segmenting_parser();
-    model_present = true;
+    pipeline = std::make_unique<quantivo::Pipeline>(quantivo::Pipeline::default_model_dir());
+    pipeline->log_corrections(true);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "no German model, every input is skipped: %s\n", failure.what());
   }
@@ -37,16 +36,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using quantivo::fuzz::check;
-  if (!model_present) return 0;
+  if (!pipeline) return 0;
   const std::string_view text = quantivo::fuzz::as_text(data, size);
   // Fragment texts are valid UTF-8 and never blank (blank ones are skipped).
   if (!quantivo::is_valid_utf8(text) || quantivo::is_blank(text)) return 0;
-  for (const auto& record : quantivo::host::analyze_text(text)) {
+  for (const auto& record : quantivo::host::analyze_text(*pipeline, text)) {
     check(record.sentence() && !record.sentence()->empty() &&
               text.find(*record.sentence()) != std::string_view::npos,
           "a record's sentence is not a stretch of the text");
     quantivo::fuzz::check_browser_readable(
-        quantivo::host::write_json(quantivo::host::expression_to_dict(record)));
+        quantivo::write_json(quantivo::expression_to_dict(record)));
   }
   return 0;
 }

@@ -6,11 +6,11 @@
 // on character boundaries; only white space (or a zero-width space) lies
 // between them; a Document accepts them.
 
+#include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
 #include "german/tokenizer.h"
 #include "parse/document.h"
 #include "text/corrections.h"
-#include "text/unicode.h"
 
 namespace {
 

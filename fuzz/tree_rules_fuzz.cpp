@@ -17,11 +17,11 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
-#include "host/json_writer.h"
-#include "host/request_handling.h"
 #include "patterns/sentence_analysis.h"
-#include "text/unicode.h"
+#include "pipeline/json_writer.h"
+#include "pipeline/record_json.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_positions(*span, document->size());
     }
     quantivo::fuzz::check_browser_readable(
-        quantivo::host::write_json(quantivo::host::expression_to_dict(record)));
+        quantivo::write_json(quantivo::expression_to_dict(record)));
   }
   return 0;
 }

@@ -21,12 +21,14 @@ struct TokenSpan {
 };
 
 struct SentenceAnalysis {
-  std::vector<std::string> tags;    // STTS
+  std::vector<std::string> tags;  // STTS
   std::vector<std::string> lemmas;
   std::vector<int> heads;           // 0-based position in the sentence; the root is its own head
   std::vector<std::string> labels;  // lower-case TIGER labels, "ROOT" at the root
 };
 
+// A loaded Analyzer is read-only: any number of threads may call its methods
+// at once on one instance (each thread keeps its own caches and buffers).
 class Analyzer {
  public:
   // Loads every component from one model folder; throws std::runtime_error

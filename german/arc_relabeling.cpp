@@ -3,9 +3,8 @@
 #include <algorithm>
 
 namespace german {
-namespace {
 
-int best_of(const std::vector<float>& scores, const std::vector<bool>& allowed) {
+int best_allowed_label(const std::vector<float>& scores, const std::vector<bool>& allowed) {
   int best = -1;
   for (int l = 0; l < static_cast<int>(scores.size()); ++l)
     if (allowed[l] && (best < 0 || scores[l] > scores[best])) best = l;
@@ -15,8 +14,6 @@ int best_of(const std::vector<float>& scores, const std::vector<bool>& allowed) 
 bool open_to_relabel(const ParseState& state, int word, const std::vector<bool>& relabel) {
   return state.head(word) >= 0 && state.head(word) != state.root() && relabel[state.label(word)];
 }
-
-}  // namespace
 
 FinishedTree::FinishedTree(const ParserInput& input, const ParseState& state)
     : state(state), children(state.words() + 1) {
@@ -128,23 +125,6 @@ void relabel_features(const ParserInput& input, const FinishedTree& tree, int wo
   add(d.supertag, siblings);
 }
 
-void learn_relabeling(Perceptron& model, const TrainingTree& tree, const ParseState& parsed,
-                      const std::vector<bool>& relabel, std::unordered_set<std::uint64_t>& keys) {
-  FinishedTree finished(tree.input, parsed);
-  std::vector<std::uint64_t> features;
-  std::vector<float> scores(relabel.size());
-  for (int w = 0; w < parsed.words(); ++w) {
-    int gold = tree.labels[w];
-    if (parsed.head(w) != tree.heads[w] || !relabel[gold] || !open_to_relabel(parsed, w, relabel))
-      continue;
-    relabel_features(tree.input, finished, w, features);
-    model.score(features, scores);
-    int guess = best_of(scores, relabel);
-    model.update(features, gold, guess);
-    if (guess != gold) keys.insert(features.begin(), features.end());
-  }
-}
-
 std::vector<int> relabel_tree(const ParserInput& input, const ParseState& state,
                               const WeightTable& model, const std::vector<bool>& relabel) {
   FinishedTree finished(input, state);
@@ -156,7 +136,7 @@ std::vector<int> relabel_tree(const ParserInput& input, const ParseState& state,
     if (!open_to_relabel(state, w, relabel)) continue;
     relabel_features(input, finished, w, features);
     model.score(features, scores);
-    int best = best_of(scores, relabel);
+    int best = best_allowed_label(scores, relabel);
     if (scores[best] > scores[labels[w]]) labels[w] = best;  // ties keep the parser's
   }
   return labels;

@@ -4,14 +4,12 @@
 // sees only the children built so far; here every sibling is known, so that a
 // verb's two noun phrases (subject and predicative, subject and object) are
 // told apart together. It learns from the parser's own trees while the parser
-// trains (the arcs with the right head), with the parser's label as a feature,
-// so that it learns where the parser goes wrong.
+// trains (training/relabeling_training.h).
 
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
 
-#include "german/global_training.h"
 #include "german/parser_features.h"
 #include "german/perceptron.h"
 #include "german/transition_system.h"
@@ -34,11 +32,12 @@ struct FinishedTree {
 void relabel_features(const ParserInput& input, const FinishedTree& tree, int word,
                       std::vector<std::uint64_t>& out);
 
-// One training step on a parsed sentence: the arcs of `parsed` whose head is
-// the gold one. `relabel` marks the label classes it may give and take (not
-// "ROOT", not lift-marked ones); the keys of changed features go to `keys`.
-void learn_relabeling(Perceptron& model, const TrainingTree& tree, const ParseState& parsed,
-                      const std::vector<bool>& relabel, std::unordered_set<std::uint64_t>& keys);
+// The best-scoring label class among those `allowed`.
+int best_allowed_label(const std::vector<float>& scores, const std::vector<bool>& allowed);
+
+// Whether the word's arc may be labelled again: it has a head other than the
+// root, and its label is one of those `relabel` marks.
+bool open_to_relabel(const ParseState& state, int word, const std::vector<bool>& relabel);
 
 // The labels of a finished tree, each decided again with its siblings in view;
 // labels outside `relabel` stay as they are.

@@ -1,12 +1,10 @@
 #include "german/lemmatizer.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "german/lemma_endings.h"
 #include "german/model_file.h"
 #include "german/word_form.h"
 
@@ -14,8 +12,6 @@ namespace german {
 namespace {
 
 constexpr std::string_view kComponent = "lemmatizer";
-constexpr std::size_t kLongestEnding = 5;  // code points
-constexpr int kRuleSupport = 2;            // gold pairs a suffix rule needs
 constexpr std::size_t kCacheLimit = 1 << 16;
 constexpr std::size_t kLongestHead = 30;  // code points of a compound's head
 
@@ -84,37 +80,12 @@ bool is_noun_tag(std::string_view tag) { return tag == "NN" || tag == "NE"; }
 
 // Tags whose words the lookup table and the compound and suffix rules may
 // change; closed classes are left to the dictionary and the learned pairs.
-bool is_open_tag(std::string_view tag) {
-  return is_noun_tag(tag) || tag.starts_with("ADJ") || tag.starts_with("V") || tag == "ADV" ||
-         tag == "TRUNC";
-}
-
-// Edit script from form to lemma: byte 0 = bytes cut from the end, then the
-// text appended. Empty when they share no first character.
-std::string edit_script(std::string_view form, std::string_view lemma) {
-  std::size_t n = 0;
-  while (n < form.size() && n < lemma.size() && form[n] == lemma[n]) ++n;
-  auto continuation = [](std::string_view s, std::size_t i) {
-    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80;
-  };
-  while (n > 0 && (continuation(form, n) || continuation(lemma, n))) --n;
-  if (n == 0 || form.size() - n > 255) return "";
-  std::string script(1, static_cast<char>(form.size() - n));
-  script.append(lemma.substr(n));
-  return script;
-}
-
 std::optional<std::string> apply_script(std::string_view form, std::string_view script) {
   auto cut = static_cast<unsigned char>(script[0]);
   if (cut >= form.size()) return std::nullopt;
   std::string lemma(form.substr(0, form.size() - cut));
   lemma.append(script.substr(1));
   return lemma;
-}
-
-std::string ending(std::string_view word, std::size_t length) {
-  std::u32string cps = code_points(lower_case(word));
-  return to_utf8(std::u32string_view(cps).substr(cps.size() - std::min(length, cps.size())));
 }
 
 // Other spellings under which a dictionary may list a word: sentence-initial
@@ -130,74 +101,21 @@ std::vector<std::string> spellings(std::string_view word, std::string_view tag) 
   return out;
 }
 
-std::string read_gzip(const std::filesystem::path& path) {
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (!file) throw std::runtime_error("lemmatizer: cannot open " + path.string());
-  std::string text;
-  char buffer[1 << 16];
-  int got;
-  while ((got = gzread(file, buffer, sizeof buffer)) > 0) text.append(buffer, got);
-  bool failed = got < 0;
-  gzclose(file);
-  if (failed) throw std::runtime_error("lemmatizer: " + path.string() + " is not valid gzip data");
-  return text;
-}
-
-// The lookup table as dictionary lines of class "OTHER".
-Lexicon compile_lookup_table(const std::filesystem::path& path) {
-  nlohmann::json table;
-  try {
-    table = nlohmann::json::parse(read_gzip(path));
-  } catch (const nlohmann::json::exception& error) {
-    throw std::runtime_error("lemmatizer: " + path.string() + ": " + error.what());
-  }
-  if (!table.is_object())
-    throw std::runtime_error("lemmatizer: " + path.string() + " is no object");
-  std::string lines;
-  for (const auto& [form, lemma] : table.items()) {
-    if (!lemma.is_string() || form.find_first_of("\t\n") != std::string::npos) continue;
-    const auto& text = lemma.get_ref<const std::string&>();
-    if (text.find_first_of("\t\n") != std::string::npos) continue;
-    lines += form + '\t' + text + "\tOTHER\n";
-  }
-  return Lexicon::compile_text(lines);
-}
-
 }  // namespace
+
+bool is_open_tag(std::string_view tag) {
+  return is_noun_tag(tag) || tag.starts_with("ADJ") || tag.starts_with("V") || tag == "ADV" ||
+         tag == "TRUNC";
+}
+
+std::string ending(std::string_view word, std::size_t length) {
+  std::u32string cps = code_points(lower_case(word));
+  return to_utf8(std::u32string_view(cps).substr(cps.size() - std::min(length, cps.size())));
+}
 
 Lemmatizer::Lemmatizer(std::shared_ptr<const Lexicon> lexicon)
     : lexicon_(std::move(lexicon)), lookup_table_(Lexicon::compile_text("")) {
   if (!lexicon_) throw std::invalid_argument("lemmatizer: no lexicon");
-}
-
-Lemmatizer Lemmatizer::build(const std::vector<TreebankSentence>& train,
-                             std::shared_ptr<const Lexicon> lexicon,
-                             const std::filesystem::path& lemma_lookup) {
-  Lemmatizer lemmatizer(std::move(lexicon));
-  if (!lemma_lookup.empty()) lemmatizer.lookup_table_ = compile_lookup_table(lemma_lookup);
-  std::map<std::string, std::map<std::string, int>> pairs, rules;
-  for (const auto& s : train) {
-    for (std::size_t i = 0; i < s.words.size() && i < s.lemmas.size(); ++i) {
-      const std::string &word = s.words[i], &tag = s.tags[i], &lemma = s.lemmas[i];
-      if (lemma.empty() || lemma == "_") continue;
-      pairs[word + '\t' + tag][lemma]++;
-      if (!is_open_tag(tag)) continue;
-      std::string script = edit_script(word, lemma);
-      if (script.empty()) continue;
-      for (std::size_t k = 1; k <= kLongestEnding; ++k)
-        rules[tag + '\t' + ending(word, k)][script]++;
-    }
-  }
-  auto most_frequent = [](const std::map<std::string, int>& counts) {
-    return *std::max_element(counts.begin(), counts.end(),
-                             [](const auto& a, const auto& b) { return a.second < b.second; });
-  };
-  for (const auto& [key, lemmas] : pairs) lemmatizer.learned_[key] = most_frequent(lemmas).first;
-  for (const auto& [key, scripts] : rules) {
-    auto [script, count] = most_frequent(scripts);
-    if (count >= kRuleSupport) lemmatizer.suffix_rules_[key] = script;
-  }
-  return lemmatizer;
 }
 
 void Lemmatizer::save(const std::filesystem::path& path) const {
@@ -305,10 +223,8 @@ std::string Lemmatizer::lemma(std::string_view word, std::string_view tag) const
   std::string key;
   key.reserve(word.size() + tag.size() + 1);
   key.append(word).append(1, '\t').append(tag);
-  {
-    std::lock_guard lock(cache_.mutex);
-    if (auto at = cache_.lemmas.find(key); at != cache_.lemmas.end()) return at->second;
-  }
+  Cache& cache = caches_.cache<Cache>();
+  if (auto at = cache.find(key); at != cache.end()) return at->second;
   std::string lemma;
   if (auto at = learned_.find(key); at != learned_.end()) {
     lemma = at->second;
@@ -317,9 +233,8 @@ std::string Lemmatizer::lemma(std::string_view word, std::string_view tag) const
     // Nouns keep their capital even where a dictionary lists them otherwise.
     if (is_noun_tag(tag) && starts_upper(word) && !starts_upper(lemma)) lemma = upper_first(lemma);
   }
-  std::lock_guard lock(cache_.mutex);
-  if (cache_.lemmas.size() >= kCacheLimit) cache_.lemmas.clear();
-  cache_.lemmas.emplace(std::move(key), lemma);
+  if (cache.size() >= kCacheLimit) cache.clear();
+  cache.emplace(std::move(key), lemma);
   return lemma;
 }
 

@@ -15,18 +15,18 @@
 // Run time: Lemmatizer::load(dir / "lemmatizer.bin", lexicon), then
 //   lemmatizer.lemmatize(words, tags)  or  lemmatizer.lemma(word, tag).
 // Only sentences with lemmas (GSD) teach it; others are skipped.
-// lemma() caches its answers; the cache is locked, so one Lemmatizer may
-// serve several threads.
+// A loaded Lemmatizer is read-only: any number of threads may call lemma() at
+// once; each caches its own answers.
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "german/lexicon.h"
+#include "german/thread_cache.h"
 #include "german/treebank.h"
 
 namespace german {
@@ -60,16 +60,9 @@ class Lemmatizer {
   std::unordered_map<std::string, std::string> learned_;
   // "tag\tlower-cased ending" -> edit script (byte 0: bytes to cut).
   std::unordered_map<std::string, std::string> suffix_rules_;
-  // "word\ttag" -> lemma for pairs met before; emptied when full. A copy
-  // starts empty.
-  struct Cache {
-    Cache() = default;
-    Cache(const Cache&) {}
-    Cache& operator=(const Cache&) { return *this; }
-    std::mutex mutex;
-    std::unordered_map<std::string, std::string> lemmas;
-  };
-  mutable Cache cache_;
+  // Per thread: "word\ttag" -> lemma for pairs met before; emptied when full.
+  using Cache = std::unordered_map<std::string, std::string>;
+  CacheOwner caches_;
 };
 
 }  // namespace german

@@ -207,21 +207,6 @@ class LexiconBuilder {
   std::unordered_map<std::string, Morphology> morphology_;
 };
 
-template <typename T>
-void write_array(ModelWriter& out, const std::vector<T>& values) {
-  out.u64(values.size());
-  out.bytes(values.data(), values.size() * sizeof(T));
-}
-
-template <typename T>
-std::vector<T> read_array(ModelReader& in) {
-  std::uint64_t size = in.u64();
-  if (size > (std::uint64_t{1} << 32)) throw std::runtime_error("lexicon: damaged table");
-  std::vector<T> values(size);
-  in.bytes(values.data(), size * sizeof(T));
-  return values;
-}
-
 std::uint64_t form_hash(std::string_view form) {
   std::uint64_t hash = 0xcbf29ce484222325ULL;
   for (unsigned char c : form) hash = (hash ^ c) * 0x100000001b3ULL;
@@ -293,7 +278,7 @@ Lexicon Lexicon::compile_text(std::string_view text) {
 void Lexicon::save(const std::filesystem::path& path) const {
   ModelWriter out(path, kComponent);
   write(out);
-  write_array(out, morphology_);
+  out.array(morphology_);
   out.finish();
 }
 
@@ -301,7 +286,7 @@ Lexicon Lexicon::load(const std::filesystem::path& path) {
   ModelReader in(path, kComponent);
   try {
     Lexicon lexicon = read(in);
-    lexicon.morphology_ = read_array<Morphology>(in);
+    lexicon.morphology_ = in.array<Morphology>();
     if (lexicon.morphology_.size() != lexicon.form_lists_.size() || !in.at_end())
       throw std::runtime_error("lexicon: damaged morphology table");
     return lexicon;
@@ -313,13 +298,13 @@ Lexicon Lexicon::load(const std::filesystem::path& path) {
 void Lexicon::write(ModelWriter& out) const {
   out.strings(lexicon_class_names());
   out.str(form_blob_);
-  write_array(out, block_offsets_);
-  write_array(out, form_lists_);
-  write_array(out, list_masks_);
-  write_array(out, list_offsets_);
-  write_array(out, list_entries_);
+  out.array(block_offsets_);
+  out.array(form_lists_);
+  out.array(list_masks_);
+  out.array(list_offsets_);
+  out.array(list_entries_);
   out.strings(scripts_);
-  write_array(out, slots_);
+  out.array(slots_);
 }
 
 Lexicon Lexicon::read(ModelReader& in) {
@@ -327,13 +312,13 @@ Lexicon Lexicon::read(ModelReader& in) {
     throw std::runtime_error("lexicon built with other classes");
   Lexicon lexicon;
   lexicon.form_blob_ = in.str();
-  lexicon.block_offsets_ = read_array<std::uint32_t>(in);
-  lexicon.form_lists_ = read_array<std::uint32_t>(in);
-  lexicon.list_masks_ = read_array<std::uint64_t>(in);
-  lexicon.list_offsets_ = read_array<std::uint32_t>(in);
-  lexicon.list_entries_ = read_array<std::uint32_t>(in);
+  lexicon.block_offsets_ = in.array<std::uint32_t>();
+  lexicon.form_lists_ = in.array<std::uint32_t>();
+  lexicon.list_masks_ = in.array<std::uint64_t>();
+  lexicon.list_offsets_ = in.array<std::uint32_t>();
+  lexicon.list_entries_ = in.array<std::uint32_t>();
   lexicon.scripts_ = in.strings();
-  lexicon.slots_ = read_array<std::uint32_t>(in);
+  lexicon.slots_ = in.array<std::uint32_t>();
   const auto& l = lexicon;
   bool sound =
       l.block_offsets_.size() == (l.form_lists_.size() + kBlock - 1) / kBlock &&

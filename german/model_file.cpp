@@ -35,10 +35,7 @@ void ModelWriter::str(std::string_view value) {
   bytes(value.data(), value.size());
 }
 
-void ModelWriter::floats(const std::vector<float>& values) {
-  u64(values.size());
-  bytes(values.data(), values.size() * sizeof(float));
-}
+void ModelWriter::floats(const std::vector<float>& values) { array(values); }
 
 void ModelWriter::strings(const std::vector<std::string>& values) {
   u64(values.size());
@@ -102,17 +99,16 @@ std::string ModelReader::str() {
   return std::string(at, size);
 }
 
-std::vector<float> ModelReader::floats() {
-  std::uint64_t count = u64();
-  if (count > (data_.size() - pos_) / sizeof(float)) fail(path_, "truncated");
-  std::vector<float> values(count);
-  bytes(values.data(), count * sizeof(float));
-  return values;
+std::uint64_t ModelReader::length(std::size_t item_size) {
+  const std::uint64_t count = u64();
+  if (count > (data_.size() - pos_) / item_size) fail(path_, "truncated");
+  return count;
 }
 
+std::vector<float> ModelReader::floats() { return array<float>(); }
+
 std::vector<std::string> ModelReader::strings() {
-  std::uint64_t count = u64();
-  if (count > data_.size() - pos_) fail(path_, "truncated");
+  const std::uint64_t count = length(sizeof(std::uint64_t));  // each string has its length
   std::vector<std::string> values;
   values.reserve(count);
   for (std::uint64_t i = 0; i < count; ++i) values.push_back(str());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ class ModelWriter {
   void str(std::string_view value);
   void floats(const std::vector<float>& values);
   void strings(const std::vector<std::string>& values);
+  // A table of plain values: its length, then its bytes.
+  template <typename T, typename Allocator>
+  void array(const std::vector<T, Allocator>& values) {
+    u64(values.size());
+    if (!values.empty()) bytes(values.data(), values.size() * sizeof(T));  // else no buffer
+  }
   void bytes(const void* data, std::size_t size);
   // Flushes and checks that everything reached the disk; throws otherwise.
   void finish();
@@ -43,11 +50,22 @@ class ModelReader {
   std::string str();
   std::vector<float> floats();
   std::vector<std::string> strings();
+  // A table written by ModelWriter::array; a length beyond the rest of the
+  // file is refused before anything is allocated.
+  template <typename T, typename Allocator = std::allocator<T>>
+  std::vector<T, Allocator> array() {
+    const std::uint64_t count = length(sizeof(T));
+    std::vector<T, Allocator> values(count);
+    bytes(values.data(), count * sizeof(T));
+    return values;
+  }
   void bytes(void* data, std::size_t size);
   bool at_end() const { return pos_ == data_.size(); }
 
  private:
   const char* take(std::size_t size);
+  // A table length read next, checked against the bytes left for items of `item_size`.
+  std::uint64_t length(std::size_t item_size);
   std::filesystem::path path_;
   std::string data_;
   std::size_t pos_ = 0;

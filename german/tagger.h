@@ -13,8 +13,8 @@
 //   Tagger tagger = Tagger::load(dir / "tagger.bin", lexicon);
 //   std::vector<std::string> tags = tagger.tag(words);
 //
-// tag() keeps a cache of per-word scores and is therefore not thread-safe; use
-// one Tagger per thread.
+// A loaded Tagger is read-only: any number of threads may call tag() at once;
+// each keeps its own cache of per-word scores.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +27,7 @@
 #include "german/lexicon.h"
 #include "german/perceptron.h"
 #include "german/tagger_features.h"
+#include "german/thread_cache.h"
 #include "german/treebank.h"
 
 namespace german {
@@ -64,10 +65,11 @@ class Tagger {
  private:
   Tagger(std::vector<std::string> tag_names, Perceptron model,
          std::shared_ptr<const Lexicon> lexicon);
+  struct ScoreCache;
   // Index of a word's cached scores, computed on a miss.
-  std::uint32_t cached(const std::string& word) const;
-  std::uint32_t add_to_cache(const TaggerWordFeatures& features) const;
-  void reset_cache() const;
+  std::uint32_t cached(ScoreCache& cache, const std::string& word) const;
+  std::uint32_t add_to_cache(ScoreCache& cache, const TaggerWordFeatures& features) const;
+  void reset_cache(ScoreCache& cache) const;
 
   std::vector<std::string> tag_names_;
   Perceptron model_;
@@ -77,13 +79,13 @@ class Tagger {
 
   // Per word form: its history atoms and the scores of its features at every
   // offset (kTaggerOffsets rows of tag_names_.size() floats). Entries 0 and 1
-  // are the stand-ins before and after the sentence.
+  // are the stand-ins before and after the sentence. One per thread.
   struct ScoreCache {
     std::unordered_map<std::string, std::uint32_t> index;
     std::vector<TaggerAtoms> atoms;
     std::vector<float> scores;
   };
-  mutable ScoreCache cache_;
+  CacheOwner caches_;
   // Scores of the features that read tags only, for every tag before (-1 as
   // well): pair_scores_ by (tag1 + 1, tag2 + 1), case_scores_ by (tag1 + 1,
   // upper); rows of tag_names_.size() floats.

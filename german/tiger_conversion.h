@@ -28,14 +28,6 @@ std::string normalize_tiger_tag(std::string_view tag);
 // space_after are left to the caller. A tree without words gives an empty one.
 TreebankSentence convert_tiger_tree(const PhraseTree& tree, TigerConversionNotes* notes = nullptr);
 
-// Punctuation marks are the words tagged "$,", "$." or "$(".
-bool is_punctuation_tag(std::string_view tag);
-
-// Puts every punctuation word (tag "$...") but the root under the lowest word
-// whose subtree holds both non-punctuation neighbours, or under the root at the
-// sentence's edges; labels it "punct". Non-punctuation words must be attached.
-void attach_punctuation(TreebankSentence& sentence, int root);
-
 // Number of arcs crossing some other arc; a root's arc comes from a virtual
 // word before the first.
 int count_non_projective_arcs(const std::vector<int>& heads);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "german/tiger_conversion.h"
+#include "german/punctuation_attachment.h"
 
 namespace german {
 namespace {

@@ -19,21 +19,6 @@ Check check_of(std::uint64_t key) {
   return check == 0 ? 1 : check;
 }
 
-template <typename T, typename Allocator>
-void write_array(ModelWriter& out, const std::vector<T, Allocator>& values) {
-  out.u64(values.size());
-  if (!values.empty()) out.bytes(values.data(), values.size() * sizeof(T));
-}
-
-template <typename T, typename Allocator = std::allocator<T>>
-std::vector<T, Allocator> read_array(ModelReader& in) {
-  std::uint64_t size = in.u64();
-  if (size > (std::uint64_t{1} << 32)) throw std::runtime_error("weight table: implausible size");
-  std::vector<T, Allocator> values(size);
-  if (size > 0) in.bytes(values.data(), size * sizeof(T));  // an empty vector has no buffer
-  return values;
-}
-
 }  // namespace
 
 template <typename Slots>
@@ -190,14 +175,14 @@ void WeightTable::save(ModelWriter& out) const {
       positions.push_back(static_cast<std::uint32_t>(i));
       used.push_back(slots[i]);
     }
-    write_array(out, positions);
-    write_array(out, used);
+    out.array(positions);
+    out.array(used);
   };
   if (inline_rows())
     write_slots(inline_);
   else
     write_slots(slots_);
-  write_array(out, entries_);
+  out.array(entries_);
 }
 
 WeightTable WeightTable::load(ModelReader& in) {
@@ -209,9 +194,9 @@ WeightTable WeightTable::load(ModelReader& in) {
   auto read_slots = [&](auto& slots) {
     using Slot = std::decay_t<decltype(slots[0])>;
     std::uint64_t size = in.u64();
-    auto positions = read_array<std::uint32_t>(in);
-    auto used = read_array<Slot>(in);
-    table.entries_ = read_array<Entry, LargePageAllocator<Entry>>(in);
+    auto positions = in.array<std::uint32_t>();
+    auto used = in.array<Slot>();
+    table.entries_ = in.array<Entry, LargePageAllocator<Entry>>();
     sound = sound && std::has_single_bit(size) && size <= (1ULL << 32) &&
             positions.size() == used.size() && used.size() * 2 <= size &&
             (table.entries_.empty() || table.entries_.back().last == 1);

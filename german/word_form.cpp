@@ -32,36 +32,6 @@ char32_t upper(char32_t c) {
 
 }  // namespace
 
-std::u32string code_points(std::string_view word) {
-  std::u32string out;
-  out.reserve(word.size());
-  const auto* at = reinterpret_cast<const utf8proc_uint8_t*>(word.data());
-  auto left = static_cast<utf8proc_ssize_t>(word.size());
-  while (left > 0) {
-    utf8proc_int32_t cp = 0;
-    utf8proc_ssize_t used = utf8proc_iterate(at, left, &cp);
-    if (used <= 0) {
-      cp = *at;
-      used = 1;
-    }
-    out.push_back(static_cast<char32_t>(cp));
-    at += used;
-    left -= used;
-  }
-  return out;
-}
-
-std::string to_utf8(std::u32string_view code_points) {
-  std::string out;
-  out.reserve(code_points.size());
-  for (char32_t c : code_points) {
-    utf8proc_uint8_t buffer[4];
-    auto size = utf8proc_encode_char(static_cast<utf8proc_int32_t>(c), buffer);
-    out.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size));
-  }
-  return out;
-}
-
 std::string lower_case(std::string_view word) {
   // ASCII words are the common case and need no decoding.
   if (std::all_of(word.begin(), word.end(), [](char c) { return (c & 0x80) == 0; })) {

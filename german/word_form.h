@@ -1,17 +1,17 @@
 #pragma once
 
 // Case and character classes of single words, for the tagger's features and
-// the lemmatiser. (The German library cannot use the rule engine's text
-// helpers, which sit in a library above it.)
+// the lemmatiser, over the Unicode helpers of base/unicode.h.
 
 #include <string>
 #include <string_view>
 
+#include "base/unicode.h"
+
 namespace german {
 
-// Code points of a UTF-8 word; a stray byte stands for itself.
-std::u32string code_points(std::string_view word);
-std::string to_utf8(std::u32string_view code_points);
+using quantivo::code_points;
+using quantivo::to_utf8;
 
 std::string lower_case(std::string_view word);
 // The word with its first letter upper-cased and the rest lower-cased

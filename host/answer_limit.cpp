@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "host/json_writer.h"
+#include "base/log_redaction.h"
 #include "host/logging.h"
-#include "text/log_redaction.h"
+#include "pipeline/json_writer.h"
 
 namespace quantivo::host {
 namespace {

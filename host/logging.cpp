@@ -5,7 +5,7 @@
 #include <fstream>
 #include <memory>
 
-#include "text/engine_log.h"
+#include "base/engine_log.h"
 
 namespace quantivo::host {
 namespace {

@@ -2,15 +2,16 @@
 
 #include <cstdlib>
 #include <exception>
+#include <memory>
 
-#include "host/json_writer.h"
+#include "base/engine_log.h"
 #include "host/logging.h"
 #include "host/message_channel.h"
 #include "host/request_handling.h"
 #include "host/tab_id_check.h"
 #include "patterns/measure_and_captions.h"
-#include "text/engine_log.h"
-#include "text/text_preprocessing.h"
+#include "pipeline/article_fragments.h"
+#include "pipeline/json_writer.h"
 
 namespace quantivo::host {
 
@@ -23,7 +24,7 @@ std::string tab_repr(const nlohmann::ordered_json& tab_id) {
                             : write_json(tab_id);
 }
 
-int main_loop(std::istream& in, std::ostream& out) {
+int main_loop(const Pipeline& pipeline, std::istream& in, std::ostream& out) {
   emit(Level::debug, "entering main loop");
   try {
     while (true) {
@@ -33,7 +34,7 @@ int main_loop(std::istream& in, std::ostream& out) {
       check_tab_id(tab_id);
       log("received message from tab " + tab_text(tab_id));
       emit(Level::debug, "received message from tab " + tab_repr(tab_id));
-      const auto records = handle_message(*request);
+      const auto records = handle_message(pipeline, *request);
       send_result(out, records, tab_id);
       log("send_result() finished");
       emit(Level::debug, "send result to tab " + tab_repr(tab_id));
@@ -47,19 +48,21 @@ int main_loop(std::istream& in, std::ostream& out) {
 }
 
 int run_host(std::istream& in, std::ostream& out, std::ostream& error_stream) {
+  std::unique_ptr<Pipeline> pipeline;
   try {
-    // The rule engine's resource and the segmenting parser are read before
-    // logging starts, so that a missing file stops the host at once.
+    // The rule engine's resource and the model are read before logging
+    // starts, so that a missing file stops the host at once.
     individuals();
     sentence_boundary_re();
-    segmenting_parser();
+    pipeline = std::make_unique<Pipeline>(Pipeline::default_model_dir());
+    pipeline->log_corrections(true);
   } catch (const std::exception& failure) {
     error_stream << "quantivo: cannot start: " << failure.what() << '\n';
     return 1;
   }
   configure_logging(error_stream,
                     choose_log_target(platform_has_system_log(), std::getenv("localappdata")));
-  return main_loop(in, out);
+  return main_loop(*pipeline, in, out);
 }
 
 }  // namespace quantivo::host

@@ -7,11 +7,11 @@
 #include <limits>
 #include <stdexcept>
 
-#include "host/json_depth.h"
-#include "host/json_writer.h"
+#include "base/log_redaction.h"
+#include "base/unicode.h"
 #include "host/logging.h"
-#include "text/log_redaction.h"
-#include "text/unicode.h"
+#include "pipeline/json_depth.h"
+#include "pipeline/json_writer.h"
 
 namespace quantivo::host {
 namespace {

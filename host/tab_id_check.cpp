@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "host/json_writer.h"
+#include "pipeline/json_writer.h"
 
 namespace quantivo::host {
 

@@ -1,8 +1,8 @@
 #include <stdexcept>
 
+#include "base/resource_location.h"
 #include "german/analyzer.h"
 #include "parse/german_parser.h"
-#include "text/resource_location.h"
 
 namespace quantivo {
 namespace {
@@ -15,7 +15,7 @@ class StatisticalParser : public GermanParser {
 
   void add_step_before_parser(ParserStep step) override { inserted_.push_back(std::move(step)); }
 
-  std::unique_ptr<Document> parse(std::string_view text) override {
+  std::unique_ptr<Document> parse(std::string_view text) const override {
     std::vector<TokenBytes> spans;
     for (const auto& span : analyzer_->tokenize(text)) spans.push_back({span.begin, span.end});
     auto document = std::make_unique<Document>(std::string(text), spans);
@@ -23,11 +23,12 @@ class StatisticalParser : public GermanParser {
     return document;
   }
 
-  std::unique_ptr<Document> document_from_words(const std::vector<std::string>& words) override {
+  std::unique_ptr<Document> document_from_words(
+      const std::vector<std::string>& words) const override {
     return Document::from_words(words);
   }
 
-  std::vector<ParserStep> steps() override {
+  std::vector<ParserStep> steps() const override {
     std::vector<ParserStep> all = inserted_;
     all.push_back([this](Document& document) { split_and_parse(document); });
     return all;
@@ -81,30 +82,16 @@ class StatisticalParser : public GermanParser {
   std::vector<ParserStep> inserted_;
 };
 
-// The model loaded on this thread, shared by its parsers while any is alive.
-std::shared_ptr<const german::Analyzer> thread_model() {
-  thread_local std::weak_ptr<const german::Analyzer> loaded;
-  std::shared_ptr<const german::Analyzer> model = loaded.lock();
-  if (!model) {
-    model = german::Analyzer::load(find_model_dir());
-    loaded = model;
-  }
-  return model;
-}
-
 }  // namespace
 
+GermanParsers load_german_parsers(const std::filesystem::path& model_dir) {
+  std::shared_ptr<const german::Analyzer> model = german::Analyzer::load(model_dir);
+  return {std::make_unique<StatisticalParser>(model, false),
+          std::make_unique<StatisticalParser>(model, true)};
+}
+
 std::unique_ptr<GermanParser> load_german_parser() {
-  return make_german_parser(thread_model(), true);
-}
-
-std::unique_ptr<GermanParser> load_segmenting_parser() {
-  return make_german_parser(thread_model(), false);
-}
-
-std::unique_ptr<GermanParser> make_german_parser(std::shared_ptr<const german::Analyzer> model,
-                                                 bool analyse) {
-  return std::make_unique<StatisticalParser>(std::move(model), analyse);
+  return std::move(load_german_parsers(find_model_dir()).analysing);
 }
 
 }  // namespace quantivo

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "patterns/change_lexicon.h"
-#include "text/regex.h"
+#include "base/one_of.h"
+#include "base/regex.h"
 
 namespace quantivo {
 
@@ -23,10 +23,6 @@ const Regex& compiled(const std::string& pattern) {
 
 bool tag_starts_with(Token token, std::string_view prefix) {
   return token.tag().starts_with(prefix);
-}
-
-bool is_one_of(const std::string& value, std::initializer_list<std::string_view> choices) {
-  return std::find(choices.begin(), choices.end(), value) != choices.end();
 }
 
 bool passes(Token child, Token parent, const ChildFilter& filter, bool with_direction) {
@@ -206,11 +202,6 @@ MaybeToken vp_foot(Token token) {
   while (MaybeToken clause = find_child(token, {.dep = {"oc"}})) token = *clause;
   if (tag_starts_with(token, "V")) return token;
   return std::nullopt;
-}
-
-bool is_passive(Token verb) {
-  MaybeToken foot = vp_foot(verb);
-  return foot && foot->tag() == "VVPP" && lemmatize(foot->head()) == "werden";
 }
 
 MaybeToken find_subject(MaybeToken node) {

@@ -50,7 +50,6 @@ MaybeToken full_verb_above(MaybeToken node);
 MaybeToken vp_head(MaybeToken token);
 Token find_full_verb(Token vp);
 MaybeToken vp_foot(Token token);
-bool is_passive(Token verb);
 MaybeToken find_subject(MaybeToken node);
 MaybeToken find_object(Token node);
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "base/regex.h"
+#include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
 #include "patterns/number_values.h"
 #include "patterns/polarity.h"
-#include "text/regex.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 
@@ -45,31 +45,31 @@ MaybeToken following_preposition(Token percent) {
   return std::nullopt;
 }
 
-// Test 7: the percent phrase is the object of a preposition `a1`.
-MaybeToken prepositional_phrase(Token a1) {
+// Test 7: the percent phrase is the object of a preposition.
+MaybeToken prepositional_phrase(Token preposition) {
   // For *um 3 oder um 5 Prozent* the first preposition of the coordination.
-  Token a0 = a1;
-  if (a0.dep() == "cj" && a0.head().tag() == "KON" && a0.head().head().tag() == "APPR")
-    a0 = a0.head().head();
+  Token first = preposition;
+  if (first.dep() == "cj" && first.head().tag() == "KON" && first.head().head().tag() == "APPR")
+    first = first.head().head();
 
-  if (is_change_preposition(a1, a1.head())) {
+  if (is_change_preposition(preposition, preposition.head())) {
     // "gewinnen" above the phrase usually wins a share, not a change.
-    if (MaybeToken head = change_head(a0); head && lemmatize(head) != "gewinnen") return head;
-    if (to_lower(a1.text()) == "um") {
-      if (MaybeToken predicate = find_predicate(a1.head()); has_polarity(predicate))
+    if (MaybeToken head = change_head(first); head && lemmatize(head) != "gewinnen") return head;
+    if (to_lower(preposition.text()) == "um") {
+      if (MaybeToken predicate = find_predicate(preposition.head()); has_polarity(predicate))
         return predicate;
     }
   }
   try {
-    Token before = a0.neighbour(-1);
-    if (is_change_preposition(a1, before) && has_polarity(before)) return before;
+    Token before = first.neighbour(-1);
+    if (is_change_preposition(preposition, before) && has_polarity(before)) return before;
     Token governor = before.head();
-    if (is_change_preposition(a1, governor) && has_polarity(governor)) return governor;
+    if (is_change_preposition(preposition, governor) && has_polarity(governor)) return governor;
   } catch (const NoSuchNeighbour&) {
   }
   try {
-    Token after = a1.right_edge().neighbour(1);
-    if (is_change_preposition(a1, after) && has_polarity(after)) return after;
+    Token after = preposition.right_edge().neighbour(1);
+    if (is_change_preposition(preposition, after) && has_polarity(after)) return after;
   } catch (const NoSuchNeighbour&) {
   }
   return std::nullopt;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "text/regex.h"
-#include "text/unicode.h"
+#include "base/regex.h"
+#include "base/unicode.h"
+#include "parse/tree_queries.h"
 
 namespace quantivo {
 
@@ -238,6 +239,11 @@ std::string lemmatize(MaybeToken token) {
     }
   }
   return lemma;
+}
+
+bool is_passive(Token verb) {
+  MaybeToken foot = vp_foot(verb);
+  return foot && foot->tag() == "VVPP" && lemmatize(foot->head()) == "werden";
 }
 
 MaybeToken find_lemma(const Document& document, const Span& span,

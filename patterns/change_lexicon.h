@@ -54,6 +54,10 @@ bool contains(const std::vector<std::string>& words, std::string_view word);
 // The base form of a Token for the rules; empty for an absent Token.
 std::string lemmatize(MaybeToken token);
 
+// Whether the verb phrase of `verb` is passive: its foot (vp_foot) is a past
+// participle under a form of "werden", by the rules' base forms.
+bool is_passive(Token verb);
+
 // The first Token of the Span (ascending) whose lemma is a candidate, or, with
 // compounds, whose lower-cased lemma ends with a lower-cased candidate.
 MaybeToken find_lemma(const Document& document, const Span& span,

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "base/one_of.h"
+#include "base/regex.h"
 #include "parse/tree_queries.h"
 #include "patterns/level_texts.h"
 #include "patterns/measure_and_captions.h"
@@ -9,16 +11,9 @@
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
-#include "text/regex.h"
 
 namespace quantivo {
 namespace {
-
-bool is_one_of(const std::string& word, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (word == w) return true;
-  return false;
-}
 
 void add_modifiers(Token level, std::set<int>& words) {
   for (Token c : level.children()) {

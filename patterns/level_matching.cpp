@@ -3,20 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/one_of.h"
+#include "base/regex.h"
+#include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/expression_construction.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
-#include "text/regex.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 namespace {
-
-bool is_one_of(const std::string& text, std::initializer_list<const char*> options) {
-  return std::any_of(options.begin(), options.end(),
-                     [&text](const char* option) { return text == option; });
-}
 
 bool contains(const std::vector<Token>& tokens, Token token) {
   return std::find(tokens.begin(), tokens.end(), token) != tokens.end();

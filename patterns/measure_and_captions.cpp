@@ -6,10 +6,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/resource_location.h"
+#include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
-#include "text/resource_location.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 namespace {

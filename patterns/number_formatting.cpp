@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "base/regex.h"
+#include "base/unicode.h"
 #include "patterns/number_values.h"
-#include "text/regex.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 namespace {

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
+#include "base/regex.h"
+#include "base/unicode.h"
 #include "parse/tree_queries.h"
-#include "text/regex.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 namespace {

@@ -5,19 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/one_of.h"
+#include "base/regex.h"
+#include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
 #include "patterns/number_values.h"
-#include "text/regex.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 namespace {
-
-template <std::size_t N>
-bool is_one_of(std::string_view text, const std::array<std::string_view, N>& words) {
-  return std::find(words.begin(), words.end(), text) != words.end();
-}
 
 // "Drittelp|Viertelp|Fünftelp|Zehntelp": a fraction word joined to "prozent".
 std::string fraction_prefixes() {

@@ -1,8 +1,8 @@
 #include "patterns/polarity.h"
 
+#include "base/regex.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
-#include "text/regex.h"
 
 namespace quantivo {
 

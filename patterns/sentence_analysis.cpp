@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "parse/tree_repair.h"
+#include "base/unicode.h"
 #include "patterns/change_expression.h"
 #include "patterns/expression_construction.h"
 #include "patterns/level_matching.h"
 #include "patterns/level_texts.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
-#include "text/parse_entry.h"
-#include "text/unicode.h"
+#include "patterns/tree_repair.h"
 
 namespace quantivo {
 namespace {
@@ -129,18 +128,6 @@ MaybeToken find_jeweils(const std::vector<Token>& tokens) {
       if (text == "je" || text == "jeweils") return child;
     }
   return std::nullopt;
-}
-
-AnalysedText analyze_string(const std::string& sentence) {
-  AnalysedText result{parse_string(sentence), {}};
-  result.records = analyze_doc(*result.document, sentence);
-  return result;
-}
-
-AnalysedText analyze_words(const std::vector<std::string>& words) {
-  AnalysedText result{parse_words(words), {}};
-  result.records = analyze_doc(*result.document);
-  return result;
 }
 
 }  // namespace quantivo

@@ -5,7 +5,6 @@
 // stamp every record with the caller's sentence text.
 
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,16 +31,5 @@ Expression& combine_case_2(Expression& first, const Expression& second);
 
 // The first child of the tokens, in order, whose lower-cased text is "je" or "jeweils".
 MaybeToken find_jeweils(const std::vector<Token>& tokens);
-
-struct AnalysedText {
-  std::unique_ptr<Document> document;
-  std::vector<Expression> records;
-};
-
-// Parses a sentence with the analysing parser and analyses it.
-AnalysedText analyze_string(const std::string& sentence);
-// Parses pre-split words and analyses them; the records carry the words
-// joined by blanks as their sentence text.
-AnalysedText analyze_words(const std::vector<std::string>& words);
 
 }  // namespace quantivo

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "text/regex.h"
-#include "text/unicode.h"
+#include "base/regex.h"
+#include "base/unicode.h"
 
 namespace quantivo {
 namespace {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pipeline/pipeline.h"
+
 namespace quantivo::python {
 
 struct ParsedToken {
@@ -26,10 +28,11 @@ using ParsedSentence = std::vector<ParsedToken>;
 
 class ExtractorAdapter {
  public:
-  // An empty model_dir means the default lookup (find_model_dir). Throws
+  // An empty model_dir means the default lookup (Pipeline::default_model_dir). Throws
   // std::runtime_error naming what is missing.
+  // Any number of threads may call the const methods of one adapter at once:
+  // they share the Pipeline's read-only model.
   explicit ExtractorAdapter(const std::string& model_dir);
-  ~ExtractorAdapter();
   const std::string& model_dir() const { return model_dir_; }
 
   // The article's records in the host's answer form. `html`: the content is
@@ -40,7 +43,8 @@ class ExtractorAdapter {
                                               std::optional<std::string_view> title,
                                               bool html) const;
 
-  // The text's sentences as the parser analyses them (no corrections).
+  // The text's sentences as the pipeline parses them (string corrections
+  // applied, as before every parse).
   std::vector<ParsedSentence> parse(std::string_view text) const;
 
   // The output lines of one JSON Lines article, exactly as quantivo-extract
@@ -50,9 +54,8 @@ class ExtractorAdapter {
   std::optional<std::vector<std::string>> record_lines(std::string_view json_line) const;
 
  private:
-  struct Parsers;
   std::string model_dir_;
-  std::unique_ptr<Parsers> parsers_;
+  std::unique_ptr<const Pipeline> pipeline_;
 };
 
 }  // namespace quantivo::python

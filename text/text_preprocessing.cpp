@@ -1,17 +1,8 @@
 #include "text/text_preprocessing.h"
 
 #include <unordered_set>
-#include <utility>
 
 namespace quantivo {
-namespace {
-
-std::unique_ptr<GermanParser>& segmenter() {
-  static std::unique_ptr<GermanParser> parser;
-  return parser;
-}
-
-}  // namespace
 
 const std::vector<std::string_view>& abbreviations() {
   static const std::vector<std::string_view> table = {
@@ -41,18 +32,8 @@ void custom_seg(Document& document) {
   }
 }
 
-GermanParser& segmenting_parser() {
-  if (!segmenter()) use_segmenting_parser(load_segmenting_parser());
-  return *segmenter();
-}
-
-void use_segmenting_parser(std::unique_ptr<GermanParser> parser) {
-  parser->add_step_before_parser(custom_seg);
-  segmenter() = std::move(parser);
-}
-
-std::vector<std::string> split_sentences(std::string_view text) {
-  const auto document = segmenting_parser().parse(text);
+std::vector<std::string> split_sentences(const GermanParser& segmenting, std::string_view text) {
+  const auto document = segmenting.parse(text);
   std::vector<std::string> sentences;
   for (const Sentence& sentence : document->sentences()) {
     sentences.push_back(sentence.text_with_space());

@@ -4,7 +4,6 @@
 // parser: the German parser with `custom_seg` before its dependency parser, so
 // that the full stop of an abbreviation such as "ca." does not end a sentence.
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,15 +22,9 @@ bool is_abbreviation(std::string_view word);
 // nor the last Token of the Document); sets no other mark.
 void custom_seg(Document& document);
 
-// The segmenting parser, loaded on first use; the host asks for it at start-up
-// because loading is the slow part.
-GermanParser& segmenting_parser();
-// Makes `parser` the segmenting parser, with custom_seg inserted (tests use a
-// stand-in).
-void use_segmenting_parser(std::unique_ptr<GermanParser> parser);
-
 // The sentences of the text in order, each with the white space after it;
-// joined they give back the text.
-std::vector<std::string> split_sentences(std::string_view text);
+// joined they give back the text. `segmenting` is a parser with custom_seg
+// inserted.
+std::vector<std::string> split_sentences(const GermanParser& segmenting, std::string_view text);
 
 }  // namespace quantivo

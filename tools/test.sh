@@ -5,6 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
 jobs=$(nproc)
+"$root/tools/check_layers.sh"
+"$root/tools/check_format.sh"
 # The plain build keeps tools/run.sh's options, so that one does not recompile the other.
 "$root/tools/build.sh" build -DQUANTIVO_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "german/training/relabeling_training.h"
+
 namespace german {
 namespace {
 

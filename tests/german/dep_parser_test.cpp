@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "german/tiger_conversion.h"
+#include "german/punctuation_attachment.h"
 #include "german/treebank.h"
 #include "support/small_treebank.h"
 #include "support/test_paths.h"

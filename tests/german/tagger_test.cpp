@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "german/lemmatizer.h"
-#include "german/tagger_evaluation.h"
+#include "german/training/tagger_evaluation.h"
 #include "support/test_paths.h"
 
 namespace german {

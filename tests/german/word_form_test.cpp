@@ -49,17 +49,10 @@ TEST(WordForm, ClassifiesWords) {
   }
 }
 
-TEST(WordForm, ShapesAndCodePoints) {
+TEST(WordForm, Shapes) {
   const std::pair<const char*, const char*> shapes[] = {
       {"Kurs-Plus", "Xx-Xx"}, {"3,25", "d,d"}, {"EU", "X"}, {"Ärger", "Xx"}, {"", ""}};
   for (auto [word, shape] : shapes) EXPECT_EQ(word_shape(word), shape) << word;
-  EXPECT_EQ(code_points("Öl€"), (std::u32string{U'Ö', U'l', U'€'}));
-  EXPECT_EQ(to_utf8(code_points("Grüße")), "Grüße");
-  // A stray byte stands for itself instead of ending the word.
-  EXPECT_EQ(code_points("a\xff"
-                        "b")
-                .size(),
-            3u);
 }
 
 }  // namespace

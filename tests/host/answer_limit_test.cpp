@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "host/json_writer.h"
+#include "base/log_redaction.h"
 #include "host/logging.h"
 #include "host/request_handling.h"
+#include "pipeline/json_writer.h"
 #include "support/scoped_environment.h"
-#include "text/log_redaction.h"
 
 namespace quantivo::host {
 namespace {

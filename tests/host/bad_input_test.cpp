@@ -11,10 +11,10 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "base/unicode.h"
 #include "parse/german_parser.h"
 #include "support/host_process.h"
 #include "support/test_paths.h"
-#include "text/unicode.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "host/html_text.h"
 #include "parse/german_parser.h"
+#include "pipeline/html_text.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -140,7 +140,7 @@ TEST_F(HostProcessTest, RealArticlesAreAnswered) {
     ASSERT_GE(answer.size(), 4u);
     const auto reply = nlohmann::json::parse(answer.substr(4));
     EXPECT_EQ(reply["tab_id"], sent);
-    const std::string plain = quantivo::host::html_text_content(text);
+    const std::string plain = quantivo::html_text_content(text);
     for (const auto& group : reply["result"]) {
       for (const auto& record : group) {
         EXPECT_NE(plain.find(record["sentence"].get<std::string>()), std::string::npos)

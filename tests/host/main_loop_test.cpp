@@ -7,8 +7,6 @@
 
 #include "host/logging.h"
 #include "support/fake_parser.h"
-#include "text/parse_entry.h"
-#include "text/text_preprocessing.h"
 
 namespace quantivo::host {
 namespace {
@@ -23,16 +21,14 @@ std::string frame(const std::string& content) {
 class MainLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    use_segmenting_parser(std::make_unique<testing::FakeParser>());
-    reset_analysing_parser([] { return std::make_unique<testing::FakeParser>(); });
     LogTarget target;
     target.system_log = true;
     configure_logging(errors, target, [this](std::string_view line) { lines.emplace_back(line); });
   }
-  void TearDown() override {
-    stop_logging();
-    reset_analysing_parser();
-  }
+  void TearDown() override { stop_logging(); }
+
+  const Pipeline pipeline{std::make_unique<testing::FakeParser>(),
+                          std::make_unique<testing::FakeParser>()};
 
   // The error-stream lines without their time stamps.
   Strings error_lines() const {
@@ -50,7 +46,7 @@ TEST_F(MainLoopTest, AnswersEachRequestAndEndsWithTheInput) {
   std::istringstream in(frame(R"({"tab_id": 7, "article_content": "<p>Z&uuml;rich</p>"})") +
                         frame(R"({"article_content": "", "tab_id": "7"})"));
   std::ostringstream out;
-  EXPECT_EQ(main_loop(in, out), 0);
+  EXPECT_EQ(main_loop(pipeline, in, out), 0);
   EXPECT_EQ(out.str(),
             frame(R"({"result": [], "tab_id": 7})") + frame(R"({"result": [], "tab_id": "7"})"));
   EXPECT_EQ(error_lines(),
@@ -69,7 +65,7 @@ TEST_F(MainLoopTest, FailureEndsTheLoopWithoutAnAnswer) {
                         frame(R"({"article_content": "b"})") +
                         frame(R"({"tab_id": 3, "article_content": "c"})"));
   std::ostringstream out;
-  EXPECT_EQ(main_loop(in, out), 1);
+  EXPECT_EQ(main_loop(pipeline, in, out), 1);
   EXPECT_EQ(out.str(), frame(R"({"result": [], "tab_id": 1})")) << "nothing after the failure";
   EXPECT_EQ(error_lines().back(), "CRITICAL Unhandled exception: missing key 'tab_id'");
 }
@@ -95,7 +91,7 @@ TEST_F(MainLoopTest, HostileTabIdsAndNestingEndTheLoopCleanly) {
     errors.str("");
     std::istringstream in(frame(c.request));
     std::ostringstream out;
-    EXPECT_EQ(main_loop(in, out), 1);
+    EXPECT_EQ(main_loop(pipeline, in, out), 1);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(error_lines().back(), "CRITICAL Unhandled exception: " + c.failure);
   }
@@ -106,7 +102,7 @@ TEST_F(MainLoopTest, NestingUpToTheBoundIsAnswered) {
   const std::string tab_id = std::string(511, '[') + std::string(511, ']');
   std::istringstream in(frame(R"({"tab_id": )" + tab_id + R"(, "article_content": "a"})"));
   std::ostringstream out;
-  EXPECT_EQ(main_loop(in, out), 0);
+  EXPECT_EQ(main_loop(pipeline, in, out), 0);
   EXPECT_EQ(out.str(), frame(R"({"result": [], "tab_id": )" + tab_id + "}"));
 }
 
@@ -114,7 +110,7 @@ TEST_F(MainLoopTest, LineBreaksInATabIdStayOnTheirLogLine) {
   std::istringstream in(frame(R"({"tab_id": "7\n2026-12-17 14:05:09,042 CRITICAL forged\r\u0001", )"
                               R"("article_content": ""})"));
   std::ostringstream out;
-  EXPECT_EQ(main_loop(in, out), 0);
+  EXPECT_EQ(main_loop(pipeline, in, out), 0);
   EXPECT_EQ(error_lines(),
             (Strings{"DEBUG entering main loop",
                      R"(DEBUG received message from tab '7\n2026-12-17 14:05:09,042 CRITICAL )"

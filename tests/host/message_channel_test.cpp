@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <sstream>
 
+#include "base/log_redaction.h"
 #include "host/logging.h"
 #include "support/scoped_environment.h"
-#include "text/log_redaction.h"
 
 namespace quantivo::host {
 namespace {

@@ -4,15 +4,15 @@
 
 #include <sstream>
 
-#include "host/html_text.h"
-#include "host/json_writer.h"
+#include "base/engine_log.h"
+#include "base/log_redaction.h"
 #include "host/logging.h"
+#include "pipeline/article_fragments.h"
+#include "pipeline/html_text.h"
+#include "pipeline/json_writer.h"
+#include "pipeline/record_json.h"
 #include "support/fake_parser.h"
 #include "support/scoped_environment.h"
-#include "text/engine_log.h"
-#include "text/log_redaction.h"
-#include "text/parse_entry.h"
-#include "text/text_preprocessing.h"
 
 namespace quantivo::host {
 namespace {
@@ -65,21 +65,16 @@ class HandleMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto segmenter = std::make_unique<testing::FakeParser>();
+    auto parser = std::make_unique<testing::FakeParser>();
     segmented = segmenter.get();
-    use_segmenting_parser(std::move(segmenter));
-    reset_analysing_parser([this] {
-      auto parser = std::make_unique<testing::FakeParser>();
-      analysed = parser.get();
-      return parser;
-    });
+    analysed = parser.get();
+    pipeline = std::make_unique<Pipeline>(std::move(segmenter), std::move(parser));
+    pipeline->log_corrections(true);
     LogTarget target;
     target.system_log = true;
     configure_logging(errors, target, [this](std::string_view line) { lines.emplace_back(line); });
   }
-  void TearDown() override {
-    stop_logging();
-    reset_analysing_parser();
-  }
+  void TearDown() override { stop_logging(); }
 
   bool logged(const std::string& line) const {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -87,6 +82,7 @@ class HandleMessageTest : public ::testing::Test {
 
   // These tests read the article text in the log lines.
   testing::ScopedEnvironment full_text{log_text_variable, "1"};
+  std::unique_ptr<Pipeline> pipeline;
   testing::FakeParser* segmented = nullptr;
   testing::FakeParser* analysed = nullptr;
   std::ostringstream errors;
@@ -99,7 +95,7 @@ TEST_F(HandleMessageTest, TitleFirstThenFragmentsBlankOnesSkipped) {
       {"article_title", "Die <b>Lage</b>"},
       {"article_content",
        "<p>Es lief gut. Dann stieg er.</p>\n<p>&nbsp;</p><p>  </p><br>Z&uuml;rich<br>"}};
-  const auto records = handle_message(request);
+  const auto records = handle_message(*pipeline, request);
   EXPECT_TRUE(records.empty());
   EXPECT_EQ(segmented->parsed_texts,
             (Strings{"Die Lage", "Es lief gut. Dann stieg er.", "Zürich"}));
@@ -111,24 +107,24 @@ TEST_F(HandleMessageTest, TitleFirstThenFragmentsBlankOnesSkipped) {
 }
 
 TEST_F(HandleMessageTest, SentencesAreCorrectedBeforeAnalysis) {
-  handle_message({{"tab_id", 1}, {"article_content", "Es kostet EUR12 oder 5 % mehr. „Gut“ 3 %."}});
+  handle_message(*pipeline,
+                 {{"tab_id", 1}, {"article_content", "Es kostet EUR12 oder 5 % mehr. „Gut“ 3 %."}});
   EXPECT_EQ(analysed->parsed_texts, (Strings{"Es kostet EUR 12 oder 5 % mehr. ", "Gut 3 %."}));
 }
 
 // A sentence without any percent word is corrected and logged like every
-// other, but neither parsed nor analysed; the parser is made for the first
-// sentence that needs it.
+// other, but neither parsed nor analysed.
 TEST_F(HandleMessageTest, SentencesWithoutPercentWordsAreNotParsed) {
   Strings engine_lines;
   const auto previous =
       engine::replace_log_sink([&](std::string_view line) { engine_lines.emplace_back(line); });
   lines.clear();
-  EXPECT_TRUE(analyze_text("Es kostet EUR12 mehr. Es lief gut.").empty());
-  EXPECT_EQ(analysed, nullptr) << "no parser made for sentences that cannot hold a record";
-  EXPECT_TRUE(analyze_text("Er stieg um 5 Prozent. Es lief gut.").empty());
+  ParseBudget budget;
+  EXPECT_TRUE(analyze_text(*pipeline, "Es kostet EUR12 mehr. Es lief gut.", budget).empty());
+  EXPECT_TRUE(analysed->parsed_texts.empty()) << "no parse of sentences that cannot hold a record";
+  EXPECT_TRUE(analyze_text(*pipeline, "Er stieg um 5 Prozent. Es lief gut.", budget).empty());
   engine::replace_log_sink(previous);
 
-  ASSERT_NE(analysed, nullptr);
   EXPECT_EQ(analysed->parsed_texts, Strings{"Er stieg um 5 Prozent. "});
   EXPECT_EQ(lines,
             (Strings{"split into 2 sentences", "sentence == Es kostet EUR12 mehr. ",
@@ -137,12 +133,11 @@ TEST_F(HandleMessageTest, SentencesWithoutPercentWordsAreNotParsed) {
                      "sentence == Er stieg um 5 Prozent. ", "Found 0 expressions in sentence",
                      "sentence == Es lief gut.", "Found 0 expressions in sentence"}));
   EXPECT_EQ(engine_lines, (Strings{"Original sentence:  Es kostet EUR12 mehr. ",
-                                   "Corrected sentence: Es kostet EUR 12 mehr. ",
-                                   "Loading the German parser for sentence analysis"}));
+                                   "Corrected sentence: Es kostet EUR 12 mehr. "}));
 }
 
 TEST_F(HandleMessageTest, MissingTitleIsLoggedNotAFailure) {
-  handle_message({{"tab_id", 1}, {"article_content", "<p>Text.</p>"}});
+  handle_message(*pipeline, {{"tab_id", 1}, {"article_content", "<p>Text.</p>"}});
   EXPECT_EQ(segmented->parsed_texts, Strings{"Text."});
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
     return line.find("'article_title'") != std::string::npos;
@@ -158,10 +153,10 @@ TEST_F(HandleMessageTest, MalformedRequestsFail) {
       "article_content",
   };
   for (const auto& request : cases) {
-    EXPECT_THROW(handle_message(request), std::exception) << write_json(request);
+    EXPECT_THROW(handle_message(*pipeline, request), std::exception) << write_json(request);
   }
   try {
-    handle_message({{"tab_id", 1}});
+    handle_message(*pipeline, {{"tab_id", 1}});
   } catch (const std::exception& failure) {
     EXPECT_NE(std::string(failure.what()).find("'article_content'"), std::string::npos);
   }
@@ -213,10 +208,10 @@ TEST_F(HandleMessageTest, ArticleTextReachesTheSystemLogOnlyWhenAskedFor) {
   Strings engine_lines;
   const auto previous =
       engine::replace_log_sink([&](std::string_view line) { engine_lines.emplace_back(line); });
-  handle_message(
-      {{"tab_id", 1},
-       {"article_title", "Geheimtitel"},
-       {"article_content", "<p>Das Geheimnis stieg um 5 Prozent.</p><p>Geheim EUR12.</p>"}});
+  handle_message(*pipeline, {{"tab_id", 1},
+                             {"article_title", "Geheimtitel"},
+                             {"article_content",
+                              "<p>Das Geheimnis stieg um 5 Prozent.</p><p>Geheim EUR12.</p>"}});
   engine::replace_log_sink(previous);
   ASSERT_FALSE(lines.empty());
   ASSERT_FALSE(engine_lines.empty());
@@ -234,7 +229,7 @@ TEST_F(HandleMessageTest, HostileSentenceLengthsAreParsedInBoundedPieces) {
   for (int i = 0; i < 2000; ++i) run_on += "stieg um 5 Prozent und ";
   std::string content = "<p>Er stieg um 5 Prozent.</p><p>" + run_on + "</p>";
   for (int i = 0; i < 5000; ++i) content += "Sie sank um 3 Prozent. ";
-  handle_message({{"tab_id", 1}, {"article_content", content}});
+  handle_message(*pipeline, {{"tab_id", 1}, {"article_content", content}});
 
   ASSERT_NE(analysed, nullptr);
   ASSERT_GT(analysed->parsed_texts.size(), 2u);

@@ -303,27 +303,25 @@ TEST(VerbPhrase, FootAndFullVerbDescent) {
   }
 }
 
-TEST(VerbPhrase, PassiveSubjectAndObject) {
+TEST(VerbPhrase, SubjectAndObject) {
   struct Case {
     const char* document;
     const char* verb;
-    bool passive;
     const char* subject;
     const char* object;
   };
   const std::vector<Case> cases = {
-      {"modal-passive", "sollen", true, "Preise", "<absent>"},
-      {"plain-passive", "wurden", true, "Preise", "<absent>"},
-      {"perfect-active", "hat", false, "Firma", "Preise"},
-      {"perfect-active", "gesenkt", false, "Firma", "Preise"},
-      {"active-object", "senkt", false, "Firma", "Preise"},
-      {"modal-infinitive", "senken", false, "Firma", "Preise"},
-      {"answer", "sagt", false, "Sie", "<absent>"},
+      {"modal-passive", "sollen", "Preise", "<absent>"},
+      {"plain-passive", "wurden", "Preise", "<absent>"},
+      {"perfect-active", "hat", "Firma", "Preise"},
+      {"perfect-active", "gesenkt", "Firma", "Preise"},
+      {"active-object", "senkt", "Firma", "Preise"},
+      {"modal-infinitive", "senken", "Firma", "Preise"},
+      {"answer", "sagt", "Sie", "<absent>"},
   };
   for (const auto& c : cases) {
     const Document& doc = fixture(c.document);
     Token verb = word(doc, c.verb);
-    EXPECT_EQ(is_passive(verb), c.passive) << c.document << " " << c.verb;
     EXPECT_EQ(text_of(find_subject(verb)), c.subject) << c.document << " " << c.verb;
     EXPECT_EQ(text_of(find_object(verb)), c.object) << c.document << " " << c.verb;
   }

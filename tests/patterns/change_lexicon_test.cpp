@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/unicode.h"
 #include "parse/conll_format.h"
-#include "text/unicode.h"
+#include "support/test_paths.h"
 
 namespace quantivo {
 namespace {
@@ -289,6 +290,29 @@ TEST(Decompound, BaseFormsWalkedInTheirOrder) {
   EXPECT_EQ(decompound("Wachsrateprognose", std::vector<std::string>{"Wachsrate", "Wachs"}),
             "Wachs");
   EXPECT_EQ(decompound("Wachsrateprognose", base), "Wachsrateprognose");
+}
+
+// The passive check on the hand-written trees of tree_queries.conll.
+TEST(VerbPhrase, Passive) {
+  const struct {
+    const char* document;
+    const char* verb;
+    bool passive;
+  } cases[] = {
+      {"modal-passive", "sollen", true}, {"plain-passive", "wurden", true},
+      {"perfect-active", "hat", false},  {"perfect-active", "gesenkt", false},
+      {"active-object", "senkt", false}, {"modal-infinitive", "senken", false},
+      {"answer", "sagt", false},
+  };
+  for (const auto& c : cases) {
+    const auto document =
+        load_conll_fixture(testing::fixture_dir() / "tree_queries.conll", c.document);
+    MaybeToken verb;
+    for (Token token : *document)
+      if (token.text() == c.verb && !verb) verb = token;
+    ASSERT_TRUE(verb) << c.verb;
+    EXPECT_EQ(is_passive(*verb), c.passive) << c.document << " " << c.verb;
+  }
 }
 
 }  // namespace

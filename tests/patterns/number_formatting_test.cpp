@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host/json_writer.h"
+#include "pipeline/json_writer.h"
 
 namespace quantivo {
 namespace {
@@ -29,7 +29,7 @@ TEST(PlainText, WritesIntegersAndShortestReals) {
 TEST(PlainText, WritesRealsAsTheAnswerDoes) {
   for (double value : {0.0, -0.0, 1.0, 2.5, 1e-05, 0.0001, 123456789.125, 1e16, 9.5e15, -3e-7,
                        1.0 / 3.0, 2880000.0000000005})
-    EXPECT_EQ(plain_text(Number::real(value)), host::write_real(value)) << value;
+    EXPECT_EQ(plain_text(Number::real(value)), write_real(value)) << value;
 }
 
 TEST(FindDecimalNumber, TakesTheFirstNumberWithItsSeparators) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/unicode.h"
 #include "parse/german_parser.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/sentence_analysis.h"
@@ -14,7 +15,6 @@
 #include "support/test_paths.h"
 #include "text/corrections.h"
 #include "text/text_preprocessing.h"
-#include "text/unicode.h"
 
 namespace quantivo {
 namespace {
@@ -101,13 +101,15 @@ TEST(PercentPrefilterModelTest, NoSentenceWithAPercentTokenIsRejected) {
   std::string why;
   std::unique_ptr<GermanParser> parser = testing::shipped_parser(why);
   if (!parser) GTEST_SKIP() << "no German model: " << why;
+  const auto pipeline = testing::shipped_pipeline(why);
+  ASSERT_TRUE(pipeline) << why;
   std::ifstream articles(*data / "news" / "articles.jsonl");
   int articles_read = 0, percent_sentences = 0, records = 0, rejected = 0;
   for (std::string line; articles_read < 25 && std::getline(articles, line);) {
     const std::string text = nlohmann::json::parse(line)["text"];
     if (text.find("Prozent") == std::string::npos) continue;
     ++articles_read;
-    for (const auto& sentence : split_sentences(text)) {
+    for (const auto& sentence : pipeline->sentences(text)) {
       const std::string corrected = autocorrect_string(sentence);
       const bool passes = may_hold_percent(corrected);
       rejected += !passes;

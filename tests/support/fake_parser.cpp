@@ -53,18 +53,19 @@ std::vector<TokenBytes> fake_tokenize(std::string_view text) {
 
 void FakeParser::add_step_before_parser(ParserStep step) { inserted_.push_back(std::move(step)); }
 
-std::unique_ptr<Document> FakeParser::parse(std::string_view text) {
+std::unique_ptr<Document> FakeParser::parse(std::string_view text) const {
   parsed_texts.emplace_back(text);
   auto document = std::make_unique<Document>(std::string(text), fake_tokenize(text));
   for (auto& step : steps()) step(*document);
   return document;
 }
 
-std::unique_ptr<Document> FakeParser::document_from_words(const std::vector<std::string>& words) {
+std::unique_ptr<Document> FakeParser::document_from_words(
+    const std::vector<std::string>& words) const {
   return Document::from_words(words);
 }
 
-std::vector<ParserStep> FakeParser::steps() {
+std::vector<ParserStep> FakeParser::steps() const {
   std::vector<ParserStep> all = inserted_;
   all.push_back(split_at_full_stops);
   return all;

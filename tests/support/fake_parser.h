@@ -16,12 +16,13 @@ namespace quantivo::testing {
 class FakeParser : public GermanParser {
  public:
   void add_step_before_parser(ParserStep step) override;
-  std::unique_ptr<Document> parse(std::string_view text) override;
-  std::unique_ptr<Document> document_from_words(const std::vector<std::string>& words) override;
-  std::vector<ParserStep> steps() override;
+  std::unique_ptr<Document> parse(std::string_view text) const override;
+  std::unique_ptr<Document> document_from_words(
+      const std::vector<std::string>& words) const override;
+  std::vector<ParserStep> steps() const override;
 
-  // Texts handed to parse, in order.
-  std::vector<std::string> parsed_texts;
+  // Texts handed to parse, in order (tests that count them are single-threaded).
+  mutable std::vector<std::string> parsed_texts;
 
  private:
   std::vector<ParserStep> inserted_;

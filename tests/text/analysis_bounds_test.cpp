@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "text/unicode.h"
+#include "base/unicode.h"
 
 namespace quantivo {
 namespace {

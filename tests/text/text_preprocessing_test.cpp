@@ -59,7 +59,8 @@ TEST(CustomSegTest, ForbidsSentenceStartAfterAbbreviationFullStop) {
 
 class SplitSentencesTest : public ::testing::Test {
  protected:
-  void SetUp() override { use_segmenting_parser(std::make_unique<testing::FakeParser>()); }
+  void SetUp() override { segmenting.add_step_before_parser(custom_seg); }
+  testing::FakeParser segmenting;
 };
 
 TEST_F(SplitSentencesTest, SentencesCarryTheirSpaceAndJoinToTheText) {
@@ -75,7 +76,7 @@ TEST_F(SplitSentencesTest, SentencesCarryTheirSpaceAndJoinToTheText) {
       {"Zürich", {"Zürich"}},
   };
   for (const auto& c : cases) {
-    const auto sentences = split_sentences(c.text);
+    const auto sentences = split_sentences(segmenting, c.text);
     EXPECT_EQ(sentences, c.sentences) << c.text;
     EXPECT_EQ(std::accumulate(sentences.begin(), sentences.end(), std::string()), c.text);
   }
@@ -89,7 +90,7 @@ TEST_F(SplitSentencesTest, WithoutAbbreviationSplitsAsTheParserAlone) {
   for (const Sentence& sentence : document->sentences()) {
     expected.push_back(sentence.text_with_space());
   }
-  EXPECT_EQ(split_sentences(text), expected);
+  EXPECT_EQ(split_sentences(segmenting, text), expected);
   EXPECT_EQ(expected.size(), 3u);
 }
 
@@ -99,14 +100,13 @@ TEST(SplitSentencesModelTest, RealArticlesSplitIntoSentencesThatJoinToTheText) {
   const auto data = testing::shared_data_dir();
   if (!data) GTEST_SKIP() << "no shared data";
   std::string why;
-  std::unique_ptr<GermanParser> parser = testing::shipped_parser(why);
-  if (!parser) GTEST_SKIP() << "no German model: " << why;
-  use_segmenting_parser(std::move(parser));
+  const auto pipeline = testing::shipped_pipeline(why);
+  if (!pipeline) GTEST_SKIP() << "no German model: " << why;
   std::ifstream articles(*data / "news" / "articles.jsonl");
   int checked = 0;
   for (std::string line; checked < 20 && std::getline(articles, line); ++checked) {
     const std::string text = nlohmann::json::parse(line)["text"];
-    const auto sentences = split_sentences(text);
+    const auto sentences = pipeline->sentences(text);
     const std::string from_first_word = text.substr(text.find_first_not_of(" \n\t"));
     EXPECT_EQ(std::accumulate(sentences.begin(), sentences.end(), std::string()), from_first_word);
     EXPECT_GT(sentences.size(), 1u);

@@ -1,0 +1,65 @@
+#pragma once
+
+// Extraction over whole corpora: plain-text files, HTML files or JSON Lines
+// (one article a line) in, JSON Lines out, one line per record:
+// {"id": <article id>, "record": <the record as the host sends it>}.
+// Articles are analysed in parallel, all workers sharing one Pipeline; the
+// output keeps the input order.
+
+#include <cstddef>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "patterns/structures.h"
+#include "pipeline/pipeline.h"
+
+namespace quantivo::host {
+
+enum class InputFormat { automatic, text, html, json_lines };
+
+// .html/.htm are HTML, .jsonl/.ndjson JSON Lines, anything else plain text.
+InputFormat format_of(const std::filesystem::path& path);
+
+struct Article {
+  nlohmann::ordered_json id;
+  std::vector<std::string> texts;  // the fragments' plain texts, none blank
+};
+
+// Plain text: paragraphs, cut at blank lines.
+std::vector<std::string> text_fragments(std::string_view text);
+// HTML: cut and turned into text as the host does with article content.
+std::vector<std::string> html_fragments(std::string_view html);
+
+// {"id": string or number, "text" or "html": string}; "text" wins when both
+// are there. Throws std::runtime_error saying what is wrong with the line.
+Article article_from_json_line(std::string_view line);
+
+// The output lines of the article's records.
+std::vector<std::string> record_lines(const Pipeline& pipeline, const Article& article);
+
+// {"id": id, "record": expression_to_dict(record)} in the host's JSON text.
+std::string record_line(const nlohmann::ordered_json& id, const Expression& record);
+
+struct ExtractionOptions {
+  InputFormat format = InputFormat::automatic;  // automatic: by extension; "-" is JSON Lines
+  int jobs = 1;
+  bool progress = false;  // an updating line on `err`
+};
+
+struct ExtractionSummary {
+  std::size_t articles = 0;  // analysed
+  std::size_t records = 0;
+  std::size_t bad = 0;  // unreadable inputs, bad lines and articles whose analysis failed
+};
+
+// Reads the inputs ("-" is standard input) in order, writes the record lines
+// to `out` in input order and reports each problem as one line on `err`.
+ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std::string>& inputs,
+                                 std::ostream& out, std::ostream& err,
+                                 const ExtractionOptions& options);
+
+}  // namespace quantivo::host

@@ -1,0 +1,56 @@
+// quantivo-extract: the statements of change in whole corpora, as JSON Lines.
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include "batch/batch_extraction.h"
+
+int main(int argc, char** argv) {
+  using quantivo::host::InputFormat;
+  CLI::App app{
+      "Finds the statements of change in German articles and writes one JSON line per record:\n"
+      "{\"id\": <article id>, \"record\": <the record as the browser host sends it>}.\n"
+      "Inputs: plain-text files (paragraphs at blank lines; the id is the file name), HTML\n"
+      "files, or JSON Lines with one article a line: {\"id\": ..., \"text\" or \"html\": ...}."};
+  std::vector<std::string> inputs;
+  app.add_option("inputs", inputs, "Input files; '-' reads JSON Lines from standard input")
+      ->required();
+  quantivo::host::ExtractionOptions options;
+  const std::map<std::string, InputFormat> formats = {{"auto", InputFormat::automatic},
+                                                      {"text", InputFormat::text},
+                                                      {"html", InputFormat::html},
+                                                      {"jsonl", InputFormat::json_lines}};
+  app.add_option("--format", options.format,
+                 "Input form; auto: .html/.htm HTML, .jsonl/.ndjson JSON Lines, else text")
+      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+  options.jobs = 1;
+  app.add_option("-j,--jobs", options.jobs, "Articles analysed in parallel")
+      ->check(CLI::Range(1, 256));
+  CLI11_PARSE(app, argc, argv);
+
+  std::signal(SIGPIPE, SIG_IGN);
+  std::ios::sync_with_stdio(false);
+  options.progress = isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
+  try {
+    const quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir());
+    const auto summary =
+        quantivo::host::run_extraction(pipeline, inputs, std::cout, std::cerr, options);
+    if (!std::cout) {
+      std::cerr << "quantivo-extract: cannot write the output\n";
+      return 1;
+    }
+    if (options.progress || summary.bad > 0) {
+      std::cerr << summary.articles << " articles, " << summary.records << " records, "
+                << summary.bad << " bad inputs\n";
+    }
+    return summary.bad > 0 ? 1 : 0;
+  } catch (const std::exception& error) {
+    std::cerr << "quantivo-extract: " << error.what() << '\n';
+    return 1;
+  }
+}

@@ -1,0 +1,99 @@
+// Lemmatizer::build: what quantivo-train needs of the lemmatiser and the run
+// time does not.
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "german/lemma_endings.h"
+#include "german/lemmatizer.h"
+
+namespace german {
+namespace {
+
+constexpr int kRuleSupport = 2;  // gold pairs a suffix rule needs
+
+// Edit script from form to lemma: byte 0 = bytes cut from the end, then the
+// text appended. Empty when they share no first character.
+std::string edit_script(std::string_view form, std::string_view lemma) {
+  std::size_t n = 0;
+  while (n < form.size() && n < lemma.size() && form[n] == lemma[n]) ++n;
+  auto continuation = [](std::string_view s, std::size_t i) {
+    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80;
+  };
+  while (n > 0 && (continuation(form, n) || continuation(lemma, n))) --n;
+  if (n == 0 || form.size() - n > 255) return "";
+  std::string script(1, static_cast<char>(form.size() - n));
+  script.append(lemma.substr(n));
+  return script;
+}
+
+std::string read_gzip(const std::filesystem::path& path) {
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (!file) throw std::runtime_error("lemmatizer: cannot open " + path.string());
+  std::string text;
+  char buffer[1 << 16];
+  int got;
+  while ((got = gzread(file, buffer, sizeof buffer)) > 0) text.append(buffer, got);
+  bool failed = got < 0;
+  gzclose(file);
+  if (failed) throw std::runtime_error("lemmatizer: " + path.string() + " is not valid gzip data");
+  return text;
+}
+
+// The lookup table as dictionary lines of class "OTHER".
+Lexicon compile_lookup_table(const std::filesystem::path& path) {
+  nlohmann::json table;
+  try {
+    table = nlohmann::json::parse(read_gzip(path));
+  } catch (const nlohmann::json::exception& error) {
+    throw std::runtime_error("lemmatizer: " + path.string() + ": " + error.what());
+  }
+  if (!table.is_object())
+    throw std::runtime_error("lemmatizer: " + path.string() + " is no object");
+  std::string lines;
+  for (const auto& [form, lemma] : table.items()) {
+    if (!lemma.is_string() || form.find_first_of("\t\n") != std::string::npos) continue;
+    const auto& text = lemma.get_ref<const std::string&>();
+    if (text.find_first_of("\t\n") != std::string::npos) continue;
+    lines += form + '\t' + text + "\tOTHER\n";
+  }
+  return Lexicon::compile_text(lines);
+}
+
+}  // namespace
+
+Lemmatizer Lemmatizer::build(const std::vector<TreebankSentence>& train,
+                             std::shared_ptr<const Lexicon> lexicon,
+                             const std::filesystem::path& lemma_lookup) {
+  Lemmatizer lemmatizer(std::move(lexicon));
+  if (!lemma_lookup.empty()) lemmatizer.lookup_table_ = compile_lookup_table(lemma_lookup);
+  std::map<std::string, std::map<std::string, int>> pairs, rules;
+  for (const auto& s : train) {
+    for (std::size_t i = 0; i < s.words.size() && i < s.lemmas.size(); ++i) {
+      const std::string &word = s.words[i], &tag = s.tags[i], &lemma = s.lemmas[i];
+      if (lemma.empty() || lemma == "_") continue;
+      pairs[word + '\t' + tag][lemma]++;
+      if (!is_open_tag(tag)) continue;
+      std::string script = edit_script(word, lemma);
+      if (script.empty()) continue;
+      for (std::size_t k = 1; k <= kLongestEnding; ++k)
+        rules[tag + '\t' + ending(word, k)][script]++;
+    }
+  }
+  auto most_frequent = [](const std::map<std::string, int>& counts) {
+    return *std::max_element(counts.begin(), counts.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+  };
+  for (const auto& [key, lemmas] : pairs) lemmatizer.learned_[key] = most_frequent(lemmas).first;
+  for (const auto& [key, scripts] : rules) {
+    auto [script, count] = most_frequent(scripts);
+    if (count >= kRuleSupport) lemmatizer.suffix_rules_[key] = script;
+  }
+  return lemmatizer;
+}
+
+}  // namespace german

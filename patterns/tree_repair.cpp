@@ -1,0 +1,432 @@
+#include "patterns/tree_repair.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "base/one_of.h"
+#include "base/regex.h"
+#include "base/unicode.h"
+#include "parse/tree_queries.h"
+#include "patterns/change_lexicon.h"
+#include "patterns/number_values.h"
+#include "patterns/percent_recognition.h"
+#include "patterns/polarity.h"
+
+namespace quantivo {
+
+namespace {
+
+// Numbers, ordinals and a few words the tagger regularly gets wrong. Only the
+// first number case that applies is taken.
+void correct_number_tag(Token token) {
+  static const Regex signed_digits("^[+-]\\d+$");
+  static const Regex range("\\d+[–-]\\d+");
+  static const Regex digits("\\d+(,\\d\\d\\d)*");
+  const std::string& text = token.text();
+  if (signed_digits.matches_whole(text)) {
+    if (token.tag() != "CARD") token.set_tag("CARD");
+    return;
+  }
+  if (range.matches(text) || digits.matches(text)) {
+    token.set_tag("CARD");
+    return;
+  }
+  std::string lower = to_lower(text);
+  if (is_one_of(lower, {"hundert", "tausend", "hunderttausend"})) {
+    token.set_tag("CARD");
+  } else if (lower == "h.") {
+    // *v. H.*: "vom Hundert"
+    try {
+      if (token.neighbour(-1).text() == "v.") token.set_tag("CARD");
+    } catch (const NoSuchNeighbour&) {
+    }
+  }
+}
+
+void correct_tags(Token token) {
+  static const Regex digits_only("^\\d+$");
+  static const Regex ordinal("^\\d+\\.$");
+  static const Regex digit_then_letter("\\d.*[A-Za-z]");
+  static const Regex quarter_code("Q\\d-.*/.*");
+
+  correct_number_tag(token);
+  const std::string& text = token.text();
+  // "5" "." followed by more text is an ordinal, not a number ending a sentence.
+  if (digits_only.matches_whole(text)) {
+    try {
+      if (token.neighbour(1).text() == ".") {
+        token.neighbour(2);  // fails at the Document's end: a final "5 ." stays a number
+        token.set_tag("ADJA");
+      }
+    } catch (const NoSuchNeighbour&) {
+    }
+  }
+  if (ordinal.matches_whole(text)) token.set_tag("ADJA");
+  if (token.tag() == "CARD" && digit_then_letter.search(text)) token.set_tag("ADJA");
+  if (text == "schloss") token.set_tag("VVFIN");
+  if (to_lower(text) == "prozentual") token.set_tag("ADJD");
+  if (text == "km²") token.set_tag("NN");
+  if (token.tag().starts_with("V") && quarter_code.matches(text)) token.set_tag("NN");
+}
+
+// A separable particle taken for a preposition or adverb (*stieg … an*).
+void attach_separable_particle(Token token) {
+  if (!is_one_of(token.dep(), {"ac", "mo", "svp"}) ||
+      !is_one_of(token.tag(), {"ADJD", "ADV", "APPR", "ART"}))
+    return;
+  MaybeToken verb = full_verb_above(token);
+  if (!change_dictionary().contains(token.text() + lemmatize(verb))) return;
+  if (maybe_redepend(token, *verb)) {
+    token.set_tag("PTKVZ");
+    token.set_dep("svp");
+  }
+}
+
+// An attributive adjective in the genitive ends in "en" after a determiner and
+// in "er" without one; any other ending shows the noun is no genitive.
+void check_genitive_agreement(Token token) {
+  static const Regex ordinal("[0-9]+\\.");
+  if (token.dep() != "ag") return;
+  const char* marker = is_determined(token) ? "en" : "er";
+  for (Token child : token.children()) {
+    if (child.tag() == "ADJA" && !ordinal.matches(child.text()) && !child.text().ends_with(marker))
+      token.set_dep("mo");
+  }
+}
+
+// The head for the second number of a comma-split pair: the first later finite
+// verb without a subject. A verb inside the number's own subtree would close a
+// cycle and is passed over.
+MaybeToken verb_for_split_number(Token number) {
+  Sentence sentence = number.sentence();
+  for (int i = number.index() + 1; i < sentence.end_index(); ++i) {
+    Token candidate = number.document()[i];
+    if (candidate.tag().ends_with("FIN") && !has_child(candidate, {.dep = {"sb"}}) &&
+        !number.is_ancestor_of(candidate))
+      return candidate;
+  }
+  return std::nullopt;
+}
+
+// *auf 40 , 25 blieben …*: two numbers split by a comma parsed as one. The
+// first takes the second's place; the second becomes the subject of a later
+// verb, or a root.
+void split_comma_numbers(Token token) {
+  if (token.dep() != "nmc") return;
+  Token number2 = token.head();
+  if (!(token < number2) || token.tag() != "CARD" || number2.tag() != "CARD" ||
+      !(number2.head() < number2) || !between(token, number2, ","))
+    return;
+  token.set_head(number2.head());
+  token.set_dep(number2.dep());
+  number2.set_head(number2);
+  number2.set_dep("ROOT");
+  if (MaybeToken verb = verb_for_split_number(number2)) {
+    number2.set_head(*verb);
+    number2.set_dep("sb");
+  }
+}
+
+void correct_subjects(Token token) {
+  if (token.dep() != "sb") return;
+  Token head = token.head();
+  std::vector<Token> subjects = find_children(head, {.dep = {"sb"}});
+  if (subjects.size() > 1 && subjects.front() != token) {
+    token.set_dep("oa");
+    return;
+  }
+  // *5 Prozent betrug der Zuwachs* parsed with the percent phrase as subject:
+  // under a phrasal verb the change noun is the subject, the amount the object.
+  MaybeToken object = find_child(head, {.dep = {"oa"}});
+  if (object && phrasal_change_verbs().contains(lemmatize(find_full_verb(head))) &&
+      find_percent(token)) {
+    object->set_dep("sb");
+    token.set_dep("oa");
+  }
+}
+
+void correct_attachments(Token token) {
+  Token head = token.head();
+  if (token.dep() == "svp" && has_child(token, {.dep = {"nk"}})) token.set_dep("mo");
+  if (token.text() == "um" && token.tag() == "KOUI" && token.dep() == "mo") token.set_tag("APPR");
+  check_genitive_agreement(token);
+  if (token.text() == "von" && head.text() == "auf") maybe_redepend(token, head.head());
+  split_comma_numbers(token);
+  correct_subjects(token);
+  head = token.head();
+  // *5 Prozent von 200*: "von" belongs to what the percent phrase hangs under.
+  if (token.tag() == "CARD" && head.text() == "von" &&
+      is_one_of(head.head().text(), {"%", "Prozent"}))
+    maybe_redepend(head, head.head().head());
+}
+
+// *EUR 3 Millionen*
+void attach_number_word_to_currency(Token token) {
+  if (!is_currency(token) || token.neighbour(1).tag() != "CARD") return;
+  Token word = token.neighbour(2);
+  if (is_compound_number(word) && token.head() != word) maybe_redepend(word, token);
+}
+
+void attach_number_to_percent(Token token) {
+  if (token.tag() != "CARD") return;
+  Token next = token.neighbour(1);
+  if (is_one_of(next.text(), {"%", "Prozent"}) && token.dep() != "cj" && token.head() != next)
+    maybe_redepend(token, next);
+}
+
+// *5 Prozent höher*
+void attach_percent_to_comparative(Token token) {
+  if (!find_percent(token)) return;
+  Token next = token.neighbour(1);
+  if (next.tag().starts_with("ADJD") && token.head() != next && next.text().ends_with("er") &&
+      !contains(pseudo_comparatives(), next.text()))
+    maybe_redepend(token, next);
+}
+
+// A number hung under the noun before it belongs to the noun after it, unless
+// the first noun takes numbers (*Platz 3*, *Jahr 2019*).
+void attach_number_to_following_noun(Token token) {
+  static const Regex plain_number("^[0-9,.]+$");
+  Token head = token.head();
+  if (token.tag() != "CARD" || head.index() != token.index() - 1 ||
+      !plain_number.matches_whole(token.text()))
+    return;
+  Token next = token.neighbour(1);
+  if (next.tag() != "NN" || head.head() == next) return;
+  if (head.tag() == "NN") {
+    bool year_of_head = contains(left_year_heads(), head.lemma()) && is_year(token);
+    if (!year_of_head && !contains(left_number_heads(), head.lemma())) maybe_redepend(token, next);
+  } else if (head.tag() == "APPR") {
+    maybe_redepend(next, head);
+    next.set_dep("nk");
+    maybe_redepend(token, next);
+  }
+}
+
+// A percent phrase inside a prepositional phrase under a genitive belongs to
+// the change word that governs the genitive.
+void lift_percent_phrase_from_genitive(Token token) {
+  if (!find_percent(token)) return;
+  Token preposition = token.head();
+  if (preposition.tag() != "APPR") return;
+  Token genitive = preposition.head();
+  if (genitive.tag() == "NN" && genitive.dep() == "ag" && find_polarity(genitive.head()))
+    maybe_redepend(preposition, genitive.head());
+}
+
+// *27 von 1.000*: the denominator under the preposition, the preposition
+// under the numerator.
+void build_fraction(Token token) {
+  if (token.tag() != "CARD") return;
+  Fraction fraction = detect_fraction(token);
+  if (!fraction.numerator) return;
+  maybe_redepend(*fraction.denominator, *fraction.preposition);
+  maybe_redepend(*fraction.preposition, token);
+  token.set_dep("nk");
+}
+
+// *um 5 Prozent*: the number under its noun, not beside it.
+void attach_number_to_sibling_noun(Token token) {
+  if (token.tag() != "CARD" || token.dep() != "nk" || token.head().tag() != "APPR") return;
+  Token next = token.neighbour(1);
+  if (next.tag() == "NN" && next.dep() == "nk" && next.head() == token.head())
+    maybe_redepend(token, next);
+}
+
+// *3 oder 4 Prozent* built upside down: the first number under the percent
+// word, "oder" under it, the second number under "oder".
+void turn_alternative_numbers(Token token) {
+  Token next = token.neighbour(1);
+  Token second = token.neighbour(2);
+  Token percent = token.neighbour(3);
+  if (token.tag() == "CARD" && next.text() == "oder" && second.tag() == "CARD" &&
+      percent.text() == "Prozent" && token.head() == percent && next.head() == token &&
+      second.head() == next) {
+    maybe_redepend(token, percent.head());
+    maybe_redepend(second, percent);
+    maybe_redepend(percent, next);
+  }
+}
+
+// A year is a time adverbial of the clause, not an amount of the percent word.
+void detach_year_from_percent(Token token) {
+  if (token.tag() != "CARD" || !is_year(token)) return;
+  Token head = token.head();
+  if (find_percent(head) && head.index() > token.index() + 1) {
+    if (MaybeToken verb = vp_head(token)) maybe_redepend(token, *verb);
+  }
+}
+
+// *um 3 5 Prozent* read as a chain: the first number belongs to the preposition.
+void attach_number_to_preposition(Token token) {
+  if (token.tag() != "CARD") return;
+  Token next = token.neighbour(1);
+  if (next.tag() != "CARD") return;
+  Token percent = token.neighbour(2);
+  if (!find_percent(percent) || token.head() != next || next.head() != percent) return;
+  Token previous = token.neighbour(-1);
+  if (previous.tag() == "APPR") maybe_redepend(token, previous);
+}
+
+// Rules that look at neighbours; the first missing neighbour ends them for
+// this Token, keeping what was already changed.
+void correct_around_numbers(Token token) {
+  try {
+    attach_number_word_to_currency(token);
+    attach_number_to_percent(token);
+    attach_percent_to_comparative(token);
+    attach_number_to_following_noun(token);
+    lift_percent_phrase_from_genitive(token);
+    build_fraction(token);
+    attach_number_to_sibling_noun(token);
+    turn_alternative_numbers(token);
+    detach_year_from_percent(token);
+    attach_number_to_preposition(token);
+  } catch (const NoSuchNeighbour&) {
+  }
+}
+
+// *um 5 Prozent auf 7 Prozent* nested: the inner preposition belongs beside
+// the outer one.
+void unnest_percent_phrases(Token token) {
+  if (!find_percent(token)) return;
+  Token inner = token.head();
+  if (inner.tag() != "APPR" || !find_percent(inner.head())) return;
+  Token outer = inner.head().head();
+  if (outer.tag() == "APPR") maybe_redepend(inner, outer.head());
+}
+
+// A "was" clause belongs to the verb, not to a non-verbal word.
+void attach_was_clause(Token token) {
+  if (token.text() != "was" || token.dep() != "sb") return;
+  Token verb = token.head();
+  Token anchor = verb.head();
+  if (verb.dep() == "rc" && !anchor.tag().starts_with("V") && anchor.head().tag().starts_with("V"))
+    maybe_redepend(verb, anchor.head());
+}
+
+// *wo* opens an adverbial clause of the verb, not a relative clause of a noun.
+void attach_wo_clause(Token token) {
+  if (token.tag() != "PWAV" || !token.text().starts_with("wo")) return;
+  Token clause = token.head();
+  if (clause.dep() == "rc" && is_noun(clause.head()) && is_verb(clause.head().head()))
+    maybe_redepend(clause, clause.head().head());
+}
+
+// A preposition after the verb hung under the noun before the verb.
+void attach_preposition_to_verb(Token token) {
+  Token head = token.head();
+  Token verb = head.head();
+  if (head < verb && verb < token && !is_auxiliary(head) &&
+      !is_one_of(token.dep(), {"app", "cc", "oc", "rc", "re"}) && token.tag() == "APPR" &&
+      head.tag() == "NN" && verb.tag().starts_with("V"))
+    maybe_redepend(token, verb);
+}
+
+void correct_voller_als(Token token) {
+  if (to_lower(token.text()) != "voller" || token.tag() != "APPR") return;
+  try {
+    if (token.neighbour(1).text() == "als") token.set_tag("ADJD");
+  } catch (const NoSuchNeighbour&) {
+  }
+}
+
+// The accusative object of a passive without subject is its subject.
+void correct_passive_object(Token token) {
+  if (token.dep() != "oa" || !is_passive(token.head())) return;
+  MaybeToken verb = vp_head(token.head());
+  if (!verb || has_child(verb, {.dep = {"sb"}})) return;
+  maybe_redepend(token, *verb);
+  token.set_dep("sb");
+}
+
+// A word outside parentheses hung under a word inside them.
+void lift_out_of_parentheses(Token token) {
+  Token head = token.head();
+  if (!parenthesized(token) && parenthesized(head) && !parenthesized(head.head()))
+    maybe_redepend(token, head.head());
+}
+
+void correct_year_object(Token token) {
+  if (token.dep() == "oa" && is_year(token) &&
+      find_children(token.head(), {.dep = {"oa"}}).size() > 1)
+    token.set_dep("mo");
+}
+
+// A conjunction left without its conjunct takes the noun phrase after it.
+void complete_coordination(Token token) {
+  if (token.tag() != "KON" || token.head().dep() != "cj" || has_child(token, {.dep = {"cj"}}))
+    return;
+  MaybeToken next;
+  try {
+    next = token.neighbour(1);
+  } catch (const NoSuchNeighbour&) {
+    return;
+  }
+  MaybeToken phrase = np_head(*next);
+  if (!phrase) return;
+  Token conjunct = token.head();
+  if (!maybe_redepend(conjunct, phrase->head())) return;
+  conjunct.set_dep(phrase->dep());
+  if (maybe_redepend(*phrase, token)) phrase->set_dep("cj");
+}
+
+void correct_token(Token token) {
+  correct_tags(token);
+  attach_separable_particle(token);
+  correct_attachments(token);
+  correct_around_numbers(token);
+  unnest_percent_phrases(token);
+  attach_was_clause(token);
+  attach_wo_clause(token);
+  attach_preposition_to_verb(token);
+  correct_voller_als(token);
+  correct_passive_object(token);
+  lift_out_of_parentheses(token);
+  correct_year_object(token);
+  complete_coordination(token);
+}
+
+}  // namespace
+
+const std::vector<std::string>& left_number_heads() {
+  static const std::vector<std::string> words = {"Platz",   "§",      "Paragraph",
+                                                 "Artikel", "Absatz", "Satz"};
+  return words;
+}
+
+const std::vector<std::string>& left_year_heads() {
+  static const std::vector<std::string> words = {
+      "Jahr",      "Halbjahr", "Geschäftsjahr", "Saison",  "Januar", "Februar",
+      "März",      "April",    "Mai",           "Juni",    "Juli",   "August",
+      "September", "Oktober",  "November",      "Dezember"};
+  return words;
+}
+
+bool maybe_redepend(Token node, Token new_head) {
+  for (Token current = new_head; !current.is_root();) {
+    current = current.head();
+    if (current == node) return false;
+  }
+  node.set_head(new_head);
+  return true;
+}
+
+bool is_determined(Token np) {
+  static const Regex demonstrative("^(dies|jen|all)(e[rnms]?)?$");
+  for (Token child : np.children()) {
+    if (child.tag() == "ART" || child.tag() == "PPOSAT" ||
+        demonstrative.matches_whole(to_lower(child.text())))
+      return true;
+  }
+  return false;
+}
+
+Sentence autocorrect_tree(Sentence tree) {
+  const Document& document = tree.document();
+  for (int i = tree.first_index(); i < tree.end_index(); ++i) correct_token(document[i]);
+  return tree;
+}
+
+}  // namespace quantivo

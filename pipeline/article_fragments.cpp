@@ -1,0 +1,47 @@
+#include "pipeline/article_fragments.h"
+
+#include "base/unicode.h"
+#include "pipeline/html_text.h"
+
+namespace quantivo {
+
+const Regex& sentence_boundary_re() {
+  static const Regex pattern("</?(br|p|h[1-6])>+");
+  return pattern;
+}
+
+std::vector<std::string> split_fragments(std::string_view content) {
+  // A boundary starts with "<" and holds no other "<", so each stretch from
+  // one "<" to the next is tried on its own: linear in the content, however
+  // many tags a page has.
+  std::vector<std::string> fragments;
+  std::size_t piece_start = 0;
+  std::size_t at = content.find('<');
+  while (at != std::string_view::npos) {
+    const std::size_t next = content.find('<', at + 1);
+    const std::string_view stretch =
+        content.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
+    if (sentence_boundary_re().matches(stretch)) {
+      fragments.emplace_back(content.substr(piece_start, at - piece_start));
+      piece_start = at + (*sentence_boundary_re().find(stretch))[0].size();
+    }
+    at = next;
+  }
+  fragments.emplace_back(content.substr(piece_start));
+  return fragments;
+}
+
+std::vector<std::string> article_texts(const std::optional<std::string>& title,
+                                       std::string_view html) {
+  std::vector<std::string> fragments;
+  if (title) fragments.push_back(*title);
+  for (auto& fragment : split_fragments(html)) fragments.push_back(std::move(fragment));
+  std::vector<std::string> texts;
+  for (const auto& fragment : fragments) {
+    std::string text = html_text_content(fragment);
+    if (!is_blank(text)) texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+}  // namespace quantivo

@@ -1,0 +1,116 @@
+#include "pipeline/pipeline.h"
+
+#include <stdexcept>
+
+#include "base/resource_location.h"
+#include "patterns/percent_prefilter.h"
+#include "patterns/sentence_analysis.h"
+#include "pipeline/article_fragments.h"
+#include "text/corrections.h"
+#include "text/parse_entry.h"
+#include "text/text_preprocessing.h"
+
+namespace quantivo {
+namespace {
+
+GermanParsers& checked(GermanParsers& parsers) {
+  if (!parsers.segmenting || !parsers.analysing)
+    throw std::invalid_argument("pipeline: a parser is missing");
+  return parsers;
+}
+
+ParsedSentence parsed_tokens(const Sentence& sentence) {
+  ParsedSentence tokens;
+  for (Token token : sentence) {
+    tokens.push_back({.form = token.text(),
+                      .tag = token.tag(),
+                      .lemma = token.lemma(),
+                      .head = token.head().index() - sentence.first_index(),
+                      .label = token.dep()});
+  }
+  return tokens;
+}
+
+}  // namespace
+
+Pipeline::Pipeline(const std::filesystem::path& model_dir)
+    : Pipeline(load_german_parsers(model_dir)) {}
+
+Pipeline::Pipeline(std::unique_ptr<GermanParser> segmenting,
+                   std::unique_ptr<GermanParser> analysing)
+    : Pipeline(GermanParsers{std::move(segmenting), std::move(analysing)}) {}
+
+Pipeline::Pipeline(GermanParsers parsers)
+    : segmenting_(std::move(checked(parsers).segmenting)),
+      analysing_(std::move(parsers.analysing)) {
+  segmenting_->add_step_before_parser(custom_seg);
+}
+
+std::filesystem::path Pipeline::default_model_dir() { return find_model_dir(); }
+
+std::vector<Expression> Pipeline::article_records(const std::optional<std::string>& title,
+                                                  std::string_view html) const {
+  std::vector<Expression> records;
+  ParseBudget budget;
+  for (const auto& text : article_texts(title, html))
+    for (auto& record : text_records(text, budget)) records.push_back(std::move(record));
+  return records;
+}
+
+std::vector<Expression> Pipeline::text_records(std::string_view text) const {
+  ParseBudget budget;
+  return text_records(text, budget);
+}
+
+std::vector<Expression> Pipeline::text_records(std::string_view text, ParseBudget& budget) const {
+  std::vector<Expression> records;
+  for (const auto& sentence : sentences(text))
+    for (auto& record : sentence_records(sentence, budget)) records.push_back(std::move(record));
+  return records;
+}
+
+std::vector<std::string> Pipeline::sentences(std::string_view text) const {
+  // The splitter holds every Token of its text at once, so a long text is
+  // split chunk by chunk.
+  std::vector<std::string> found;
+  for (const std::string_view chunk : text_chunks(text))
+    for (const auto& sentence : split_sentences(*segmenting_, chunk))
+      for (const std::string_view piece : sentence_pieces(sentence)) found.emplace_back(piece);
+  return found;
+}
+
+std::vector<Expression> Pipeline::sentence_records(std::string_view sentence,
+                                                   ParseBudget& budget) const {
+  // Most sentences hold no percent word: they are corrected like every other,
+  // but neither parsed nor analysed.
+  const std::string text = corrected(sentence);
+  if (!may_hold_percent(text) || !budget.spend(text)) return {};
+  return analyze_doc(*analysing_->parse(text), std::string(sentence));
+}
+
+std::vector<ParsedSentence> Pipeline::parsed_sentences(std::string_view text) const {
+  std::vector<ParsedSentence> parsed;
+  for (const auto& sentence : sentences(text)) {
+    const auto document = analysing_->parse(corrected(sentence));
+    for (const Sentence& part : document->sentences()) parsed.push_back(parsed_tokens(part));
+  }
+  return parsed;
+}
+
+AnalysedText Pipeline::analyse_sentence(const std::string& sentence) const {
+  AnalysedText result{analysing_->parse(corrected(sentence)), {}};
+  result.records = analyze_doc(*result.document, sentence);
+  return result;
+}
+
+AnalysedText Pipeline::analyse_words(const std::vector<std::string>& words) const {
+  AnalysedText result{parse_words(*analysing_, words), {}};
+  result.records = analyze_doc(*result.document);
+  return result;
+}
+
+std::string Pipeline::corrected(std::string_view sentence) const {
+  return log_corrections_ ? correct_sentence(sentence) : autocorrect_string(sentence);
+}
+
+}  // namespace quantivo

@@ -1,0 +1,93 @@
+#pragma once
+
+// The whole analysis behind one object: the segmenting and the analysing
+// German parser over one loaded model, and the rule engine. An article (title
+// and HTML content) or a plain text goes in, records come out.
+//
+// Thread safety: once constructed (and log_corrections set), a Pipeline is
+// read-only. Its const methods may be called from any number of threads at
+// once on one instance; the model is held once, and each thread keeps its own
+// caches and buffers.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parse/document.h"
+#include "parse/german_parser.h"
+#include "patterns/structures.h"
+#include "text/analysis_bounds.h"
+
+namespace quantivo {
+
+struct AnalysedText {
+  std::unique_ptr<Document> document;
+  std::vector<Expression> records;
+};
+
+// One token of a parsed sentence, for callers outside the tree model.
+struct ParsedToken {
+  std::string form;
+  std::string tag;  // STTS
+  std::string lemma;
+  int head = 0;       // position of the head in the sentence; the root is its own head
+  std::string label;  // lower-case TIGER label, "ROOT" at the root
+};
+using ParsedSentence = std::vector<ParsedToken>;
+
+class Pipeline {
+ public:
+  // Loads the model in `model_dir` once for both parsers. Throws
+  // std::runtime_error when it cannot be loaded.
+  explicit Pipeline(const std::filesystem::path& model_dir);
+  // Over given parsers (tests use stand-ins); the abbreviation step is
+  // inserted into the segmenting one.
+  Pipeline(std::unique_ptr<GermanParser> segmenting, std::unique_ptr<GermanParser> analysing);
+
+  // The model folder found without arguments: beside the executable, one
+  // folder up, in share/quantivo, in the source tree, or under QUANTIVO_HOME.
+  static std::filesystem::path default_model_dir();
+
+  // Whether the string corrections of a sentence go to the rule engine's log
+  // (the host logs them; batch runs do not). Set before sharing the Pipeline.
+  void log_corrections(bool on) { log_corrections_ = on; }
+
+  // All records of the article (see article_texts), in order; the article's
+  // texts share one parse budget (analysis_bounds.h).
+  std::vector<Expression> article_records(const std::optional<std::string>& title,
+                                          std::string_view html) const;
+  // All records of a plain text, in order, within the budget given or, without
+  // one, a budget of its own.
+  std::vector<Expression> text_records(std::string_view text) const;
+  std::vector<Expression> text_records(std::string_view text, ParseBudget& budget) const;
+
+  // The sentences of a text, each with the white space after it; a sentence
+  // longer than any real one comes in pieces (analysis_bounds.h).
+  std::vector<std::string> sentences(std::string_view text) const;
+  // The records of one sentence, stamped with it. The sentence is corrected
+  // and, only when it may hold a percent word and the budget allows, parsed
+  // and analysed.
+  std::vector<Expression> sentence_records(std::string_view sentence, ParseBudget& budget) const;
+
+  // The sentences of a text, each corrected and parsed by the analysing parser.
+  std::vector<ParsedSentence> parsed_sentences(std::string_view text) const;
+
+  // One sentence corrected, parsed and analysed; its repaired tree with it.
+  AnalysedText analyse_sentence(const std::string& sentence) const;
+  // Pre-split words parsed as they are and analysed; the records carry the
+  // words joined by blanks as their sentence text.
+  AnalysedText analyse_words(const std::vector<std::string>& words) const;
+
+ private:
+  explicit Pipeline(GermanParsers parsers);
+  std::string corrected(std::string_view sentence) const;
+
+  std::unique_ptr<GermanParser> segmenting_;
+  std::unique_ptr<GermanParser> analysing_;
+  bool log_corrections_ = false;
+};
+
+}  // namespace quantivo

@@ -1,0 +1,143 @@
+#include "pipeline/pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/engine_log.h"
+#include "base/log_redaction.h"
+#include "pipeline/json_writer.h"
+#include "pipeline/record_json.h"
+#include "support/fake_parser.h"
+#include "support/scoped_environment.h"
+#include "support/shipped_parser.h"
+#include "support/test_paths.h"
+
+namespace quantivo {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class FakePipelineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto segmenter = std::make_unique<testing::FakeParser>();
+    auto parser = std::make_unique<testing::FakeParser>();
+    segmented = segmenter.get();
+    analysed = parser.get();
+    pipeline = std::make_unique<Pipeline>(std::move(segmenter), std::move(parser));
+    previous_sink =
+        engine::replace_log_sink([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  void TearDown() override { engine::replace_log_sink(previous_sink); }
+
+  std::unique_ptr<Pipeline> pipeline;
+  testing::FakeParser* segmented = nullptr;
+  testing::FakeParser* analysed = nullptr;
+  Strings lines;
+  engine::LogSink previous_sink;
+};
+
+TEST_F(FakePipelineTest, OnlyCorrectedSentencesThatMayHoldAPercentWordAreParsed) {
+  EXPECT_TRUE(pipeline->text_records("Es kostet EUR12 mehr. Er stieg um 5 Prozent.").empty());
+  EXPECT_EQ(segmented->parsed_texts, Strings{"Es kostet EUR12 mehr. Er stieg um 5 Prozent."});
+  EXPECT_EQ(analysed->parsed_texts, Strings{"Er stieg um 5 Prozent."});
+  EXPECT_TRUE(lines.empty()) << "corrections are logged only when asked for";
+}
+
+TEST_F(FakePipelineTest, CorrectionsAreLoggedWhenAskedFor) {
+  testing::ScopedEnvironment full_text(log_text_variable, "1");
+  pipeline->log_corrections(true);
+  ParseBudget budget;
+  pipeline->sentence_records("Es kostet EUR12 oder 5 % mehr.", budget);
+  EXPECT_EQ(analysed->parsed_texts, Strings{"Es kostet EUR 12 oder 5 % mehr."});
+  EXPECT_EQ(lines, (Strings{"Original sentence:  Es kostet EUR12 oder 5 % mehr.",
+                            "Corrected sentence: Es kostet EUR 12 oder 5 % mehr."}));
+}
+
+TEST_F(FakePipelineTest, AbbreviationsDoNotEndSentences) {
+  EXPECT_EQ(pipeline->sentences("Es waren ca. 5 Prozent. Gut."),
+            (Strings{"Es waren ca. 5 Prozent. ", "Gut."}));
+}
+
+TEST_F(FakePipelineTest, ArticleTextsComeTitleFirstAndBlankOnesAreSkipped) {
+  pipeline->article_records("Die <b>Lage</b>", "<p>Es lief gut.</p><p> </p><br>Z&uuml;rich");
+  EXPECT_EQ(segmented->parsed_texts, (Strings{"Die Lage", "Es lief gut.", "Zürich"}));
+}
+
+TEST_F(FakePipelineTest, ParsedSentencesGiveEveryTokenItsHeadInTheSentence) {
+  const auto parsed = pipeline->parsed_sentences("Er kam. Sie ging weg.");
+  ASSERT_EQ(parsed.size(), 2u);
+  ASSERT_EQ(parsed[1].size(), 4u);
+  EXPECT_EQ(parsed[1][2].form, "weg");
+  for (const auto& sentence : parsed)
+    for (std::size_t k = 0; k < sentence.size(); ++k)
+      EXPECT_EQ(sentence[k].head, static_cast<int>(k)) << "the stand-in leaves every token a root";
+}
+
+TEST(PipelineTest, AMissingParserIsRefused) {
+  EXPECT_THROW(Pipeline(nullptr, std::make_unique<testing::FakeParser>()), std::invalid_argument);
+  EXPECT_THROW(Pipeline(std::make_unique<testing::FakeParser>(), nullptr), std::invalid_argument);
+}
+
+TEST(PipelineTest, AModelFolderThatIsNotThereIsNamed) {
+  try {
+    Pipeline pipeline("/nonexistent/model");
+    FAIL() << "loaded a model from nowhere";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_NE(std::string(failure.what()).find("/nonexistent/model"), std::string::npos);
+  }
+}
+
+// ---- with the shipped model -------------------------------------------------
+
+// The records of each article as JSON text, one string per article.
+Strings records_of(const Pipeline& pipeline, const Strings& articles, std::size_t first,
+                   std::size_t step) {
+  Strings answers(articles.size());
+  for (std::size_t k = first; k < articles.size(); k += step) {
+    answers[k] = write_json(records_by_sentence(pipeline.text_records(articles[k])));
+  }
+  return answers;
+}
+
+// Several threads analysing through one Pipeline find exactly what one thread
+// finds: the shared model keeps nothing of one call that changes another.
+TEST(SharedPipelineTest, ThreadsOnOnePipelineFindWhatOneThreadFinds) {
+  const auto data = testing::shared_data_dir();
+  if (!data) GTEST_SKIP() << "no shared data";
+  std::string why;
+  const auto pipeline = testing::shipped_pipeline(why);
+  if (!pipeline) GTEST_SKIP() << "no German model: " << why;
+  Strings articles;
+  std::ifstream in(*data / "news" / "articles.jsonl");
+  for (std::string line; articles.size() < 40 && std::getline(in, line);) {
+    const std::string text = nlohmann::json::parse(line)["text"];
+    if (text.find("Prozent") != std::string::npos) articles.push_back(text);
+  }
+  ASSERT_GT(articles.size(), 10u);
+  const Strings single = records_of(*pipeline, articles, 0, 1);
+
+  // Each thread takes every fourth article, from a different start, so that
+  // every thread's caches see other sentences than the single run's did.
+  constexpr std::size_t kThreads = 4;
+  std::vector<Strings> parts(kThreads);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] { parts[t] = records_of(*pipeline, articles, t, kThreads); });
+  for (auto& thread : threads) thread.join();
+  std::size_t with_records = 0;
+  for (std::size_t k = 0; k < articles.size(); ++k) {
+    EXPECT_EQ(parts[k % kThreads][k], single[k]) << "article " << k;
+    with_records += single[k] != "[]";
+  }
+  EXPECT_GT(with_records, 3u) << "the sample holds statements of change";
+}
+
+}  // namespace
+}  // namespace quantivo
