@@ -73,17 +73,12 @@ std::vector<Expression> analyze_doc(Document& document,
     autocorrect_tree(s);
     for (Expression& record : find_instances(s)) running.push_back(std::move(record));
   }
-  std::vector<Expression> output;
-  for (Expression& record : running) {
-    if (record.case_number == 2 && !output.empty() && output.back().case_number != 1) {
-      combine_case_2(output.back(), record);
-    } else {
-      output.push_back(std::move(record));
-    }
-  }
+  // Every change keeps its own record, also without levels: folding the
+  // level-less ones into one record lost every amount and direction but the
+  // first (*Strom um 4 Prozent teurer, Gas um 7 Prozent billiger*).
   const std::string& text = sentence ? *sentence : document.text();
-  for (Expression& record : output) record.set_sentence(text);
-  return output;
+  for (Expression& record : running) record.set_sentence(text);
+  return running;
 }
 
 std::vector<Expression> find_instances(const Sentence& sentence) {
@@ -114,12 +109,6 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
       collection.push_back(hit(2, "default", percent, change, std::nullopt));
   std::stable_sort(collection.begin(), collection.end());
   return collection;
-}
-
-Expression& combine_case_2(Expression& first, const Expression& second) {
-  first.case_number = 4;
-  first.changes_text = first.changes_text + " / " + second.changes_text;
-  return first;
 }
 
 MaybeToken find_jeweils(const std::vector<Token>& tokens) {

@@ -53,12 +53,17 @@ TEST(AnalyzeDoc, RulesChooseTheLevelSlots) {
   }
 }
 
-TEST(AnalyzeDoc, NeighbouringLevelLessStatementsFoldIntoOneCaseFourRecord) {
+// Level-less changes used to be folded into one case-4 record that kept only
+// the first amount and direction; each now keeps a record of its own.
+TEST(AnalyzeDoc, NeighbouringLevelLessStatementsKeepTheirOwnRecords) {
   auto records = analyze_fixture("two-changes", "S");
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].case_number, 4);
-  EXPECT_NE(records[0].changes_text.find(" / "), std::string::npos) << records[0].changes_text;
-  EXPECT_TRUE(holds(records[0].percent, 5));  // the first record's fields survive
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].case_number, 2);
+  EXPECT_EQ(records[1].case_number, 2);
+  EXPECT_TRUE(holds(records[0].percent, 5));
+  EXPECT_TRUE(holds(records[1].percent, 12));
+  EXPECT_EQ(records[0].polarity, 1);   // stieg
+  EXPECT_EQ(records[1].polarity, -1);  // sank
 }
 
 TEST(AnalyzeDoc, JeweilsCopiesTheRecordForTheSecondNumber) {
@@ -74,7 +79,7 @@ TEST(AnalyzeDoc, JeweilsCopiesTheRecordForTheSecondNumber) {
   EXPECT_DOUBLE_EQ(copy.goal_level_value->value(), matched.goal_level_value->value() * 4 / 3);
 }
 
-TEST(AnalyzeDoc, FoldingCrossesSentencesButNeverTouchesCaseOne) {
+TEST(AnalyzeDoc, EverySentenceKeepsItsRecordsInOrder) {
   auto document = read_conll(std::string(R"(
 1  Der      ART    der      2  nk
 2  Umsatz   NN     Umsatz   3  sb
@@ -101,9 +106,13 @@ TEST(AnalyzeDoc, FoldingCrossesSentencesButNeverTouchesCaseOne) {
 6  Prozent  NN     Prozent  4  nk
 )"));
   auto records = analyze_doc(*document, "Text");
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].case_number, 1);
-  EXPECT_EQ(records[1].case_number, 4);  // the case-2 records of sentences two and three
+  EXPECT_EQ(records[1].case_number, 2);
+  EXPECT_EQ(records[2].case_number, 2);
+  EXPECT_EQ(records[1].percent_value->value(), 0.02);
+  EXPECT_EQ(records[2].percent_value->value(), 0.01);
+  for (const auto& record : records) EXPECT_EQ(record.sentence(), "Text");
 }
 
 TEST(FindJeweils, FirstJeOrJeweilsChildOverTheTokens) {
@@ -111,16 +120,6 @@ TEST(FindJeweils, FirstJeOrJeweilsChildOverTheTokens) {
   Token percent = (*document)[6];
   EXPECT_EQ(find_jeweils({(*document)[5], percent}), (*document)[4]);
   EXPECT_EQ(find_jeweils({(*document)[5]}), std::nullopt);
-}
-
-TEST(CombineCase2, JoinsChangesTextsAndKeepsTheFirstRecord) {
-  Expression first(2, 1), second(2, -1);
-  first.changes_text = "+5%";
-  second.changes_text = "-3%";
-  combine_case_2(first, second);
-  EXPECT_EQ(first.case_number, 4);
-  EXPECT_EQ(first.changes_text, "+5% / -3%");
-  EXPECT_EQ(first.polarity, 1);
 }
 
 }  // namespace
