@@ -80,10 +80,8 @@ MaybeToken sign_before_number(Token percent) {
   try {
     Token number = percent.neighbour(-1);
     Token sign = percent.neighbour(-2);
-    const std::string& text = sign.text();
-    bool is_sign = text == "plus" || text == "minus" || text == "+" || text == "-";
-    if (is_sign && number.tag() == "CARD" && parse_number(number.text()).value() < 100 &&
-        percent.neighbour(1).text() != "-")
+    if (is_sign_before_number(sign) && number.tag() == "CARD" &&
+        parse_number(number.text()).value() < 100 && percent.neighbour(1).text() != "-")
       return sign;
   } catch (const NoSuchNeighbour&) {
   }

@@ -104,9 +104,10 @@ const RoleTable& decrease_verbs() {
 }
 
 const std::vector<std::string>& other_decrease_words() {
-  static const std::vector<std::string> words{
-      "abwärts",    "minus",    "-",     "weniger",  "geringer", "negativ",  "bergab", "rückläufig",
-      "rückgängig", "darunter", "hinab", "hinunter", "herab",    "herunter", "runter"};
+  static const std::vector<std::string> words{"abwärts",    "minus",      "-",        "\u2212",
+                                              "weniger",    "geringer",   "negativ",  "bergab",
+                                              "rückläufig", "rückgängig", "darunter", "hinab",
+                                              "hinunter",   "herab",      "herunter", "runter"};
   return words;
 }
 

@@ -193,7 +193,7 @@ MaybeNumber own_value(Token token) {
 
 bool has_minus_before(Token token) {
   for (Token child : token.children())
-    if (child.text() == "-" && child < token) return true;
+    if (child < token && is_minus_sign(child)) return true;
   return false;
 }
 
@@ -394,6 +394,16 @@ MaybeNumber find_denominator(Token token) {
     return std::nullopt;
   }
   return std::nullopt;
+}
+
+bool is_minus_sign(Token token) {
+  if (token.text() == "\u2212") return true;
+  if (token.text() != "-") return false;
+  try {
+    return token.char_offset() + 1 == token.neighbour(1).char_offset();
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
 }
 
 MaybeNumber numeric_value(const MaybeToken& token) {

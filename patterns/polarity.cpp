@@ -2,6 +2,7 @@
 
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/number_values.h"
 #include "text/regex.h"
 
 namespace quantivo {
@@ -49,16 +50,22 @@ std::optional<int> find_polarity(const MaybeToken& token) {
 
 bool is_change_word(Token token, const std::string& lemma) {
   if (!change_dictionary().contains(lemma)) return false;
-  if (lemma == "-" || lemma == "+") {
-    // A sign is a change word only in front of a number (*+5*, *- 3*).
-    static const Regex digit("\\d");
-    try {
-      return digit.matches(token.neighbour(1).text());
-    } catch (const NoSuchNeighbour&) {
-      return false;
-    }
-  }
+  // A sign is a change word only in front of a number (*+5*, *−3*).
+  if (lemma == "-" || lemma == "+" || lemma == "\u2212") return is_sign_before_number(token);
   return true;
+}
+
+bool is_sign_before_number(Token sign) {
+  static const Regex digit("\\d");
+  const std::string& text = sign.text();
+  if (text != "+" && text != "-" && text != "\u2212" && text != "plus" && text != "minus")
+    return false;
+  try {
+    if (!digit.matches(sign.neighbour(1).text())) return false;
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+  return text != "-" || is_minus_sign(sign);
 }
 
 std::optional<int> adjective_polarity(Token token) {

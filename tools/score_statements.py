@@ -111,6 +111,12 @@ def same_value(a, b):
     return a is not None and b is not None and math.isclose(a, b, rel_tol=1e-6, abs_tol=1e-12)
 
 
+def magnitude(value):
+    """A signed amount (*−0,1 Prozent*) carries its sign in the value; the set
+    annotates the amount and its direction apart."""
+    return None if value is None else abs(value)
+
+
 def match(statements, records):
     """Pairs annotated statements with records of the same percent value, in
     order; returns the pairs and the records left over."""
@@ -118,7 +124,7 @@ def match(statements, records):
     pairs = []
     for statement in statements:
         for record in left:
-            if same_value(statement["percent_value"], record.get("percent_value")):
+            if same_value(statement["percent_value"], magnitude(record.get("percent_value"))):
                 pairs.append((statement, record))
                 left.remove(record)
                 break

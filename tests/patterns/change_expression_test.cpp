@@ -67,6 +67,22 @@ const FinderCase finder_cases[] = {
 4 .  $.   . 3 punct
 )",
      2, "+"},
+    {"minus sign before a small number", R"(
+1 (       $(   (       4 punct
+2 −  $(   −  3 mo
+3 0,1     CARD 0,1     4 nk
+4 Prozent NN   Prozent 0 ROOT
+5 )       $(   )       4 punct
+)",
+     3, "−"},
+    {"a dash before the number is no sign", R"(
+1 Befragte NN   Befragte 4 sb
+2 -        $(   -        4 punct
+3 41       CARD 41       4 nk
+4 Prozent  NN   Prozent  0 ROOT
+5 .        $.   .        4 punct
+)",
+     3, ""},
     {"sign at the very end of a title", R"(
 1 +  $(   + 2 mo
 2 5  CARD 5 3 nk

@@ -356,10 +356,22 @@ const ValueCase value_cases[] = {
      "EUR", "5"},
     {"negative number", R"(
 1 bei APPR bei 3 mo
-2 -   $(   -   3 punct
+2 -   $(   -   3 punct SpaceAfter=No
 3 3   CARD 3   0 ROOT
 )",
      "3", "-3"},
+    {"minus sign standing alone", R"(
+1 bei APPR bei 3 mo
+2 −   $(   −   3 punct
+3 3   CARD 3   0 ROOT
+)",
+     "3", "-3"},
+    {"a hyphen standing alone is a dash, no sign", R"(
+1 bei APPR bei 3 mo
+2 -   $(   -   3 punct
+3 3   CARD 3   0 ROOT
+)",
+     "3", "3"},
     {"a minus after the number is no sign", R"(
 1 bei APPR bei 2 mo
 2 3   CARD 3   0 ROOT
@@ -368,7 +380,7 @@ const ValueCase value_cases[] = {
      "3", "3"},
     {"zero is never negated", R"(
 1 bei APPR bei 3 mo
-2 -   $(   -   3 punct
+2 -   $(   -   3 punct SpaceAfter=No
 3 0,0 CARD 0,0 0 ROOT
 )",
      "0,0", "0.0"},

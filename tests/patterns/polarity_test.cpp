@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "parse/conll_format.h"
+#include "patterns/change_lexicon.h"
 
 namespace quantivo {
 namespace {
@@ -148,7 +149,7 @@ TEST(FindPolarity, AbsentTokenHasNone) { EXPECT_EQ(find_polarity(std::nullopt), 
 
 TEST(IsChangeWord, SignsCountOnlyBeforeADigit) {
   auto document = read_conll(R"(
-1 - $( - 2 mo
+1 - $( - 2 mo SpaceAfter=No
 2 3 CARD 3 3 nk
 3 Punkte NN Punkt 0 ROOT
 4 plus KON plus 3 mo
@@ -158,6 +159,35 @@ TEST(IsChangeWord, SignsCountOnlyBeforeADigit) {
   EXPECT_TRUE(is_change_word((*document)[3], "plus"));
   EXPECT_FALSE(is_change_word((*document)[4], "+"));  // last Token
   EXPECT_FALSE(is_change_word((*document)[2], "Punkt"));
+}
+
+// A hyphen-minus is a sign only glued to its number (*-3*); standing alone it
+// is a dash (*Befragte - 41 Prozent lehnen ab*, an en dash corrected to a
+// hyphen-minus). The minus sign U+2212, which the corrections put in front of
+// a percent amount for a glued one, counts standing alone.
+TEST(IsSignBeforeNumber, HyphenOnlyGluedOtherSignsStandingAlone) {
+  struct Case {
+    const char* tree;
+    bool sign;
+  };
+  const Case cases[] = {
+      {"1 - $( - 2 mo SpaceAfter=No\n2 3 CARD 3 0 ROOT\n", true},
+      {"1 - $( - 2 mo\n2 3 CARD 3 0 ROOT\n", false},
+      {"1 \u2212 $( \u2212 2 mo\n2 3 CARD 3 0 ROOT\n", true},
+      {"1 + $( + 2 mo\n2 3 CARD 3 0 ROOT\n", true},
+      {"1 plus ADV plus 2 mo\n2 3 CARD 3 0 ROOT\n", true},
+      {"1 minus ADV minus 2 mo\n2 3 CARD 3 0 ROOT\n", true},
+      {"1 \u2212 $( \u2212 2 mo\n2 drei CARD drei 0 ROOT\n", false},  // no digit
+      {"1 Kosten NN Kosten 0 ROOT\n2 + $( + 1 punct\n", false},       // nothing after it
+      {"1 und KON und 2 cd\n2 3 CARD 3 0 ROOT\n", false},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(c.tree);
+    EXPECT_EQ(is_sign_before_number((*document)[0]), c.sign) << c.tree;
+    EXPECT_EQ(is_change_word((*document)[0], (*document)[0].text()),
+              c.sign && change_dictionary().contains((*document)[0].text()))
+        << c.tree;
+  }
 }
 
 TEST(AdjectivePolarity, ComparativesAndMehrWeniger) {
