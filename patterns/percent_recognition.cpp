@@ -45,6 +45,28 @@ bool has_range_child(Token token) {
   return false;
 }
 
+// Points are percentage points only beside a percentage: in a sentence that
+// names one (*ein Verlust von drei Prozentpunkten und ein Zuwachs von einem
+// Punkt*, *kommt auf 27 Prozent, zwei Punkte mehr*). Alone they count index,
+// league or test points (*Der Leitindex gab 38 Punkte nach*), and so they do
+// when a percentage restates them (*fiel um 38 Punkte oder 0,3 Prozent*).
+bool are_percentage_points(Token punkt) {
+  static const Regex percentage("^([0-9,.]*%|Prozent)");
+  bool named = false;
+  for (Token token : punkt.sentence())
+    if (token != punkt && percentage.search(token.text())) named = true;
+  if (!named) return false;
+  try {
+    const std::string& next = punkt.neighbour(1).text();
+    for (int k = 2; k <= 4; ++k)
+      if ((next == "oder" || next == "bzw." || next == "beziehungsweise" || next == "(") &&
+          percentage.search(punkt.neighbour(k).text()))
+        return false;
+  } catch (const NoSuchNeighbour&) {
+  }
+  return true;
+}
+
 bool has_number_child(Token token) {
   const auto& children = token.children();
   return std::any_of(children.begin(), children.end(),
@@ -102,6 +124,7 @@ bool find_percent(Token token) {
   const std::string& text = token.text();
   if (is_percent_word(text)) {
     if (has_range_child(token)) return false;
+    if (text.starts_with("Punkt") && !are_percentage_points(token)) return false;
     if (amount_first.matches(text)) return true;
     if (has_number_child(token)) return true;
   }

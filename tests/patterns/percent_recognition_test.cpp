@@ -90,12 +90,50 @@ const WordCase percent_cases[] = {
 3 Prozentpunkte NN   Prozentpunkt  1 nk
 )",
      "Prozentpunkte", 0, true},
-    {"points with a number", R"(
-1 gewann  VVFIN gewinnen 0 ROOT
-2 3       CARD  3        3 nk
-3 Punkten NN    Punkt    1 oa
+    // Points count as percentage points only beside a percentage (they were
+    // percent tokens anywhere, index and league points too).
+    {"points with a number beside a percentage", R"(
+1 kam     VVFIN kommen   0 ROOT
+2 auf     APPR  auf      1 mo
+3 27      CARD  27       4 nk
+4 Prozent NN    Prozent  2 nk
+5 ,       $,    ,        1 punct
+6 gewann  VVFIN gewinnen 1 cj
+7 3       CARD  3        8 nk
+8 Punkte  NN    Punkt    6 oa
 )",
-     "Punkten", 0, true},
+     "Punkte", 0, true},
+    {"points beside percentage points", R"(
+1 Verlust        NN   Verlust       0 ROOT
+2 von            APPR von           1 mnr
+3 drei           CARD drei          4 nk
+4 Prozentpunkten NN   Prozentpunkt  2 nk
+5 und            KON  und           1 cd
+6 Zuwachs        NN   Zuwachs       5 cj
+7 von            APPR von           6 mnr
+8 einem          ART  ein           9 nk
+9 Punkt          NN   Punkt         7 nk
+)",
+     "Punkt", 0, true},
+    {"points without a percentage are index points", R"(
+1 Der      ART   der      2 nk
+2 Leitindex NN   Leitindex 3 sb
+3 gab      VVFIN geben    0 ROOT
+4 38       CARD  38       5 nk
+5 Punkte   NN    Punkt    3 oa
+6 nach     PTKVZ nach     3 svp
+)",
+     "Punkte", 0, false},
+    {"points that a percentage restates are index points", R"(
+1 fiel    VVFIN fallen  0 ROOT
+2 um      APPR  um      1 mo
+3 38      CARD  38      4 nk
+4 Punkte  NN    Punkt   2 nk
+5 oder    KON   oder    4 cd
+6 0,3     CARD  0,3     7 nk
+7 Prozent NN    Prozent 5 cj
+)",
+     "Punkte", 0, false},
     {"only whole Punkt words", R"(
 1 gewann    VVFIN gewinnen  0 ROOT
 2 3         CARD  3         3 nk
