@@ -74,13 +74,12 @@ const std::vector<std::string>& other_increase_words() {
 
 const std::vector<std::string>& decrease_nouns() {
   static const std::vector<std::string> words{
-      "Abnahme",         "Abfall",    "Abschlag",    "Abschwächung", "Abschwung",    "Abstand",
-      "Absturz",         "Abwertung", "Ausfall",     "Defizit",      "Dezimierung",  "Drosselung",
-      "Einbruch",        "Einbuße",   "Einsparung",  "Ersparnis",    "Fall",         "Herabsetzung",
-      "Kursrutsch",      "Kürzung",   "Minderung",   "Minus",        "Nachlass",     "Niedergang",
-      "Rabatt",          "Reduktion", "Reduzierung", "Rückfall",     "Rückgang",     "Schwund",
-      "Senkung",         "Sturz",     "Verfall",     "Verlust",      "Verminderung", "Verringerung",
-      "Verschlechterung"};
+      "Abnahme",     "Abfall",    "Abschlag",     "Abschwächung", "Abschwung",       "Absturz",
+      "Abwertung",   "Ausfall",   "Dezimierung",  "Drosselung",   "Einbruch",        "Einbuße",
+      "Einsparung",  "Ersparnis", "Fall",         "Herabsetzung", "Kursrutsch",      "Kürzung",
+      "Minderung",   "Minus",     "Nachlass",     "Niedergang",   "Rabatt",          "Reduktion",
+      "Reduzierung", "Rückfall",  "Rückgang",     "Schwund",      "Senkung",         "Sturz",
+      "Verfall",     "Verlust",   "Verminderung", "Verringerung", "Verschlechterung"};
   return words;
 }
 

@@ -32,13 +32,13 @@ TEST(ChangeTables, SizesAndEnds) {
       {"increase_nouns", increase_nouns(), 26, "Anhebung", "Zuwachs"},
       {"increase_verbs", words_of(increase_verbs()), 41, "anheben", "zunehmen"},
       {"other_increase_words", other_increase_words(), 10, "aufwärts", "rauf"},
-      {"decrease_nouns", decrease_nouns(), 37, "Abnahme", "Verschlechterung"},
+      {"decrease_nouns", decrease_nouns(), 35, "Abnahme", "Verschlechterung"},
       {"decrease_verbs", words_of(decrease_verbs()), 40, "abnehmen", "zurückschrauben"},
       {"other_decrease_words", other_decrease_words(), 16, "abwärts", "runter"},
       {"change_verbs", words_of(change_verbs()), 81, "abnehmen", "zunehmen"},
-      {"decrease_words", decrease_words(), 93, "Abnahme", "runter"},
+      {"decrease_words", decrease_words(), 91, "Abnahme", "runter"},
       {"increase_words", increase_words(), 77, "Anhebung", "rauf"},
-      {"change_dictionary", words_of(change_dictionary()), 170, "Anhebung", "runter"},
+      {"change_dictionary", words_of(change_dictionary()), 168, "Anhebung", "runter"},
       {"phrasal_change_verbs", words_of(phrasal_change_verbs()), 10, "abschätzen", "summieren"},
       {"pseudo_comparatives", pseudo_comparatives(), 38, "achtziger", "zwanziger"},
       {"negative_adjectives", negative_adjectives(), 7, "geringer", "tiefer"},
@@ -64,8 +64,8 @@ TEST(ChangeTables, DerivedTablesKeepTheOrderOfTheirParts) {
   EXPECT_EQ(keys[26], "anheben");   // first increase verb after the nouns
   EXPECT_EQ(keys[67], "aufwärts");  // first other increase word after the verbs
   EXPECT_EQ(keys[77], "Abnahme");
-  EXPECT_EQ(keys[114], "abnehmen");
-  EXPECT_EQ(keys[154], "abwärts");
+  EXPECT_EQ(keys[112], "abnehmen");
+  EXPECT_EQ(keys[152], "abwärts");
   const auto verbs = words_of(change_verbs());
   EXPECT_EQ(verbs[39], "zurückschrauben");
   EXPECT_EQ(verbs[40], "anheben");

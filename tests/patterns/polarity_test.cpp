@@ -84,6 +84,18 @@ const PolarityCase polarity_cases[] = {
 2 Umsatzminus NN Umsatzminus 0 ROOT
 )",
      "Umsatzminus", -1},
+    // A deficit is a level and a gap has no direction; both were decrease
+    // nouns (*Haushaltsdefizit von 3 Prozent*, *im Jahresabstand um 1 Prozent*).
+    {"deficit is no change", R"(
+1 Das ART der 2 nk
+2 Haushaltsdefizit NN Haushaltsdefizit 0 ROOT
+)",
+     "Haushaltsdefizit", std::nullopt},
+    {"gap is no change", R"(
+1 im APPRART in 2 mo
+2 Jahresabstand NN Jahresabstand 0 ROOT
+)",
+     "Jahresabstand", std::nullopt},
     {"proper noun decompounded too", R"(
 1 Exportplus NE Exportplus 0 ROOT
 )",
