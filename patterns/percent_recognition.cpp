@@ -139,6 +139,8 @@ bool is_range_expression(Token token) {
   try {
     if (token.neighbour(1).text() == "-") return true;
     if (token.neighbour(-1).text() == "-" && is_number(token.neighbour(-2))) return true;
+    // *um 0,05 bis 0,18 Prozent*, whichever number the tree hangs "bis" under.
+    if (token.neighbour(-1).text() == "bis" && is_number(token.neighbour(-2))) return true;
     if (to_lower(token.neighbour(-1).text()) == "zwischen" &&
         to_lower(token.neighbour(1).text()) == "und")
       return true;

@@ -152,6 +152,20 @@ const WordCase percent_cases[] = {
 3 5%   NN    5%   1 nk
 )",
      "5%", 0, false},
+    {"range with bis under the first number's head", R"(
+1 um      APPR  um      0 ROOT
+2 0,05    CARD  0,05    1 nk
+3 bis     APPR  bis     5 mo
+4 0,18    CARD  0,18    5 nk
+5 Prozent NN    Prozent 1 nk
+)",
+     "Prozent", 0, false},
+    {"bis after a word is no range", R"(
+1 bis     APPR  bis     3 mo
+2 5       CARD  5       3 nk
+3 Prozent NN    Prozent 0 ROOT
+)",
+     "Prozent", 0, true},
     {"range with bis", R"(
 1 um      APPR  um      0 ROOT
 2 3       CARD  3       5 nk
