@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "parse/tree_repair.h"
+#include "patterns/amount_lists.h"
 #include "patterns/change_expression.h"
 #include "patterns/expression_construction.h"
 #include "patterns/level_matching.h"
@@ -107,6 +108,18 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
   for (const auto& [percent, change] : pairs)
     if (std::find(done.begin(), done.end(), percent) == done.end())
       collection.push_back(hit(2, "default", percent, change, std::nullopt));
+  // Each amount of a list sharing the percent word is a change of its own.
+  for (const auto& [percent, change] : pairs) {
+    const std::vector<Token> amounts = shared_amounts(percent);
+    if (amounts.empty()) continue;
+    for (Expression& record : collection)
+      if (std::find(record.percent.indices().begin(), record.percent.indices().end(),
+                    percent.index()) != record.percent.indices().end())
+        keep_own_amount(record, percent);
+    for (Token amount : amounts)
+      if (std::find(done.begin(), done.end(), amount) == done.end())
+        collection.push_back(shared_amount_record(amount, percent, change));
+  }
   std::stable_sort(collection.begin(), collection.end());
   return collection;
 }

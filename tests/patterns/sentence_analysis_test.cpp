@@ -115,6 +115,33 @@ TEST(AnalyzeDoc, EverySentenceKeepsItsRecordsInOrder) {
   for (const auto& record : records) EXPECT_EQ(record.sentence(), "Text");
 }
 
+// *um 5, 4 beziehungsweise 3 Prozent* gave one record worth 4 percent.
+TEST(AnalyzeDoc, EachAmountOfAListSharingThePercentWordKeepsARecord) {
+  auto document = read_conll(std::string(R"(
+1  Die             ART   der             2  nk
+2  Preise          NN    Preis           3  sb
+3  stiegen         VVFIN steigen         0  ROOT
+4  um              APPR  um              3  mo
+5  5               CARD  5               4  nk
+6  ,               $,    ,               5  punct
+7  4               CARD  4               10 nk
+8  beziehungsweise KON   beziehungsweise 7  cd
+9  3               CARD  3               8  cj
+10 Prozent         NN    Prozent         3  oa
+11 .               $.    .               3  punct
+)"));
+  auto records = analyze_doc(*document, "S");
+  ASSERT_EQ(records.size(), 3u);
+  std::vector<double> values;
+  for (const auto& record : records) {
+    EXPECT_EQ(record.polarity, 1);
+    EXPECT_EQ(record.change_expression.string(), "stiegen");
+    values.push_back(record.percent_value->value());
+  }
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<double>{0.03, 0.04, 0.05}));
+}
+
 TEST(FindJeweils, FirstJeOrJeweilsChildOverTheTokens) {
   auto document = load_conll_fixture(testing::fixture_dir() / "level_matching.conll", "jeweils");
   Token percent = (*document)[6];
