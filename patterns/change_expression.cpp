@@ -45,6 +45,27 @@ MaybeToken following_preposition(Token percent) {
   return std::nullopt;
 }
 
+// *eine Steigerung der Zahl der Touristen um 60 Prozent*, the tree hanging
+// "um" under a verb without a direction: the nearest change noun before it in
+// the same clause (*einen Rückgang der Straftaten, und zwar um 18 Prozent*).
+MaybeToken preceding_change_noun(Token um) {
+  constexpr int reach = 12;
+  try {
+    for (int k = 1; k <= reach; ++k) {
+      Token token = um.neighbour(-k);
+      if (token.text() == "zwar" && token.neighbour(-1).text() == "und" &&
+          token.neighbour(-2).text() == ",") {
+        k += 2;
+        continue;
+      }
+      if (token.tag().starts_with("$") || is_verb(token)) return std::nullopt;
+      if (is_noun(token) && has_polarity(token)) return token;
+    }
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
 // Test 7: the percent phrase is the object of a preposition `a1`.
 MaybeToken prepositional_phrase(Token a1) {
   // For *um 3 oder um 5 Prozent* the first preposition of the coordination.
@@ -72,6 +93,7 @@ MaybeToken prepositional_phrase(Token a1) {
     if (is_change_preposition(a1, after) && has_polarity(after)) return after;
   } catch (const NoSuchNeighbour&) {
   }
+  if (to_lower(a0.text()) == "um") return preceding_change_noun(a0);
   return std::nullopt;
 }
 

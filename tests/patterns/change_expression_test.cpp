@@ -83,6 +83,43 @@ const FinderCase finder_cases[] = {
 5 .        $.   .        4 punct
 )",
      3, ""},
+    {"change noun before an um phrase under a neutral verb", R"(
+1  Das        ART     der        2  nk
+2  führte     VVFIN   führen     0  ROOT
+3  zu         APPR    zu         2  mo
+4  einer      ART     ein        5  nk
+5  Steigerung NN      Steigerung 3  nk
+6  der        ART     der        7  nk
+7  Zahl       NN      Zahl       5  ag
+8  im         APPRART in         7  mnr
+9  Elsass     NE      Elsass     8  nk
+10 um         APPR    um         2  mo
+11 60         CARD    60         12 nk
+12 Prozent    NN      Prozent    10 nk
+)",
+     11, "Steigerung"},
+    {"change noun before und zwar um", R"(
+1  Es       PPER  es       2  ep
+2  gab      VVFIN geben    0  ROOT
+3  einen    ART   ein      4  nk
+4  Rückgang NN    Rückgang 2  oa
+5  ,        $,    ,        2  punct
+6  und      KON   und      2  cd
+7  zwar     ADV   zwar     8  mo
+8  um       APPR  um       2  mo
+9  18       CARD  18       10 nk
+10 Prozent  NN    Prozent  8  nk
+)",
+     9, "Rückgang"},
+    {"a verb ends the search for a change noun", R"(
+1 Rückgang NN    Rückgang 0 ROOT
+2 Preise   NN    Preis    1 cj
+3 lagen    VVFIN liegen   2 mo
+4 um       APPR  um       2 mo
+5 18       CARD  18       6 nk
+6 Prozent  NN    Prozent  4 nk
+)",
+     5, ""},
     {"sign at the very end of a title", R"(
 1 +  $(   + 2 mo
 2 5  CARD 5 3 nk
