@@ -151,7 +151,29 @@ MaybeToken following_comparative(Token percent) {
   return std::nullopt;
 }
 
+bool is_finite_verb(Token token) {
+  return token.tag().starts_with("V") && token.tag().ends_with("FIN");
+}
+
 }  // namespace
+
+MaybeToken gapped_change(Token percent, Token earlier_percent, Token earlier_change) {
+  if (!(earlier_percent < percent) || percent.sentence() != earlier_percent.sentence())
+    return std::nullopt;
+  try {
+    const std::string preposition = to_lower(percent.neighbour(-2).text());
+    if (percent.neighbour(-1).tag() != "CARD" || (preposition != "um" && preposition != "mit"))
+      return std::nullopt;
+  } catch (const NoSuchNeighbour&) {
+    return std::nullopt;
+  }
+  for (Token token : percent.sentence()) {
+    if (token <= earlier_percent) continue;
+    if (token > percent && token.tag().starts_with("$")) break;  // the clause ends
+    if (is_finite_verb(token)) return std::nullopt;
+  }
+  return earlier_change;
+}
 
 bool is_change_preposition(Token preposition, Token candidate) {
   std::string text = to_lower(preposition.text());

@@ -12,6 +12,13 @@ namespace quantivo {
 // no change.
 MaybeToken find_change_expression(Token percent);
 
+// The change of an earlier percent phrase that a later one shares when the
+// verb is left out (*Der Umsatz stieg um 5 Prozent, der Gewinn um 3 Prozent*;
+// *mit einem Wachstum von 1,4 Prozent, das IHS mit 1,6 Prozent*): the later
+// phrase is *um* or *mit* and a number, and no finite verb stands between the
+// two phrases or after the later one in its clause.
+MaybeToken gapped_change(Token percent, Token earlier_percent, Token earlier_change);
+
 // The nearest Token at or above `token` with a polarity, climbing only through
 // the labels of noun-phrase and modifier attachment.
 MaybeToken change_head(Token token);

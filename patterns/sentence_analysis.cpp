@@ -86,8 +86,11 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
   std::vector<PercentPair> pairs;
   std::vector<Token> quantities;
   for (Token token : sentence) {
-    if (find_percent(token))
-      if (MaybeToken change = find_change_expression(token)) pairs.emplace_back(token, *change);
+    if (!find_percent(token)) continue;
+    MaybeToken change = find_change_expression(token);
+    if (!change && !pairs.empty())
+      change = gapped_change(token, pairs.back().first, pairs.back().second);
+    if (change) pairs.emplace_back(token, *change);
   }
   for (Token token : sentence)
     if (is_quantity(token)) quantities.push_back(token);

@@ -332,6 +332,83 @@ TEST(FindChangeExpression, OrderedStructuralTests) {
   }
 }
 
+// *Der Umsatz stieg um 5 Prozent, der Gewinn um 3 Prozent*: the second phrase
+// shares the first one's change (it had none).
+TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
+  struct Case {
+    const char* name;
+    const char* tree;
+    int earlier, change, later;  // Document indices of the two percent words and the change
+    bool shared;
+  };
+  const Case cases[] = {
+      {"um after a comma", R"(
+1  Der     ART   der     2  nk
+2  Umsatz  NN    Umsatz  3  sb
+3  stieg   VVFIN steigen 0  ROOT
+4  um      APPR  um      3  mo
+5  5       CARD  5       6  nk
+6  Prozent NN    Prozent 4  nk
+7  ,       $,    ,       3  punct
+8  der     ART   der     9  nk
+9  Gewinn  NN    Gewinn  3  cj
+10 um      APPR  um      9  mo
+11 3       CARD  3       12 nk
+12 Prozent NN    Prozent 10 nk
+)",
+       5, 2, 11, true},
+      {"mit at the end", R"(
+1  Wachstum NN   Wachstum 0  ROOT
+2  von      APPR von      1  mnr
+3  5        CARD 5        4  nk
+4  Prozent  NN   Prozent  2  nk
+5  ,        $,   ,        1  punct
+6  das      ART  der      7  nk
+7  IHS      NE   IHS      1  cj
+8  mit      APPR mit      7  mnr
+9  3        CARD 3        10 nk
+10 Prozent  NN   Prozent  8  nk
+)",
+       3, 0, 9, true},
+      {"a finite verb after the later phrase", R"(
+1  Der     ART   der     2  nk
+2  Umsatz  NN    Umsatz  3  sb
+3  stieg   VVFIN steigen 0  ROOT
+4  um      APPR  um      3  mo
+5  5       CARD  5       6  nk
+6  Prozent NN    Prozent 4  nk
+7  ,       $,    ,       3  punct
+8  um      APPR  um      11 mo
+9  3       CARD  3       10 nk
+10 Prozent NN    Prozent 8  nk
+11 lag     VVFIN liegen  3  cj
+)",
+       5, 2, 9, false},
+      {"a share, not after um or mit", R"(
+1  Der     ART   der     2  nk
+2  Umsatz  NN    Umsatz  3  sb
+3  stieg   VVFIN steigen 0  ROOT
+4  um      APPR  um      3  mo
+5  5       CARD  5       6  nk
+6  Prozent NN    Prozent 4  nk
+7  ,       $,    ,       3  punct
+8  davon   PAV   davon   3  mo
+9  30      CARD  30      10 nk
+10 Prozent NN    Prozent 3  cj
+)",
+       5, 2, 9, false},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(c.tree);
+    const Document& d = *document;
+    MaybeToken change = gapped_change(d[c.later], d[c.earlier], d[c.change]);
+    EXPECT_EQ(change.has_value(), c.shared) << c.name;
+    if (change) EXPECT_EQ(*change, d[c.change]) << c.name;
+    // Only a later phrase shares an earlier change.
+    EXPECT_EQ(gapped_change(d[c.earlier], d[c.later], d[c.change]), std::nullopt) << c.name;
+  }
+}
+
 TEST(FindImPlus, NeedsTwoFollowingTokens) {
   auto document = read_conll(R"(
 1 5       CARD    5       2 nk
