@@ -175,8 +175,15 @@ void attach_number_word_to_currency(Token token) {
 void attach_number_to_percent(Token token) {
   if (token.tag() != "CARD") return;
   Token next = token.neighbour(1);
-  if (one_of(next.text(), {"%", "Prozent"}) && token.dep() != "cj" && token.head() != next)
-    maybe_redepend(token, next);
+  if (!one_of(next.text(), {"%", "Prozent"}) || token.dep() == "cj" || token.head() == next) return;
+  if (next.head() == token && next.index() != token.index()) {
+    // *(+0,6 Prozent)* built upside down: the percent word takes the number's
+    // place, and the number goes under it.
+    next.set_head(token.is_root() ? next : token.head());
+    next.set_dep(token.dep());
+    token.set_dep("nk");
+  }
+  maybe_redepend(token, next);
 }
 
 // *5 Prozent höher*

@@ -345,6 +345,23 @@ TEST(AutocorrectTree, PercentPhrases) {
 4 .       $.    .       1 punct
 )",
        {{2, 3, "nk", "CARD"}}},
+      // The percent word under its number was left so: no percent token.
+      {"percent word under its number turned right",
+       R"(
+1 beschleunigte VVFIN beschleunigen 0 ROOT
+2 (             $(    (             4 punct
+3 +             $(    +             4 pnc
+4 0,6           CARD  0,6           1 par
+5 Prozent       NN    Prozent       4 oa
+6 )             $(    )             4 punct
+)",
+       {{5, 1, "par", "NN"}, {4, 5, "nk", "CARD"}}},
+      {"percent word under its number at the root",
+       R"(
+1 0,6     CARD  0,6     0 ROOT
+2 Prozent NN    Prozent 1 nk
+)",
+       {{2, 0, "ROOT", "NN"}, {1, 2, "nk", "CARD"}}},
       {"percent before a comparative",
        R"(
 1 Es      PPER  es      2 sb
