@@ -73,6 +73,14 @@ MaybeToken prepositional_phrase(Token a1) {
   if (a0.dep() == "cj" && a0.head().tag() == "KON" && a0.head().head().tag() == "APPR")
     a0 = a0.head().head();
 
+  // *ein Verlust von drei Prozentpunkten und ein Zuwachs von einem Punkt*:
+  // "von" and its amount belong to the change noun right before them, even
+  // when the tree hangs them under another one.
+  try {
+    Token before = a0.neighbour(-1);
+    if (to_lower(a0.text()) == "von" && is_noun(before) && has_polarity(before)) return before;
+  } catch (const NoSuchNeighbour&) {
+  }
   if (is_change_preposition(a1, a1.head())) {
     // "gewinnen" above the phrase usually wins a share, not a change.
     if (MaybeToken head = change_head(a0); head && lemmatize(head) != "gewinnen") return head;

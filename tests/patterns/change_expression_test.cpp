@@ -111,6 +111,18 @@ const FinderCase finder_cases[] = {
 10 Prozent  NN    Prozent  8  nk
 )",
      9, "Rückgang"},
+    {"von belongs to the change noun right before it", R"(
+1  Verlust NN   Verlust 0  ROOT
+2  von     APPR von     1  pg
+3  drei    CARD drei    4  nk
+4  Punkten NN   Punkt   2  nk
+5  und     KON  und     1  cd
+6  Zuwachs NN   Zuwachs 5  cj
+7  von     APPR von     1  pg
+8  einem   ART  ein     9  nk
+9  Prozent NN   Prozent 7  nk
+)",
+     8, "Zuwachs"},
     {"a verb ends the search for a change noun", R"(
 1 Rückgang NN    Rückgang 0 ROOT
 2 Preise   NN    Preis    1 cj
