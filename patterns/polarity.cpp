@@ -93,7 +93,8 @@ std::pair<std::optional<int>, std::vector<int>> find_direction(Token token) {
         words.push_back(child.index());
         return {polarity, words};
       }
-    } else if (child.tag() == "APPR" && (child.text() == "in" || child.text() == "nach")) {
+    } else if ((child.tag() == "APPR" && (child.text() == "in" || child.text() == "nach")) ||
+               (child.tag() == "APPRART" && child.text() == "ins")) {
       for (Token word : child.children()) {
         auto polarity = lookup(directional_pp(), word.text());
         if (!polarity) continue;

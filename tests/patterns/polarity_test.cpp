@@ -96,6 +96,38 @@ const PolarityCase polarity_cases[] = {
 2 Jahresabstand NN Jahresabstand 0 ROOT
 )",
      "Jahresabstand", std::nullopt},
+    // Counterparts of entries the tables had, and turns of phrase with *ins*.
+    {"loss of income", R"(
+1 Einnahmenentgang NN Einnahmenentgang 0 ROOT
+)",
+     "Einnahmenentgang", -1},
+    {"discount", R"(
+1 Die ART der 2 nk
+2 Preisermäßigung NN Preisermäßigung 0 ROOT
+)",
+     "Preisermäßigung", -1},
+    {"verbilligen beside verteuern", R"(
+1 Strom NN Strom 2 sb
+2 verbilligte VVFIN verbilligen 0 ROOT
+3 sich PRF sich 2 oa
+)",
+     "verbilligte", -1},
+    {"turn into the plus", R"(
+1 Der ART der 2 nk
+2 Index NN Index 3 sb
+3 drehte VVFIN drehen 0 ROOT
+4 ins APPRART in 3 mo
+5 Plus NN Plus 4 nk
+)",
+     "drehte", 1},
+    {"slide into the minus", R"(
+1 Der ART der 2 nk
+2 Index NN Index 3 sb
+3 rutschte VVFIN rutschen 0 ROOT
+4 ins APPRART in 3 mo
+5 Minus NN Minus 4 nk
+)",
+     "rutschte", -1},
     {"proper noun decompounded too", R"(
 1 Exportplus NE Exportplus 0 ROOT
 )",
