@@ -66,6 +66,23 @@ MaybeToken preceding_change_noun(Token um) {
   return std::nullopt;
 }
 
+// *mit 6,5 Prozent im Jahr wachsen*, *gab es mit 9 Prozent den stärksten
+// Anstieg*: "mit" gives the amount of a verb that changes by itself, or of
+// the change noun that is the verb's object. Not of a verb with an object or a
+// separable particle, nor of "gewinnen" or "verlieren": with "mit" they state
+// a result (*stürzte mit 24 Prozent ab*, *verlor mit 10 Prozent*).
+MaybeToken change_with_mit(Token mit) {
+  const Token verb = mit.head();
+  if (!is_verb(verb)) return std::nullopt;
+  const MaybeToken object = find_child(verb, {.dep = {"oa"}});
+  if (object) return is_noun(object) && has_polarity(object) ? object : std::nullopt;
+  if (has_child(verb, {.pos = "PTKVZ"})) return std::nullopt;
+  const std::string lemma = lemmatize(verb);
+  const std::string* role = change_verbs().find(lemma);
+  if (!role || *role != "sb" || lemma == "gewinnen" || lemma == "verlieren") return std::nullopt;
+  return verb;
+}
+
 // Test 7: the percent phrase is the object of a preposition `a1`.
 MaybeToken prepositional_phrase(Token a1) {
   // For *um 3 oder um 5 Prozent* the first preposition of the coordination.
@@ -102,6 +119,7 @@ MaybeToken prepositional_phrase(Token a1) {
   } catch (const NoSuchNeighbour&) {
   }
   if (to_lower(a0.text()) == "um") return preceding_change_noun(a0);
+  if (to_lower(a1.text()) == "mit") return change_with_mit(a1);
   return std::nullopt;
 }
 

@@ -123,6 +123,52 @@ const FinderCase finder_cases[] = {
 9  Prozent NN   Prozent 7  nk
 )",
      8, "Zuwachs"},
+    {"mit under a verb that changes by itself", R"(
+1 Das      ART   der      2 nk
+2 Land     NN    Land     3 sb
+3 wächst   VVFIN wachsen  0 ROOT
+4 mit      APPR  mit      3 mo
+5 6,5      CARD  6,5      6 nk
+6 Prozent  NN    Prozent  4 nk
+)",
+     5, "wächst"},
+    {"mit under a verb whose object is a change noun", R"(
+1 Es       PPER  es       2 ep
+2 gab      VVFIN geben    0 ROOT
+3 mit      APPR  mit      2 mo
+4 9        CARD  9        5 nk
+5 Prozent  NN    Prozent  3 nk
+6 den      ART   der      7 nk
+7 Anstieg  NN    Anstieg  2 oa
+)",
+     4, "Anstieg"},
+    {"mit under a verb with a particle states a result", R"(
+1 Die      ART   der      2 nk
+2 Partei   NN    Partei   3 sb
+3 stürzte  VVFIN stürzen  0 ROOT
+4 mit      APPR  mit      3 mo
+5 24       CARD  24       6 nk
+6 Prozent  NN    Prozent  4 nk
+7 ab       PTKVZ ab       3 svp
+)",
+     5, ""},
+    {"mit under verlieren states a result", R"(
+1 Sie      PPER  sie       2 sb
+2 verlor   VVFIN verlieren 0 ROOT
+3 mit      APPR  mit       2 mo
+4 10       CARD  10        5 nk
+5 Prozent  NN    Prozent   3 nk
+)",
+     4, ""},
+    {"mit under a verb with another object", R"(
+1 Sie      PPER  sie       2 sb
+2 senkte   VVFIN senken    0 ROOT
+3 mit      APPR  mit       2 mo
+4 10       CARD  10        5 nk
+5 Prozent  NN    Prozent   3 nk
+6 Steuern  NN    Steuer    2 oa
+)",
+     4, ""},
     {"a verb ends the search for a change noun", R"(
 1 Rückgang NN    Rückgang 0 ROOT
 2 Preise   NN    Preis    1 cj
