@@ -176,8 +176,9 @@ const std::vector<std::string>& pseudo_comparatives() {
 }
 
 const std::vector<std::string>& negative_adjectives() {
-  static const std::vector<std::string> words{"geringer",  "günstiger", "kleiner", "kürzer",
-                                              "niedriger", "schwächer", "tiefer"};
+  static const std::vector<std::string> words{"billiger",   "geringer",  "günstiger", "kleiner",
+                                              "knapper",    "kürzer",    "langsamer", "niedriger",
+                                              "schlechter", "schwächer", "seltener",  "tiefer"};
   return words;
 }
 

@@ -41,7 +41,7 @@ TEST(ChangeTables, SizesAndEnds) {
       {"change_dictionary", words_of(change_dictionary()), 178, "Anhebung", "runter"},
       {"phrasal_change_verbs", words_of(phrasal_change_verbs()), 10, "abschätzen", "summieren"},
       {"pseudo_comparatives", pseudo_comparatives(), 38, "achtziger", "zwanziger"},
-      {"negative_adjectives", negative_adjectives(), 7, "geringer", "tiefer"},
+      {"negative_adjectives", negative_adjectives(), 12, "billiger", "tiefer"},
       {"directions", words_of(directions()), 4, "aufwärts", "bergab"},
       {"directional_pp", words_of(directional_pp()), 7, "oben", "Minus"},
       {"lemma_exceptions", words_of(lemma_exceptions()), 13, "brachen", "Wachstumsverluste"},

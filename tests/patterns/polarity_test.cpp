@@ -241,14 +241,29 @@ TEST(AdjectivePolarity, ComparativesAndMehrWeniger) {
     std::optional<int> polarity;
   };
   const Case cases[] = {
-      {"höhere", "ADJA", 1},           {"niedrigeren", "ADJA", -1},
-      {"geringere", "ADJA", -1},       {"schwerer", "ADJA", std::nullopt},
-      {"teureren", "ADJA", 1},         {"teuer", "ADJD", std::nullopt},
-      {"größer", "ADJD", 1},           {"größer", "ADJA", std::nullopt},
-      {"blaue", "ADJA", std::nullopt}, {"achtziger", "ADJA", std::nullopt},
-      {"sicherer", "ADJD", 1},         {"sicher", "ADJD", std::nullopt},
-      {"kleiner", "ADJD", -1},         {"mehr", "PIAT", 1},
-      {"weniger", "ADV", -1},          {"höher", "ADV", std::nullopt},
+      {"höhere", "ADJA", 1},
+      {"niedrigeren", "ADJA", -1},
+      {"geringere", "ADJA", -1},
+      {"schwerer", "ADJA", std::nullopt},
+      {"teureren", "ADJA", 1},
+      {"teuer", "ADJD", std::nullopt},
+      {"größer", "ADJD", 1},
+      {"größer", "ADJA", std::nullopt},
+      {"blaue", "ADJA", std::nullopt},
+      {"achtziger", "ADJA", std::nullopt},
+      {"sicherer", "ADJD", 1},
+      {"sicher", "ADJD", std::nullopt},
+      {"kleiner", "ADJD", -1},
+      {"mehr", "PIAT", 1},
+      {"weniger", "ADV", -1},
+      {"höher", "ADV", std::nullopt},
+      // Counterparts of "teurer", "öfter", "schneller", "besser" (all were +1).
+      {"billiger", "ADJD", -1},
+      {"billigeren", "ADJA", -1},
+      {"seltener", "ADJD", -1},
+      {"langsamer", "ADJD", -1},
+      {"schlechter", "ADJD", -1},
+      {"knapper", "ADJD", -1},
   };
   for (const auto& c : cases) {
     auto document = read_conll(std::string("1 ") + c.text + " " + c.tag + " x 0 ROOT\n");
