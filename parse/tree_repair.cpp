@@ -260,6 +260,32 @@ void turn_alternative_numbers(Token token) {
   }
 }
 
+// *um 0,5 statt 0,4 Prozent*: the amount that counts is the first; the one
+// after "statt" is what it replaces. The percent word takes the first
+// number's place, the first number goes under it and "statt" with the
+// replaced number under the first.
+void turn_replaced_amount(Token token) {
+  if (token.tag() != "CARD" || token.index() < 2 ||
+      static_cast<std::size_t>(token.index()) + 1 >= token.document().size())
+    return;
+  Token replacing = token.neighbour(-1);
+  Token first = token.neighbour(-2);
+  Token percent = token.neighbour(1);
+  if (!one_of(replacing.text(), {"statt", "anstatt"}) || first.tag() != "CARD" ||
+      !one_of(percent.text(), {"%", "Prozent", "Prozentpunkte"}))
+    return;
+  if (!first.is_root() && percent.is_ancestor_of(first.head())) return;
+  const std::string dep = first.dep();
+  percent.set_head(first.is_root() ? percent : first.head());
+  percent.set_dep(dep);
+  maybe_redepend(first, percent);
+  first.set_dep("nk");
+  maybe_redepend(replacing, first);
+  replacing.set_dep("mo");
+  maybe_redepend(token, replacing);
+  token.set_dep("nk");
+}
+
 // A year is a time adverbial of the clause, not an amount of the percent word.
 void detach_year_from_percent(Token token) {
   if (token.tag() != "CARD" || !is_year(token)) return;
@@ -296,6 +322,7 @@ void correct_around_numbers(Token token) {
     attach_number_to_preposition(token);
   } catch (const NoSuchNeighbour&) {
   }
+  turn_replaced_amount(token);
 }
 
 // *um 5 Prozent auf 7 Prozent* nested: the inner preposition belongs beside

@@ -362,6 +362,25 @@ TEST(AutocorrectTree, PercentPhrases) {
 2 Prozent NN    Prozent 1 nk
 )",
        {{2, 0, "ROOT", "NN"}, {1, 2, "nk", "CARD"}}},
+      {"replaced amount after statt",
+       R"(
+1 legte   VVFIN legen   0 ROOT
+2 um      APPR  um      1 mo
+3 0,5     CARD  0,5     2 nk
+4 statt   APPR  statt   3 mnr
+5 0,4     CARD  0,4     6 nk
+6 Prozent NN    Prozent 4 nk
+7 zu      PTKVZ zu      1 svp
+)",
+       {{6, 2, "nk", "NN"}, {3, 6, "nk", "CARD"}, {4, 3, "mo", "APPR"}, {5, 4, "nk", "CARD"}}},
+      {"replaced amount at the root",
+       R"(
+1 1,6     CARD  1,6     0 ROOT
+2 statt   APPR  statt   1 mo
+3 1,3     CARD  1,3     4 nk
+4 Prozent NN    Prozent 2 nk
+)",
+       {{4, 0, "ROOT", "NN"}, {1, 4, "nk", "CARD"}, {2, 1, "mo", "APPR"}, {3, 2, "nk", "CARD"}}},
       {"percent before a comparative",
        R"(
 1 Es      PPER  es      2 sb
