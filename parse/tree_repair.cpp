@@ -286,11 +286,14 @@ void turn_replaced_amount(Token token) {
   token.set_dep("nk");
 }
 
-// A year is a time adverbial of the clause, not an amount of the percent word.
+// A year is a time adverbial of the clause, not an amount of the percent word:
+// before it (*2019 um 5 Prozent*) or right after it (*nach einem Plus von 3
+// Prozent 2019*, which multiplied the year into the amount).
 void detach_year_from_percent(Token token) {
   if (token.tag() != "CARD" || !is_year(token)) return;
   Token head = token.head();
-  if (find_percent(head) && head.index() > token.index() + 1) {
+  if (find_percent(head) &&
+      (head.index() > token.index() + 1 || head.index() == token.index() - 1)) {
     if (MaybeToken verb = vp_head(token)) maybe_redepend(token, *verb);
   }
 }

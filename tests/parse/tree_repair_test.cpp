@@ -446,6 +446,21 @@ TEST(AutocorrectTree, PrepositionsNumbersAndClauses) {
 6 .       $.    .       1 punct
 )",
        {{3, 2, "nk", "CARD"}}},
+      {"year right after the percent word goes to the verb",
+       R"(
+1 Nach    APPR  nach    8 mo
+2 einem   ART   ein     3 nk
+3 Plus    NN    Plus    1 nk
+4 von     APPR  von     3 pg
+5 3       CARD  3       6 nk
+6 Prozent NN    Prozent 4 nk
+7 2019    CARD  2019    6 nk
+8 sank    VVFIN sinken  0 ROOT
+9 der     ART   der     10 nk
+10 Absatz NN    Absatz  8 sb
+11 .      $.    .       8 punct
+)",
+       {{7, 8, "nk", "CARD"}, {5, 6, "nk", "CARD"}}},
       {"percent phrase under a genitive goes to the change noun",
        R"(
 1 Erhöhung NN   Erhöhung 0 ROOT
