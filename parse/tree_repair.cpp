@@ -286,6 +286,28 @@ void turn_replaced_amount(Token token) {
   token.set_dep("nk");
 }
 
+// *büßte über zwei Prozent ein*: "über" or "unter" right before the amount
+// says more or less than, but the tree made it the preposition governing the
+// percent phrase. The percent word takes its place; "über" becomes an adverb
+// of the number.
+void turn_hedging_preposition(Token token) {
+  if (token.tag() != "APPR" || !one_of(token.text(), {"über", "unter"}) || token.is_root() ||
+      static_cast<std::size_t>(token.index()) + 2 >= token.document().size())
+    return;
+  Token number = token.neighbour(1);
+  Token percent = token.neighbour(2);
+  if (number.tag() != "CARD" || !one_of(percent.text(), {"%", "Prozent", "Prozentpunkte"}) ||
+      percent.head() != token)
+    return;
+  const Token head = token.head();
+  percent.set_head(head);
+  percent.set_dep(head.tag() == "APPR" ? "nk" : "oa");
+  maybe_redepend(number, percent);
+  token.set_head(number);
+  token.set_tag("ADV");
+  token.set_dep("mo");
+}
+
 // A year is a time adverbial of the clause, not an amount of the percent word:
 // before it (*2019 um 5 Prozent*) or right after it (*nach einem Plus von 3
 // Prozent 2019*, which multiplied the year into the amount).
@@ -326,6 +348,7 @@ void correct_around_numbers(Token token) {
   } catch (const NoSuchNeighbour&) {
   }
   turn_replaced_amount(token);
+  turn_hedging_preposition(token);
 }
 
 // *um 5 Prozent auf 7 Prozent* nested: the inner preposition belongs beside

@@ -446,6 +446,37 @@ TEST(AutocorrectTree, PrepositionsNumbersAndClauses) {
 6 .       $.    .       1 punct
 )",
        {{3, 2, "nk", "CARD"}}},
+      {"über before the amount is a hedge, not the preposition",
+       R"(
+1 Die     ART   der      2 nk
+2 Aktie   NN    Aktie    3 sb
+3 büßte   VVFIN einbüßen 0 ROOT
+4 über    APPR  über     3 mo
+5 zwei    CARD  zwei     6 nk
+6 Prozent NN    Prozent  4 nk
+7 ein     PTKVZ ein      3 svp
+8 .       $.    .        3 punct
+)",
+       {{6, 3, "oa", "NN"}, {5, 6, "nk", "CARD"}, {4, 5, "mo", "ADV"}}},
+      {"über after um",
+       R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 um      APPR  um      1 mo
+3 über    APPR  über    2 nk
+4 30      CARD  30      5 nk
+5 Prozent NN    Prozent 3 nk
+6 .       $.    .       1 punct
+)",
+       {{5, 2, "nk", "NN"}, {4, 5, "nk", "CARD"}, {3, 4, "mo", "ADV"}}},
+      {"über before a noun phrase stays a preposition",
+       R"(
+1 sprach  VVFIN sprechen 0 ROOT
+2 über    APPR  über     1 mo
+3 die     ART   der      4 nk
+4 Zahlen  NN    Zahl     2 nk
+5 .       $.    .        1 punct
+)",
+       {{2, 1, "mo", "APPR"}}},
       {"year right after the percent word goes to the verb",
        R"(
 1 Nach    APPR  nach    8 mo
