@@ -188,7 +188,7 @@ void attach_number_to_percent(Token token) {
 
 // *5 Prozent höher*
 void attach_percent_to_comparative(Token token) {
-  if (!find_percent(token)) return;
+  if (!find_percent(token) || follows_level_preposition(token)) return;
   Token next = token.neighbour(1);
   if (next.tag().starts_with("ADJD") && token.head() != next && next.text().ends_with("er") &&
       !contains(pseudo_comparatives(), next.text()))

@@ -7,6 +7,7 @@
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
 #include "patterns/number_values.h"
+#include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
 #include "text/regex.h"
 #include "text/unicode.h"
@@ -37,6 +38,7 @@ bool is_hyphenated_change(Token percent) {
 
 // Test 6: *5 Prozent über dem Vorjahr*.
 MaybeToken following_preposition(Token percent) {
+  if (follows_level_preposition(percent)) return std::nullopt;
   try {
     Token next = percent.neighbour(1);
     if (next.tag() == "APPR" && (next.text() == "unter" || next.text() == "über")) return next;
@@ -169,6 +171,7 @@ MaybeToken phrasal_change_noun(Token percent) {
 
 // Test 12: *5 Prozent mehr*, *5 Prozent höher*.
 MaybeToken following_comparative(Token percent) {
+  if (follows_level_preposition(percent)) return std::nullopt;
   try {
     Token next = percent.neighbour(1);
     if (adjective_polarity(next)) return next;

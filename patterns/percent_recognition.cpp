@@ -135,6 +135,17 @@ bool find_percent(Token token) {
   return lower == "hundert" || lower == "h.";
 }
 
+bool follows_level_preposition(Token percent) {
+  try {
+    Token before = percent.neighbour(-2);
+    if (percent.neighbour(-1).tag() != "CARD") return false;
+    if (before.tag() == "ADV") before = before.neighbour(-1);
+    return before.text() == "mit" || before.text() == "bei";
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+}
+
 bool is_range_expression(Token token) {
   try {
     if (token.neighbour(1).text() == "-") return true;

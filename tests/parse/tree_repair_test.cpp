@@ -391,6 +391,17 @@ TEST(AutocorrectTree, PercentPhrases) {
 6 .       $.    .       2 punct
 )",
        {{4, 5, "mo", "NN"}}},
+      {"percent level with mit stays before a comparative",
+       R"(
+1 Es      PPER  es      2 sb
+2 ist     VAFIN sein    0 ROOT
+3 mit     APPR  mit     2 mo
+4 22      CARD  22      5 nk
+5 Prozent NN    Prozent 3 nk
+6 höher   ADJD  hoch    2 pd
+7 .       $.    .       2 punct
+)",
+       {{5, 3, "nk", "NN"}}},
       {"fraction phrase",
        R"(
 1 Es      PPER  es      2 sb

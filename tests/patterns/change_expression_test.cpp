@@ -169,6 +169,25 @@ const FinderCase finder_cases[] = {
 6 Steuern  NN    Steuer    2 oa
 )",
      4, ""},
+    {"a comparative after a level with mit compares two levels", R"(
+1 Zustimmung NN    Zustimmung 2 sb
+2 ist        VAFIN sein       0 ROOT
+3 mit        APPR  mit        2 mo
+4 22         CARD  22         5 nk
+5 Prozent    NN    Prozent    3 nk
+6 höher      ADJD  hoch       2 pd
+)",
+     4, ""},
+    {"unter after a level with mit means among", R"(
+1 Anteil     NN    Anteil     2 sb
+2 ist        VAFIN sein       0 ROOT
+3 mit        APPR  mit        1 mnr
+4 13,1       CARD  13,1       5 nk
+5 Prozent    NN    Prozent    3 nk
+6 unter      APPR  unter      1 mnr
+7 Jugendlichen NN  Jugendliche 6 nk
+)",
+     4, ""},
     {"a verb ends the search for a change noun", R"(
 1 Rückgang NN    Rückgang 0 ROOT
 2 Preise   NN    Preis    1 cj

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -331,6 +332,35 @@ TEST(IsRangeExpression, LastTokenStillHasItsBisChild) {
   // "bis" stands before the number here, so only the child test can see it.
   EXPECT_TRUE(is_range_expression(word(*document, "5")));
   EXPECT_FALSE(is_range_expression(word(*document, "Prozent")));
+}
+
+TEST(FollowsLevelPreposition, MitOrBeiBeforeTheNumber) {
+  struct Case {
+    const char* words;  // word/TAG, the percent word last
+    bool level;
+  };
+  const Case cases[] = {
+      {"mit/APPR 22/CARD Prozent/NN", true},
+      {"bei/APPR 22/CARD Prozent/NN", true},
+      {"mit/APPR rund/ADV 22/CARD Prozent/NN", true},
+      {"um/APPR 22/CARD Prozent/NN", false},
+      {"Plus/NN von/APPR 22/CARD Prozent/NN", false},
+      {"mit/APPR vielen/PIAT Prozent/NN", false},  // no number
+      {"22/CARD Prozent/NN", false},
+  };
+  for (const auto& c : cases) {
+    std::string tree;
+    std::istringstream words(c.words);
+    int id = 0;
+    for (std::string word; words >> word;) {
+      const auto slash = word.find('/');
+      const std::string text = word.substr(0, slash);
+      tree += std::to_string(++id) + " " + text + " " + word.substr(slash + 1) + " " + text +
+              " 0 ROOT\n";
+    }
+    auto document = read_conll(tree);
+    EXPECT_EQ(follows_level_preposition((*document)[document->size() - 1]), c.level) << c.words;
+  }
 }
 
 TEST(DetectFraction, ReadsNumberPrepositionAndDenominatorInLine) {
