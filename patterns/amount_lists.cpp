@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "patterns/expression_construction.h"
-#include "patterns/level_texts.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 
@@ -27,6 +26,19 @@ bool is_amount(Token token) {
 bool follows_um(Token token) {
   try {
     return token.neighbour(-1).text() == "um";
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+}
+
+// *um 5, 4 beziehungsweise 3 Prozent*: "um" before the amount or before the
+// list it stands in.
+bool introduced_by_um(Token amount) {
+  try {
+    Token first = amount;
+    while (is_list_separator(first.neighbour(-1)) && is_amount(first.neighbour(-2)))
+      first = first.neighbour(-2);
+    return follows_um(first);
   } catch (const NoSuchNeighbour&) {
     return false;
   }
@@ -91,10 +103,14 @@ std::vector<Token> shared_amounts(Token percent) {
 
 namespace {
 
+// The changes text names the change, the amount and the percent word (*stieg
+// um 2,4 Prozent*): the words between them belong to the other amounts.
 void set_amount(Expression& record, Token amount, Token percent) {
   record.percent = Span::from_tokens(percent.sentence(), {amount.index(), percent.index()});
   record.percent_value = Number::real(numeric_value(amount)->value() / 100.0);
-  compute_changes_text(record, percent.document());
+  std::string text = record.change_expression.string();
+  if (introduced_by_um(amount)) text += " um";
+  record.changes_text = text + " " + amount.text() + " " + percent.text();
 }
 
 }  // namespace

@@ -213,10 +213,16 @@ bool is_change_preposition(Token preposition, Token candidate) {
 
 MaybeToken change_head(Token token) {
   static const std::vector<std::string> climbing = {"ams", "nk", "mnr", "mo", "op", "pg", "sb"};
+  // Also out of a coordination of phrases (*stieg in Wien um 2,4 und in Linz
+  // um 1,1 Prozent*), but not of clauses: another verb has changes of its own.
+  static const std::vector<std::string> coordination = {"cj", "cd"};
   Token current = token;
   while (true) {
     if (has_polarity(current)) return current;
-    if (current.is_root() || !contains(climbing, current.dep())) return std::nullopt;
+    if (current.is_root()) return std::nullopt;
+    if (!contains(climbing, current.dep()) &&
+        !(contains(coordination, current.dep()) && !is_verb(current)))
+      return std::nullopt;
     current = current.head();
   }
 }

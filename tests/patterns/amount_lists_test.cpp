@@ -130,16 +130,19 @@ TEST(SharedAmountRecord, TakesTheChangeAndTheAmountWithThePercentWord) {
   ASSERT_TRUE(record.percent_value);
   EXPECT_DOUBLE_EQ(record.percent_value->value(), 0.6);
   EXPECT_EQ(record.change_expression.string(), "stiegen");
+  EXPECT_EQ(record.changes_text, "stiegen um 60 Prozent");
 }
 
 TEST(KeepOwnAmount, NarrowsThePhraseToTheNumberBeforeThePercentWord) {
   auto document = read_conll(list_cases[0].tree);
   Expression record(2, 1);
+  record.change_expression = Span::from_tokens(*document, {0});
   record.percent = Span::from_tokens(*document, {2, 4, 5});
   keep_own_amount(record, (*document)[5]);
   EXPECT_EQ(record.percent.string(), "46 Prozent");
   ASSERT_TRUE(record.percent_value);
   EXPECT_DOUBLE_EQ(record.percent_value->value(), 0.46);
+  EXPECT_EQ(record.changes_text, "stiegen um 46 Prozent");
 }
 
 }  // namespace

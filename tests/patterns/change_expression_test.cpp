@@ -189,14 +189,15 @@ const FinderCase finder_cases[] = {
 )",
      4, ""},
     {"a verb ends the search for a change noun", R"(
-1 Rückgang NN    Rückgang 0 ROOT
-2 Preise   NN    Preis    1 cj
-3 lagen    VVFIN liegen   2 mo
-4 um       APPR  um       2 mo
-5 18       CARD  18       6 nk
-6 Prozent  NN    Prozent  4 nk
+1 Rückgang NN    Rückgang 2 sb
+2 endete   VVFIN enden    0 ROOT
+3 Preise   NN    Preis    4 sb
+4 lagen    VVFIN liegen   2 cj
+5 um       APPR  um       4 mo
+6 18       CARD  18       7 nk
+7 Prozent  NN    Prozent  5 nk
 )",
-     5, ""},
+     6, ""},
     {"sign at the very end of a title", R"(
 1 +  $(   + 2 mo
 2 5  CARD 5 3 nk
@@ -525,6 +526,32 @@ TEST(IsChangePreposition, UmAlwaysVonOnlyUnderAChangeNoun) {
   EXPECT_FALSE(is_change_preposition(d[1], d[3]));
   EXPECT_FALSE(is_change_preposition(d[1], d[4]));  // a change verb is no noun
   EXPECT_FALSE(is_change_preposition(d[5], d[2]));
+}
+
+// *stieg in Wien um 2,4 und in Linz um 1,1 Prozent* found no change: the
+// climb stopped at the conjunct.
+TEST(ChangeHead, ClimbsOutOfACoordinationOfPhrasesButNotOfClauses) {
+  auto phrases = read_conll(R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 in      APPR  in      1 mo
+3 Wien    NE    Wien    2 nk
+4 und     KON   und     2 cd
+5 in      APPR  in      4 cj
+6 Linz    NE    Linz    5 nk
+7 um      APPR  um      5 op
+8 1,1     CARD  1,1     9 nk
+9 Prozent NN    Prozent 7 nk
+)");
+  EXPECT_EQ(change_head((*phrases)[6]), (*phrases)[0]);
+  auto clauses = read_conll(R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 und     KON   und     1 cd
+3 lag     VVFIN liegen  2 cj
+4 bei     APPR  bei     3 mo
+5 5       CARD  5       6 nk
+6 Prozent NN    Prozent 4 nk
+)");
+  EXPECT_EQ(change_head((*clauses)[3]), std::nullopt);
 }
 
 TEST(ChangeHead, ClimbsOnlyThroughAttachmentLabels) {
