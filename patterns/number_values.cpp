@@ -186,7 +186,9 @@ MaybeNumber own_value(Token token) {
   const std::string& text = token.text();
   if (has_tag(token, "CARD") || digits.matches_whole(text)) return parse_number(text);
   if (percent.search(text)) return percent_value(token);
-  if (starts_with(text, "Punkt")) return punkt_value(token);
+  // Poll points are counted in "Zähler" as well (*legt um einen Zähler zu*).
+  if (starts_with(text, "Punkt") || text == "Zähler" || text == "Zählern")
+    return punkt_value(token);
   if (is_compound_number(token)) return compound_value(token);
   return attributed_value(token);
 }

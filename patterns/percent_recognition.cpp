@@ -30,7 +30,8 @@ std::string fraction_prefixes() {
 }
 
 bool is_percent_word(std::string_view text) {
-  static const Regex word("[0-9,.]*%|(" + fraction_prefixes() + "|P)rozent|Punkt(en?)?$");
+  static const Regex word("[0-9,.]*%|(" + fraction_prefixes() +
+                          "|P)rozent|Punkt(en?)?$|Zähler(n)?$");
   return word.matches(text);
 }
 
@@ -45,9 +46,10 @@ bool has_range_child(Token token) {
   return false;
 }
 
-// Points are percentage points only beside a percentage: in a sentence that
-// names one (*ein Verlust von drei Prozentpunkten und ein Zuwachs von einem
-// Punkt*, *kommt auf 27 Prozent, zwei Punkte mehr*). Alone they count index,
+// Points (*Punkte*, in polls also *Zähler*) are percentage points only beside
+// a percentage: in a sentence that names one (*ein Verlust von drei
+// Prozentpunkten und ein Zuwachs von einem Punkt*, *kommt auf 27 Prozent,
+// zwei Zähler mehr*). Alone they count index,
 // league or test points (*Der Leitindex gab 38 Punkte nach*), and so they do
 // when a percentage restates them (*fiel um 38 Punkte oder 0,3 Prozent*).
 bool are_percentage_points(Token punkt) {
@@ -124,7 +126,8 @@ bool find_percent(Token token) {
   const std::string& text = token.text();
   if (is_percent_word(text)) {
     if (has_range_child(token)) return false;
-    if (text.starts_with("Punkt") && !are_percentage_points(token)) return false;
+    if ((text.starts_with("Punkt") || text.starts_with("Zähler")) && !are_percentage_points(token))
+      return false;
     if (amount_first.matches(text)) return true;
     if (has_number_child(token)) return true;
   }

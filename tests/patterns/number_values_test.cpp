@@ -281,6 +281,16 @@ const ValueCase value_cases[] = {
 5 Punkte NN    Punkt   3 oa
 )",
      "Punkte", "0.03"},
+    {"poll points counted in Zähler", R"(
+1 Die    ART   der     2 nk
+2 SPÖ    NE    SPÖ     3 sb
+3 legt   VVFIN legen   0 ROOT
+4 um     APPR  um      3 mo
+5 einen  ART   ein     6 nk
+6 Zähler NN    Zähler  4 nk
+7 zu     PTKVZ zu      3 svp
+)",
+     "Zähler", "0.01"},
     {"points from 100 on are a level", R"(
 1 Der    ART   der     2 nk
 2 Dax    NE    Dax     3 sb

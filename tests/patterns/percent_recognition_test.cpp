@@ -116,6 +116,25 @@ const WordCase percent_cases[] = {
 9 Punkt          NN   Punkt         7 nk
 )",
      "Punkt", 0, true},
+    {"poll points in Zähler beside a percentage", R"(
+1 legt    VVFIN legen   0 ROOT
+2 um      APPR  um      1 mo
+3 einen   ART   ein     4 nk
+4 Zähler  NN    Zähler  2 nk
+5 zu      PTKVZ zu      1 svp
+6 auf     APPR  auf     1 mo
+7 27      CARD  27      8 nk
+8 Prozent NN    Prozent 6 nk
+)",
+     "Zähler", 0, true},
+    {"Zähler without a percentage count a league table", R"(
+1 Der     ART   der     2 nk
+2 Abstand NN    Abstand 3 sb
+3 beträgt VVFIN betragen 0 ROOT
+4 acht    CARD  acht    5 nk
+5 Zähler  NN    Zähler  3 oa
+)",
+     "Zähler", 0, false},
     {"points without a percentage are index points", R"(
 1 Der      ART   der      2 nk
 2 Leitindex NN   Leitindex 3 sb
