@@ -186,8 +186,8 @@ bool is_finite_verb(Token token) {
 
 }  // namespace
 
-MaybeToken gapped_change(Token percent, Token earlier_percent, Token earlier_change) {
-  if (!(earlier_percent < percent) || percent.sentence() != earlier_percent.sentence())
+MaybeToken gapped_change(Token percent, Token other_percent, Token other_change) {
+  if (percent == other_percent || percent.sentence() != other_percent.sentence())
     return std::nullopt;
   try {
     const std::string preposition = to_lower(percent.neighbour(-2).text());
@@ -196,12 +196,21 @@ MaybeToken gapped_change(Token percent, Token earlier_percent, Token earlier_cha
   } catch (const NoSuchNeighbour&) {
     return std::nullopt;
   }
-  for (Token token : percent.sentence()) {
-    if (token <= earlier_percent) continue;
-    if (token > percent && token.tag().starts_with("$")) break;  // the clause ends
-    if (is_finite_verb(token)) return std::nullopt;
+  if (other_percent < percent) {
+    for (Token token : percent.sentence()) {
+      if (token <= other_percent) continue;
+      if (token > percent && token.tag().starts_with("$")) break;  // the clause ends
+      if (is_finite_verb(token)) return std::nullopt;
+    }
+    return other_change;
   }
-  return earlier_change;
+  bool coordinated = false;
+  for (Token token : percent.sentence()) {
+    if (token <= percent || token >= other_percent) continue;
+    if (is_finite_verb(token) || token.tag() == "$.") return std::nullopt;
+    if (token.tag() == "KON") coordinated = true;
+  }
+  return coordinated ? MaybeToken(other_change) : std::nullopt;
 }
 
 bool is_change_preposition(Token preposition, Token candidate) {

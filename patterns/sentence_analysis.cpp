@@ -85,12 +85,25 @@ std::vector<Expression> analyze_doc(Document& document,
 std::vector<Expression> find_instances(const Sentence& sentence) {
   std::vector<PercentPair> pairs;
   std::vector<Token> quantities;
+  std::vector<Token> unpaired;
   for (Token token : sentence) {
     if (!find_percent(token)) continue;
     MaybeToken change = find_change_expression(token);
     if (!change && !pairs.empty())
       change = gapped_change(token, pairs.back().first, pairs.back().second);
-    if (change) pairs.emplace_back(token, *change);
+    if (change)
+      pairs.emplace_back(token, *change);
+    else
+      unpaired.push_back(token);
+  }
+  // A phrase before the verb it shares with a later one.
+  for (Token token : unpaired) {
+    const auto later = std::find_if(pairs.begin(), pairs.end(), [token](const PercentPair& pair) {
+      return pair.first > token;
+    });
+    if (later == pairs.end()) continue;
+    if (MaybeToken change = gapped_change(token, later->first, later->second))
+      pairs.insert(later, PercentPair(token, *change));
   }
   for (Token token : sentence)
     if (is_quantity(token)) quantities.push_back(token);

@@ -482,9 +482,42 @@ TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
     MaybeToken change = gapped_change(d[c.later], d[c.earlier], d[c.change]);
     EXPECT_EQ(change.has_value(), c.shared) << c.name;
     if (change) EXPECT_EQ(*change, d[c.change]) << c.name;
-    // Only a later phrase shares an earlier change.
+    // Without a conjunction between them the earlier phrase never shares the
+    // later one's change.
     EXPECT_EQ(gapped_change(d[c.earlier], d[c.later], d[c.change]), std::nullopt) << c.name;
   }
+}
+
+// *um 0,3 Prozent und im Jahresabstand um 1,0 Prozent gewachsen*: the earlier
+// phrase shares the verb after the later one.
+TEST(GappedChange, AnEarlierPhraseSharesTheLaterVerbAcrossAConjunction) {
+  auto document = read_conll(R"(
+1  war      VAFIN sein     0  ROOT
+2  um       APPR  um       1  mo
+3  0,3      CARD  0,3      4  nk
+4  Prozent  NN    Prozent  2  nk
+5  und      KON   und      1  cd
+6  um       APPR  um       10 mo
+7  1,0      CARD  1,0      8  nk
+8  Prozent  NN    Prozent  6  nk
+9  ,        $,    ,        1  punct
+10 gewachsen VVPP wachsen  5  cj
+)");
+  const Document& d = *document;
+  EXPECT_EQ(gapped_change(d[3], d[7], d[9]), d[9]);
+  auto verb_between = read_conll(R"(
+1  stieg    VVFIN steigen  0  ROOT
+2  um       APPR  um       1  mo
+3  3        CARD  3        4  nk
+4  Prozent  NN    Prozent  2  nk
+5  und      KON   und      1  cd
+6  sank     VVFIN sinken   5  cj
+7  um       APPR  um       6  mo
+8  1        CARD  1        9  nk
+9  Prozent  NN    Prozent  7  nk
+)");
+  const Document& v = *verb_between;
+  EXPECT_EQ(gapped_change(v[3], v[8], v[5]), std::nullopt);
 }
 
 TEST(FindImPlus, NeedsTwoFollowingTokens) {
