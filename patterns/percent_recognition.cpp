@@ -113,6 +113,25 @@ bool is_time_phrase(Token noun) {
   }
 }
 
+// *um 30, 40 Prozent*: two whole numbers, the smaller first, split by a
+// comma alone, say "some 30 to 40". A list of amounts needs a conjunction
+// (*um 5, 4 oder 3 Prozent*).
+bool is_loose_range(Token token) {
+  static const Regex whole("^[0-9]+$");
+  if (token.index() < 3 || !whole.matches_whole(token.text())) return false;
+  const Token comma = token.neighbour(-1);
+  const Token first = token.neighbour(-2);
+  const Token before = token.neighbour(-3);
+  if (comma.text() != "," || first.tag() != "CARD" || !whole.matches_whole(first.text()))
+    return false;
+  const auto is_joint = [](Token t) { return t.tag() == "KON" || t.text() == ","; };
+  if (before.tag() == "CARD" || is_joint(before)) return false;
+  if (static_cast<std::size_t>(token.index()) + 1 < token.document().size() &&
+      is_joint(token.neighbour(1)))
+    return false;
+  return parse_number(first.text()).value() < parse_number(token.text()).value();
+}
+
 bool has_mehr_after(Token token) {
   for (Token child : token.children())
     if (child.dep() == "mo" && child.text() == "mehr" && child > token) return true;
@@ -161,6 +180,7 @@ bool is_range_expression(Token token) {
   } catch (const NoSuchNeighbour&) {
     // A range needs a word on either side; at the Document's end only "bis" is left.
   }
+  if (is_loose_range(token)) return true;
   for (Token child : token.children())
     if (child.text() == "bis" && child.tag() == "KON") return true;
   return false;

@@ -324,8 +324,18 @@ TEST(IsRangeExpression, LooksAtBothNeighboursAndTheBisChild) {
       {"um 3 - 5 Prozent", 3, true},   // after a dash and a number
       {"um x - 5 Prozent", 3, false},  // after a dash without a number before it
       {"zwischen 3 und 5", 1, true},   // case of the words does not matter
-      {"Zwischen 3 UND 5", 1, true},  {"um 3 Prozent", 1, false},
+      {"Zwischen 3 UND 5", 1, true},
+      {"um 3 Prozent", 1, false},
       {"Prozent 5", 1, false},  // last Token: no neighbour test at all
+      // Two whole numbers split by a comma alone, the smaller first (a list of
+      // amounts needs a conjunction); these were read as two changes.
+      {"um 30 , 40 Prozent", 3, true},
+      {"um 40 , 30 Prozent", 3, false},
+      {"um 3 , 4 oder 5 Prozent", 3, false},
+      {"um 5 , 4 , 3 Prozent", 5, false},
+      {"um 2,4 , 3 Prozent", 3, false},
+      {"30 , 40 Prozent", 2, false},  // too near the Document's start to look before
+      {"bis 0,05 bis 0,18 Prozent", 3, true},
   };
   for (const auto& [words, at, range] : cases) {
     std::vector<std::string> texts;
@@ -336,8 +346,10 @@ TEST(IsRangeExpression, LooksAtBothNeighboursAndTheBisChild) {
       texts.push_back(text.substr(from, to - from));
     }
     auto document = Document::from_words(texts);
-    for (Token token : *document)
+    for (Token token : *document) {
       if (std::isdigit(static_cast<unsigned char>(token.text()[0]))) token.set_tag("CARD");
+      if (token.text() == "oder") token.set_tag("KON");
+    }
     EXPECT_EQ(is_range_expression((*document)[static_cast<std::size_t>(at)]), range) << words;
   }
 }
