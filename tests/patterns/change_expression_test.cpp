@@ -413,14 +413,8 @@ TEST(FindChangeExpression, OrderedStructuralTests) {
 // *Der Umsatz stieg um 5 Prozent, der Gewinn um 3 Prozent*: the second phrase
 // shares the first one's change (it had none).
 TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
-  struct Case {
-    const char* name;
-    const char* tree;
-    int earlier, change, later;  // Document indices of the two percent words and the change
-    bool shared;
-  };
-  const Case cases[] = {
-      {"um after a comma", R"(
+  // *Der Umsatz stieg um 5 Prozent ,* and then each case's own words.
+  const std::string stieg = R"(
 1  Der     ART   der     2  nk
 2  Umsatz  NN    Umsatz  3  sb
 3  stieg   VVFIN steigen 0  ROOT
@@ -428,7 +422,15 @@ TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
 5  5       CARD  5       6  nk
 6  Prozent NN    Prozent 4  nk
 7  ,       $,    ,       3  punct
-8  der     ART   der     9  nk
+)";
+  struct Case {
+    const char* name;
+    std::string tree;
+    int earlier, change, later;  // Document indices of the two percent words and the change
+    bool shared;
+  };
+  const Case cases[] = {
+      {"um after a comma", stieg + R"(8  der     ART   der     9  nk
 9  Gewinn  NN    Gewinn  3  cj
 10 um      APPR  um      9  mo
 11 3       CARD  3       12 nk
@@ -448,29 +450,13 @@ TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
 10 Prozent  NN   Prozent  8  nk
 )",
        3, 0, 9, true},
-      {"a finite verb after the later phrase", R"(
-1  Der     ART   der     2  nk
-2  Umsatz  NN    Umsatz  3  sb
-3  stieg   VVFIN steigen 0  ROOT
-4  um      APPR  um      3  mo
-5  5       CARD  5       6  nk
-6  Prozent NN    Prozent 4  nk
-7  ,       $,    ,       3  punct
-8  um      APPR  um      11 mo
+      {"a finite verb after the later phrase", stieg + R"(8  um      APPR  um      11 mo
 9  3       CARD  3       10 nk
 10 Prozent NN    Prozent 8  nk
 11 lag     VVFIN liegen  3  cj
 )",
        5, 2, 9, false},
-      {"a share, not after um or mit", R"(
-1  Der     ART   der     2  nk
-2  Umsatz  NN    Umsatz  3  sb
-3  stieg   VVFIN steigen 0  ROOT
-4  um      APPR  um      3  mo
-5  5       CARD  5       6  nk
-6  Prozent NN    Prozent 4  nk
-7  ,       $,    ,       3  punct
-8  davon   PAV   davon   3  mo
+      {"a share, not after um or mit", stieg + R"(8  davon   PAV   davon   3  mo
 9  30      CARD  30      10 nk
 10 Prozent NN    Prozent 3  cj
 )",
