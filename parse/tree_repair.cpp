@@ -303,7 +303,7 @@ void turn_hedging_preposition(Token token) {
   percent.set_head(head);
   percent.set_dep(head.tag() == "APPR" ? "nk" : "oa");
   maybe_redepend(number, percent);
-  token.set_head(number);
+  maybe_redepend(token, number);
   token.set_tag("ADV");
   token.set_dep("mo");
 }
