@@ -9,6 +9,7 @@
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
 #include "patterns/number_values.h"
+#include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
 
 namespace quantivo {
@@ -37,12 +38,51 @@ bool is_hyphenated_change(Token percent) {
 
 // Test 6: *5 Prozent über dem Vorjahr*.
 MaybeToken following_preposition(Token percent) {
+  if (follows_level_preposition(percent)) return std::nullopt;
   try {
     Token next = percent.neighbour(1);
     if (next.tag() == "APPR" && (next.text() == "unter" || next.text() == "über")) return next;
   } catch (const NoSuchNeighbour&) {
   }
   return std::nullopt;
+}
+
+// *eine Steigerung der Zahl der Touristen um 60 Prozent*, the tree hanging
+// "um" under a verb without a direction: the nearest change noun before it in
+// the same clause (*einen Rückgang der Straftaten, und zwar um 18 Prozent*).
+MaybeToken preceding_change_noun(Token um) {
+  constexpr int reach = 12;
+  try {
+    for (int k = 1; k <= reach; ++k) {
+      Token token = um.neighbour(-k);
+      if (token.text() == "zwar" && token.neighbour(-1).text() == "und" &&
+          token.neighbour(-2).text() == ",") {
+        k += 2;
+        continue;
+      }
+      if (token.tag().starts_with("$") || is_verb(token)) return std::nullopt;
+      if (is_noun(token) && has_polarity(token)) return token;
+    }
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
+// *mit 6,5 Prozent im Jahr wachsen*, *gab es mit 9 Prozent den stärksten
+// Anstieg*: "mit" gives the amount of a verb that changes by itself, or of
+// the change noun that is the verb's object. Not of a verb with an object or a
+// separable particle, nor of "gewinnen" or "verlieren": with "mit" they state
+// a result (*stürzte mit 24 Prozent ab*, *verlor mit 10 Prozent*).
+MaybeToken change_with_mit(Token mit) {
+  const Token verb = mit.head();
+  if (!is_verb(verb)) return std::nullopt;
+  const MaybeToken object = find_child(verb, {.dep = {"oa"}});
+  if (object) return is_noun(object) && has_polarity(object) ? object : std::nullopt;
+  if (has_child(verb, {.pos = "PTKVZ"})) return std::nullopt;
+  const std::string lemma = lemmatize(verb);
+  const std::string* role = change_verbs().find(lemma);
+  if (!role || *role != "sb" || lemma == "gewinnen" || lemma == "verlieren") return std::nullopt;
+  return verb;
 }
 
 // Test 7: the percent phrase is the object of a preposition.
@@ -52,6 +92,14 @@ MaybeToken prepositional_phrase(Token preposition) {
   if (first.dep() == "cj" && first.head().tag() == "KON" && first.head().head().tag() == "APPR")
     first = first.head().head();
 
+  // *ein Verlust von drei Prozentpunkten und ein Zuwachs von einem Punkt*:
+  // "von" and its amount belong to the change noun right before them, even
+  // when the tree hangs them under another one.
+  try {
+    Token before = first.neighbour(-1);
+    if (to_lower(first.text()) == "von" && is_noun(before) && has_polarity(before)) return before;
+  } catch (const NoSuchNeighbour&) {
+  }
   if (is_change_preposition(preposition, preposition.head())) {
     // "gewinnen" above the phrase usually wins a share, not a change.
     if (MaybeToken head = change_head(first); head && lemmatize(head) != "gewinnen") return head;
@@ -72,6 +120,8 @@ MaybeToken prepositional_phrase(Token preposition) {
     if (is_change_preposition(preposition, after) && has_polarity(after)) return after;
   } catch (const NoSuchNeighbour&) {
   }
+  if (to_lower(first.text()) == "um") return preceding_change_noun(first);
+  if (to_lower(preposition.text()) == "mit") return change_with_mit(preposition);
   return std::nullopt;
 }
 
@@ -80,10 +130,8 @@ MaybeToken sign_before_number(Token percent) {
   try {
     Token number = percent.neighbour(-1);
     Token sign = percent.neighbour(-2);
-    const std::string& text = sign.text();
-    bool is_sign = text == "plus" || text == "minus" || text == "+" || text == "-";
-    if (is_sign && number.tag() == "CARD" && parse_number(number.text()).value() < 100 &&
-        percent.neighbour(1).text() != "-")
+    if (is_sign_before_number(sign) && number.tag() == "CARD" &&
+        parse_number(number.text()).value() < 100 && percent.neighbour(1).text() != "-")
       return sign;
   } catch (const NoSuchNeighbour&) {
   }
@@ -123,6 +171,7 @@ MaybeToken phrasal_change_noun(Token percent) {
 
 // Test 12: *5 Prozent mehr*, *5 Prozent höher*.
 MaybeToken following_comparative(Token percent) {
+  if (follows_level_preposition(percent)) return std::nullopt;
   try {
     Token next = percent.neighbour(1);
     if (adjective_polarity(next)) return next;
@@ -131,7 +180,38 @@ MaybeToken following_comparative(Token percent) {
   return std::nullopt;
 }
 
+bool is_finite_verb(Token token) {
+  return token.tag().starts_with("V") && token.tag().ends_with("FIN");
+}
+
 }  // namespace
+
+MaybeToken gapped_change(Token percent, Token other_percent, Token other_change) {
+  if (percent == other_percent || percent.sentence() != other_percent.sentence())
+    return std::nullopt;
+  try {
+    const std::string preposition = to_lower(percent.neighbour(-2).text());
+    if (percent.neighbour(-1).tag() != "CARD" || (preposition != "um" && preposition != "mit"))
+      return std::nullopt;
+  } catch (const NoSuchNeighbour&) {
+    return std::nullopt;
+  }
+  if (other_percent < percent) {
+    for (Token token : percent.sentence()) {
+      if (token <= other_percent) continue;
+      if (token > percent && token.tag().starts_with("$")) break;  // the clause ends
+      if (is_finite_verb(token)) return std::nullopt;
+    }
+    return other_change;
+  }
+  bool coordinated = false;
+  for (Token token : percent.sentence()) {
+    if (token <= percent || token >= other_percent) continue;
+    if (is_finite_verb(token) || token.tag() == "$.") return std::nullopt;
+    if (token.tag() == "KON") coordinated = true;
+  }
+  return coordinated ? MaybeToken(other_change) : std::nullopt;
+}
 
 bool is_change_preposition(Token preposition, Token candidate) {
   std::string text = to_lower(preposition.text());
@@ -142,10 +222,16 @@ bool is_change_preposition(Token preposition, Token candidate) {
 
 MaybeToken change_head(Token token) {
   static const std::vector<std::string> climbing = {"ams", "nk", "mnr", "mo", "op", "pg", "sb"};
+  // Also out of a coordination of phrases (*stieg in Wien um 2,4 und in Linz
+  // um 1,1 Prozent*), but not of clauses: another verb has changes of its own.
+  static const std::vector<std::string> coordination = {"cj", "cd"};
   Token current = token;
   while (true) {
     if (has_polarity(current)) return current;
-    if (current.is_root() || !contains(climbing, current.dep())) return std::nullopt;
+    if (current.is_root()) return std::nullopt;
+    if (!contains(climbing, current.dep()) &&
+        !(contains(coordination, current.dep()) && !is_verb(current)))
+      return std::nullopt;
     current = current.head();
   }
 }

@@ -12,6 +12,15 @@ namespace quantivo {
 // no change.
 MaybeToken find_change_expression(Token percent);
 
+// The change of another percent phrase that `percent` shares when the verb is
+// left out. `percent` is *um* or *mit* and a number, and no finite verb stands
+// between the two phrases. An earlier phrase's change is shared when no finite
+// verb follows `percent` in its clause either (*Der Umsatz stieg um 5 Prozent,
+// der Gewinn um 3 Prozent*; *mit einem Wachstum von 1,4 Prozent, das IHS mit
+// 1,6 Prozent*); a later phrase's when a conjunction joins the two (*um 0,3
+// Prozent und im Jahresabstand um 1,0 Prozent gewachsen*).
+MaybeToken gapped_change(Token percent, Token other_percent, Token other_change);
+
 // The nearest Token at or above `token` with a polarity, climbing only through
 // the labels of noun-phrase and modifier attachment.
 MaybeToken change_head(Token token);

@@ -48,20 +48,20 @@ const std::vector<std::string>& increase_nouns() {
 
 const RoleTable& increase_verbs() {
   static const RoleTable table(
-      {{"anheben", "oa"},       {"ankurbeln", "oa"},    {"anspringen", "sb"},
-       {"ansteigen", "sb"},     {"anwachsen", "sb"},    {"anziehen", "sb"},
-       {"aufbessern", "oa"},    {"aufschlagen", "sb"},  {"aufwerten", "oa"},
-       {"ausbauen", "oa"},      {"bessern", "oa"},      {"emporschießen", "sb"},
-       {"erholen", "sb"},       {"erhöhen", "oa"},      {"gewinnen", "sb"},
-       {"heben", "oa"},         {"heraufsetzen", "oa"}, {"hinaufsetzen", "oa"},
-       {"hinzugewinnen", "sb"}, {"hochschießen", "sb"}, {"hochschnellen", "sb"},
-       {"hochschrauben", "oa"}, {"hochsetzen", "oa"},   {"hochspringen", "sb"},
-       {"hochtreiben", "oa"},   {"klettern", "sb"},     {"mehren", "sb"},
-       {"potenzieren", "oa"},   {"steigen", "sb"},      {"steigern", "oa"},
-       {"überschätzen", "oa"},  {"übertreffen", "sb"},  {"verbessern", "oa"},
-       {"vergrößern", "oa"},    {"vermehren", "oa"},    {"verstärken", "oa"},
-       {"verteuern", "oa"},     {"vorrücken", "sb"},    {"wachsen", "sb"},
-       {"zulegen", "sb"},       {"zunehmen", "sb"}});
+      {{"anheben", "oa"},       {"ankurbeln", "oa"},     {"anspringen", "sb"},
+       {"ansteigen", "sb"},     {"anwachsen", "sb"},     {"anziehen", "sb"},
+       {"aufbessern", "oa"},    {"aufschlagen", "sb"},   {"aufstocken", "oa"},
+       {"aufwerten", "oa"},     {"ausbauen", "oa"},      {"bessern", "oa"},
+       {"emporschießen", "sb"}, {"erholen", "sb"},       {"erhöhen", "oa"},
+       {"gewinnen", "sb"},      {"heben", "oa"},         {"heraufsetzen", "oa"},
+       {"hinaufsetzen", "oa"},  {"hinzugewinnen", "sb"}, {"hochschießen", "sb"},
+       {"hochschnellen", "sb"}, {"hochschrauben", "oa"}, {"hochsetzen", "oa"},
+       {"hochspringen", "sb"},  {"hochtreiben", "oa"},   {"klettern", "sb"},
+       {"mehren", "sb"},        {"potenzieren", "oa"},   {"steigen", "sb"},
+       {"steigern", "oa"},      {"überschätzen", "oa"},  {"übertreffen", "sb"},
+       {"verbessern", "oa"},    {"vergrößern", "oa"},    {"vermehren", "oa"},
+       {"verstärken", "oa"},    {"verteuern", "oa"},     {"vorrücken", "sb"},
+       {"wachsen", "sb"},       {"zulegen", "sb"},       {"zunehmen", "sb"}});
   return table;
 }
 
@@ -75,39 +75,42 @@ const std::vector<std::string>& other_increase_words() {
 
 const std::vector<std::string>& decrease_nouns() {
   static const std::vector<std::string> words{
-      "Abnahme",         "Abfall",    "Abschlag",    "Abschwächung", "Abschwung",    "Abstand",
-      "Absturz",         "Abwertung", "Ausfall",     "Defizit",      "Dezimierung",  "Drosselung",
-      "Einbruch",        "Einbuße",   "Einsparung",  "Ersparnis",    "Fall",         "Herabsetzung",
-      "Kursrutsch",      "Kürzung",   "Minderung",   "Minus",        "Nachlass",     "Niedergang",
-      "Rabatt",          "Reduktion", "Reduzierung", "Rückfall",     "Rückgang",     "Schwund",
-      "Senkung",         "Sturz",     "Verfall",     "Verlust",      "Verminderung", "Verringerung",
-      "Verschlechterung"};
+      "Abnahme",       "Abfall",    "Abschlag",     "Abschwächung", "Abschwung",
+      "Absenkung",     "Absturz",   "Abwertung",    "Ausfall",      "Dezimierung",
+      "Drosselung",    "Einbruch",  "Einbuße",      "Einsparung",   "Entgang",
+      "Ermäßigung",    "Ersparnis", "Fall",         "Herabsetzung", "Kursrutsch",
+      "Kürzung",       "Minderung", "Minus",        "Nachlass",     "Niedergang",
+      "Rabatt",        "Reduktion", "Reduzierung",  "Rückfall",     "Rückgang",
+      "Schwund",       "Senkung",   "Sturz",        "Verbilligung", "Verfall",
+      "Verkleinerung", "Verlust",   "Verminderung", "Verringerung", "Verschlechterung"};
   return words;
 }
 
 const RoleTable& decrease_verbs() {
   static const RoleTable table(
-      {{"abnehmen", "sb"},       {"abrutschen", "sb"},    {"absacken", "sb"},
-       {"abschalten", "oa"},     {"absinken", "sb"},      {"abstürzen", "sb"},
-       {"abwerten", "oa"},       {"beschneiden", "oa"},   {"dezimieren", "oa"},
-       {"drosseln", "oa"},       {"einbrechen", "sb"},    {"einbüßen", "sb"},
-       {"ermäßigen", "oa"},      {"fallen", "sb"},        {"herabmindern", "oa"},
-       {"herabsetzen", "oa"},    {"heruntergehen", "sb"}, {"herunterschrauben", "oa"},
-       {"heruntersetzen", "oa"}, {"kürzen", "oa"},        {"mindern", "oa"},
-       {"nachgeben", "sb"},      {"nachlassen", "sb"},    {"reduzieren", "oa"},
-       {"schmälern", "oa"},      {"schrumpfen", "sb"},    {"senken", "oa"},
-       {"sinken", "sb"},         {"sparen", "sb"},        {"schwinden", "sb"},
-       {"stürzen", "sb"},        {"unterschätzen", "oa"}, {"verkleinern", "oa"},
-       {"verlieren", "sb"},      {"vermindern", "oa"},    {"verringern", "oa"},
-       {"verschlechtern", "oa"}, {"wegfallen", "sb"},     {"zurückgehen", "sb"},
-       {"zurückschrauben", "oa"}});
+      {{"abflachen", "sb"},      {"abnehmen", "sb"},       {"abrutschen", "sb"},
+       {"absacken", "sb"},       {"abschalten", "oa"},     {"abschwächen", "sb"},
+       {"absenken", "oa"},       {"absinken", "sb"},       {"abstürzen", "sb"},
+       {"abwerten", "oa"},       {"beschneiden", "oa"},    {"dezimieren", "oa"},
+       {"drosseln", "oa"},       {"einbrechen", "sb"},     {"einbüßen", "sb"},
+       {"ermäßigen", "oa"},      {"fallen", "sb"},         {"herabmindern", "oa"},
+       {"herabsetzen", "oa"},    {"heruntergehen", "sb"},  {"herunterschrauben", "oa"},
+       {"heruntersetzen", "oa"}, {"kürzen", "oa"},         {"mindern", "oa"},
+       {"nachgeben", "sb"},      {"nachlassen", "sb"},     {"reduzieren", "oa"},
+       {"schmälern", "oa"},      {"schrumpfen", "sb"},     {"senken", "oa"},
+       {"sinken", "sb"},         {"sparen", "sb"},         {"schwinden", "sb"},
+       {"stürzen", "sb"},        {"unterschätzen", "oa"},  {"verbilligen", "oa"},
+       {"verkleinern", "oa"},    {"verlieren", "sb"},      {"vermindern", "oa"},
+       {"verringern", "oa"},     {"verschlechtern", "oa"}, {"wegfallen", "sb"},
+       {"zurückgehen", "sb"},    {"zurückschrauben", "oa"}});
   return table;
 }
 
 const std::vector<std::string>& other_decrease_words() {
-  static const std::vector<std::string> words{
-      "abwärts",    "minus",    "-",     "weniger",  "geringer", "negativ",  "bergab", "rückläufig",
-      "rückgängig", "darunter", "hinab", "hinunter", "herab",    "herunter", "runter"};
+  static const std::vector<std::string> words{"abwärts",    "minus",      "-",        "\u2212",
+                                              "weniger",    "geringer",   "negativ",  "bergab",
+                                              "rückläufig", "rückgängig", "darunter", "hinab",
+                                              "hinunter",   "herab",      "herunter", "runter"};
   return words;
 }
 
@@ -174,8 +177,9 @@ const std::vector<std::string>& pseudo_comparatives() {
 }
 
 const std::vector<std::string>& negative_adjectives() {
-  static const std::vector<std::string> words{"geringer",  "günstiger", "kleiner", "kürzer",
-                                              "niedriger", "schwächer", "tiefer"};
+  static const std::vector<std::string> words{"billiger",   "geringer",  "günstiger", "kleiner",
+                                              "knapper",    "kürzer",    "langsamer", "niedriger",
+                                              "schlechter", "schwächer", "seltener",  "tiefer"};
   return words;
 }
 
@@ -186,8 +190,13 @@ const PolarityTable& directions() {
 }
 
 const PolarityTable& directional_pp() {
-  static const PolarityTable table(
-      {{"oben", 1}, {"unten", -1}, {"Höhe", 1}, {"Tiefe", -1}, {"Keller", -1}});
+  static const PolarityTable table({{"oben", 1},
+                                    {"unten", -1},
+                                    {"Höhe", 1},
+                                    {"Tiefe", -1},
+                                    {"Keller", -1},
+                                    {"Plus", 1},
+                                    {"Minus", -1}});
   return table;
 }
 

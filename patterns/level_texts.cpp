@@ -62,13 +62,29 @@ bool contains(const Span& span, int index) {
   return std::binary_search(span.indices().begin(), span.indices().end(), index);
 }
 
+// The path without a coordination it climbs through: in *um 300 Millionen
+// Euro oder 4 Prozent* the percent phrase is the second conjunct, and the
+// first one, an absolute amount, is no part of its change (its words came
+// out as *um Euro oder 4 Prozent*).
+std::vector<int> without_coordination(const Document& doc, const std::vector<int>& path) {
+  std::vector<int> kept;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (doc[static_cast<std::size_t>(path[i])].tag() == "KON") {
+      ++i;  // the conjunction's head, the first conjunct
+      continue;
+    }
+    kept.push_back(path[i]);
+  }
+  return kept;
+}
+
 // The words of change and percent phrase with the words linking the lower one
 // to the upper one, and the numbers of the nouns among them.
 std::string dominated_text(const Document& doc, const Expression& expr, Token lower,
                            const Span& upper) {
   std::vector<int> words = expr.change_expression.indices();
   words.insert(words.end(), expr.percent.indices().begin(), expr.percent.indices().end());
-  const std::vector<int> path = find_path(lower, upper);
+  const std::vector<int> path = without_coordination(doc, find_path(lower, upper));
   words.insert(words.end(), path.begin(), path.end());
   const std::vector<int> numbers = find_number_attributes(doc, words);
   words.insert(words.end(), numbers.begin(), numbers.end());

@@ -120,6 +120,26 @@ void compute_measure(Expression& expression, const Document& doc) {
   expression.measure = measure_of(expression, doc);
 }
 
+namespace {
+
+// What a comparative, a sign or *über* / *unter* says changed: the subject of
+// its clause (*Der Nikkei schloss −1,3 Prozent tiefer*), or in a line without
+// a verb the noun before the percent phrase under its percent word (*Nikkei
+// −1,3 Prozent*).
+MaybeToken compared_noun(Token change_node, Token percent_node) {
+  const MaybeToken verb = vp_head(change_node);
+  if (verb && is_verb(verb)) {
+    const MaybeToken subject = find_subject(*verb);
+    if (is_noun(subject)) return subject;
+    return is_pronoun(subject) ? resolve_pronoun(*subject) : std::nullopt;
+  }
+  for (Token child : percent_node.children())
+    if (child < percent_node && is_noun(child)) return child;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string find_title(Token change_node, Token percent_node) {
   MaybeToken noun;
   if (is_verb(change_node)) {
@@ -132,6 +152,8 @@ std::string find_title(Token change_node, Token percent_node) {
     noun = change_node;
   } else if (change_node.dep() == "nk" && is_noun(change_node.head())) {
     noun = change_node.head();
+  } else {
+    noun = compared_noun(change_node, percent_node);
   }
   if (!noun) return "Vergleich";
   std::vector<int> words = find_phrase(*noun, percent_node, false);

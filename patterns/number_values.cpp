@@ -186,14 +186,16 @@ MaybeNumber own_value(Token token) {
   const std::string& text = token.text();
   if (has_tag(token, "CARD") || digits.matches_whole(text)) return parse_number(text);
   if (percent.search(text)) return percent_value(token);
-  if (starts_with(text, "Punkt")) return punkt_value(token);
+  // Poll points are counted in "Zähler" as well (*legt um einen Zähler zu*).
+  if (starts_with(text, "Punkt") || text == "Zähler" || text == "Zählern")
+    return punkt_value(token);
   if (is_compound_number(token)) return compound_value(token);
   return attributed_value(token);
 }
 
 bool has_minus_before(Token token) {
   for (Token child : token.children())
-    if (child.text() == "-" && child < token) return true;
+    if (child < token && is_minus_sign(child)) return true;
   return false;
 }
 
@@ -394,6 +396,16 @@ MaybeNumber find_denominator(Token token) {
     return std::nullopt;
   }
   return std::nullopt;
+}
+
+bool is_minus_sign(Token token) {
+  if (token.text() == "\u2212") return true;
+  if (token.text() != "-") return false;
+  try {
+    return token.char_offset() + 1 == token.neighbour(1).char_offset();
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
 }
 
 MaybeNumber numeric_value(const MaybeToken& token) {

@@ -40,6 +40,10 @@ bool is_number(Token token);
 // order) that is a number noun; the Tokens come from the Sentence's Document.
 MaybeToken compound_number_token(const std::vector<int>& indices, const Sentence& sentence);
 
+// "−" (U+2212), or a hyphen-minus glued to the Token after it: a hyphen-minus
+// standing alone is a dash.
+bool is_minus_sign(Token token);
+
 // The value of one token text; unreadable text gives the integer 1.
 Number parse_number(std::string_view text);
 // Whether a "Punkt" noun counts something (*drei Punkte*, *ein Punkt*).

@@ -26,7 +26,8 @@ std::string fraction_prefixes() {
 }
 
 bool is_percent_word(std::string_view text) {
-  static const Regex word("[0-9,.]*%|(" + fraction_prefixes() + "|P)rozent|Punkt(en?)?$");
+  static const Regex word("[0-9,.]*%|(" + fraction_prefixes() +
+                          "|P)rozent|Punkt(en?)?$|Zähler(n)?$");
   return word.matches(text);
 }
 
@@ -39,6 +40,29 @@ bool has_range_child(Token token) {
   for (Token child : token.children())
     if (child.tag() == "CARD" && is_range_expression(child)) return true;
   return false;
+}
+
+// Points (*Punkte*, in polls also *Zähler*) are percentage points only beside
+// a percentage: in a sentence that names one (*ein Verlust von drei
+// Prozentpunkten und ein Zuwachs von einem Punkt*, *kommt auf 27 Prozent,
+// zwei Zähler mehr*). Alone they count index,
+// league or test points (*Der Leitindex gab 38 Punkte nach*), and so they do
+// when a percentage restates them (*fiel um 38 Punkte oder 0,3 Prozent*).
+bool are_percentage_points(Token punkt) {
+  static const Regex percentage("^([0-9,.]*%|Prozent)");
+  bool named = false;
+  for (Token token : punkt.sentence())
+    if (token != punkt && percentage.search(token.text())) named = true;
+  if (!named) return false;
+  try {
+    const std::string& next = punkt.neighbour(1).text();
+    for (int k = 2; k <= 4; ++k)
+      if ((next == "oder" || next == "bzw." || next == "beziehungsweise" || next == "(") &&
+          percentage.search(punkt.neighbour(k).text()))
+        return false;
+  } catch (const NoSuchNeighbour&) {
+  }
+  return true;
 }
 
 bool has_number_child(Token token) {
@@ -85,6 +109,25 @@ bool is_time_phrase(Token noun) {
   }
 }
 
+// *um 30, 40 Prozent*: two whole numbers, the smaller first, split by a
+// comma alone, say "some 30 to 40". A list of amounts needs a conjunction
+// (*um 5, 4 oder 3 Prozent*).
+bool is_loose_range(Token token) {
+  static const Regex whole("^[0-9]+$");
+  if (token.index() < 3 || !whole.matches_whole(token.text())) return false;
+  const Token comma = token.neighbour(-1);
+  const Token first = token.neighbour(-2);
+  const Token before = token.neighbour(-3);
+  if (comma.text() != "," || first.tag() != "CARD" || !whole.matches_whole(first.text()))
+    return false;
+  const auto is_joint = [](Token t) { return t.tag() == "KON" || t.text() == ","; };
+  if (before.tag() == "CARD" || is_joint(before)) return false;
+  if (static_cast<std::size_t>(token.index()) + 1 < token.document().size() &&
+      is_joint(token.neighbour(1)))
+    return false;
+  return parse_number(first.text()).value() < parse_number(token.text()).value();
+}
+
 bool has_mehr_after(Token token) {
   for (Token child : token.children())
     if (child.dep() == "mo" && child.text() == "mehr" && child > token) return true;
@@ -98,6 +141,8 @@ bool find_percent(Token token) {
   const std::string& text = token.text();
   if (is_percent_word(text)) {
     if (has_range_child(token)) return false;
+    if ((text.starts_with("Punkt") || text.starts_with("Zähler")) && !are_percentage_points(token))
+      return false;
     if (amount_first.matches(text)) return true;
     if (has_number_child(token)) return true;
   }
@@ -108,16 +153,30 @@ bool find_percent(Token token) {
   return lower == "hundert" || lower == "h.";
 }
 
+bool follows_level_preposition(Token percent) {
+  try {
+    Token before = percent.neighbour(-2);
+    if (percent.neighbour(-1).tag() != "CARD") return false;
+    if (before.tag() == "ADV") before = before.neighbour(-1);
+    return before.text() == "mit" || before.text() == "bei";
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+}
+
 bool is_range_expression(Token token) {
   try {
     if (token.neighbour(1).text() == "-") return true;
     if (token.neighbour(-1).text() == "-" && is_number(token.neighbour(-2))) return true;
+    // *um 0,05 bis 0,18 Prozent*, whichever number the tree hangs "bis" under.
+    if (token.neighbour(-1).text() == "bis" && is_number(token.neighbour(-2))) return true;
     if (to_lower(token.neighbour(-1).text()) == "zwischen" &&
         to_lower(token.neighbour(1).text()) == "und")
       return true;
   } catch (const NoSuchNeighbour&) {
     // A range needs a word on either side; at the Document's end only "bis" is left.
   }
+  if (is_loose_range(token)) return true;
   for (Token child : token.children())
     if (child.text() == "bis" && child.tag() == "KON") return true;
   return false;

@@ -3,6 +3,7 @@
 #include "base/regex.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/number_values.h"
 
 namespace quantivo {
 
@@ -49,16 +50,22 @@ std::optional<int> find_polarity(const MaybeToken& token) {
 
 bool is_change_word(Token token, const std::string& lemma) {
   if (!change_dictionary().contains(lemma)) return false;
-  if (lemma == "-" || lemma == "+") {
-    // A sign is a change word only in front of a number (*+5*, *- 3*).
-    static const Regex digit("\\d");
-    try {
-      return digit.matches(token.neighbour(1).text());
-    } catch (const NoSuchNeighbour&) {
-      return false;
-    }
-  }
+  // A sign is a change word only in front of a number (*+5*, *−3*).
+  if (lemma == "-" || lemma == "+" || lemma == "\u2212") return is_sign_before_number(token);
   return true;
+}
+
+bool is_sign_before_number(Token sign) {
+  static const Regex digit("\\d");
+  const std::string& text = sign.text();
+  if (text != "+" && text != "-" && text != "\u2212" && text != "plus" && text != "minus")
+    return false;
+  try {
+    if (!digit.matches(sign.neighbour(1).text())) return false;
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+  return text != "-" || is_minus_sign(sign);
 }
 
 std::optional<int> adjective_polarity(Token token) {
@@ -86,7 +93,8 @@ std::pair<std::optional<int>, std::vector<int>> find_direction(Token token) {
         words.push_back(child.index());
         return {polarity, words};
       }
-    } else if (child.tag() == "APPR" && (child.text() == "in" || child.text() == "nach")) {
+    } else if ((child.tag() == "APPR" && (child.text() == "in" || child.text() == "nach")) ||
+               (child.tag() == "APPRART" && child.text() == "ins")) {
       for (Token word : child.children()) {
         auto polarity = lookup(directional_pp(), word.text());
         if (!polarity) continue;

@@ -21,6 +21,11 @@ std::optional<int> find_polarity(const MaybeToken& token);
 // a sign counts only directly before a number.
 bool is_change_word(Token token, const std::string& lemma);
 
+// "+", "−" (U+2212), "plus" or "minus" before a number, or a hyphen-minus
+// glued to it: a hyphen-minus standing alone is a dash (*Befragte – 41
+// Prozent lehnen ab*, the en dash being corrected to a hyphen-minus).
+bool is_sign_before_number(Token sign);
+
 // Comparatives (*höhere* +1, *niedrigeren* -1) and "mehr"/"weniger".
 std::optional<int> adjective_polarity(Token token);
 

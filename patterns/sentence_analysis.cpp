@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/unicode.h"
+#include "patterns/amount_lists.h"
 #include "patterns/change_expression.h"
 #include "patterns/expression_construction.h"
 #include "patterns/level_matching.h"
@@ -72,25 +73,36 @@ std::vector<Expression> analyze_doc(Document& document,
     autocorrect_tree(s);
     for (Expression& record : find_instances(s)) running.push_back(std::move(record));
   }
-  std::vector<Expression> output;
-  for (Expression& record : running) {
-    if (record.case_number == 2 && !output.empty() && output.back().case_number != 1) {
-      combine_case_2(output.back(), record);
-    } else {
-      output.push_back(std::move(record));
-    }
-  }
+  // Every change keeps its own record, also without levels: folding the
+  // level-less ones into one record lost every amount and direction but the
+  // first (*Strom um 4 Prozent teurer, Gas um 7 Prozent billiger*).
   const std::string& text = sentence ? *sentence : document.text();
-  for (Expression& record : output) record.set_sentence(text);
-  return output;
+  for (Expression& record : running) record.set_sentence(text);
+  return running;
 }
 
 std::vector<Expression> find_instances(const Sentence& sentence) {
   std::vector<PercentPair> pairs;
   std::vector<Token> quantities;
+  std::vector<Token> unpaired;
   for (Token token : sentence) {
-    if (find_percent(token))
-      if (MaybeToken change = find_change_expression(token)) pairs.emplace_back(token, *change);
+    if (!find_percent(token)) continue;
+    MaybeToken change = find_change_expression(token);
+    if (!change && !pairs.empty())
+      change = gapped_change(token, pairs.back().first, pairs.back().second);
+    if (change)
+      pairs.emplace_back(token, *change);
+    else
+      unpaired.push_back(token);
+  }
+  // A phrase before the verb it shares with a later one.
+  for (Token token : unpaired) {
+    const auto later = std::find_if(pairs.begin(), pairs.end(), [token](const PercentPair& pair) {
+      return pair.first > token;
+    });
+    if (later == pairs.end()) continue;
+    if (MaybeToken change = gapped_change(token, later->first, later->second))
+      pairs.insert(later, PercentPair(token, *change));
   }
   for (Token token : sentence)
     if (is_quantity(token)) quantities.push_back(token);
@@ -111,14 +123,20 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
   for (const auto& [percent, change] : pairs)
     if (std::find(done.begin(), done.end(), percent) == done.end())
       collection.push_back(hit(2, "default", percent, change, std::nullopt));
+  // Each amount of a list sharing the percent word is a change of its own.
+  for (const auto& [percent, change] : pairs) {
+    const std::vector<Token> amounts = shared_amounts(percent);
+    if (amounts.empty()) continue;
+    for (Expression& record : collection)
+      if (std::find(record.percent.indices().begin(), record.percent.indices().end(),
+                    percent.index()) != record.percent.indices().end())
+        keep_own_amount(record, percent);
+    for (Token amount : amounts)
+      if (std::find(done.begin(), done.end(), amount) == done.end())
+        collection.push_back(shared_amount_record(amount, percent, change));
+  }
   std::stable_sort(collection.begin(), collection.end());
   return collection;
-}
-
-Expression& combine_case_2(Expression& first, const Expression& second) {
-  first.case_number = 4;
-  first.changes_text = first.changes_text + " / " + second.changes_text;
-  return first;
 }
 
 MaybeToken find_jeweils(const std::vector<Token>& tokens) {

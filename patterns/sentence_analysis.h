@@ -1,8 +1,8 @@
 #pragma once
 
 // The entry into the rule engine: repair each Sentence's tree, find the
-// statements of change in it, fold neighbouring level-less statements and
-// stamp every record with the caller's sentence text.
+// statements of change in it and stamp every record with the caller's
+// sentence text.
 
 #include <map>
 #include <optional>
@@ -25,9 +25,6 @@ std::vector<Expression> analyze_doc(Document& document,
 
 // The records of one Sentence, sorted by the record ordering.
 std::vector<Expression> find_instances(const Sentence& sentence);
-
-// Folds `second` into `first`: case 4, changes texts joined by " / ".
-Expression& combine_case_2(Expression& first, const Expression& second);
 
 // The first child of the tokens, in order, whose lower-cased text is "je" or "jeweils".
 MaybeToken find_jeweils(const std::vector<Token>& tokens);

@@ -99,7 +99,8 @@ std::string Span::printed() const {
 void Expression::set_sentence(std::string_view text) { sentence_ = strip(text); }
 
 bool Expression::absolute() const {
-  return to_lower(percent.string()).find("punkt") != std::string::npos;
+  const std::string words = to_lower(percent.string());
+  return words.find("punkt") != std::string::npos || words.find("zähler") != std::string::npos;
 }
 
 bool Expression::is_similar(const Expression& other) const {

@@ -171,13 +171,21 @@ void attach_number_word_to_currency(Token token) {
 void attach_number_to_percent(Token token) {
   if (token.tag() != "CARD") return;
   Token next = token.neighbour(1);
-  if (is_one_of(next.text(), {"%", "Prozent"}) && token.dep() != "cj" && token.head() != next)
-    maybe_redepend(token, next);
+  if (!is_one_of(next.text(), {"%", "Prozent"}) || token.dep() == "cj" || token.head() == next)
+    return;
+  if (next.head() == token && next.index() != token.index()) {
+    // *(+0,6 Prozent)* built upside down: the percent word takes the number's
+    // place, and the number goes under it.
+    next.set_head(token.is_root() ? next : token.head());
+    next.set_dep(token.dep());
+    token.set_dep("nk");
+  }
+  maybe_redepend(token, next);
 }
 
 // *5 Prozent höher*
 void attach_percent_to_comparative(Token token) {
-  if (!find_percent(token)) return;
+  if (!find_percent(token) || follows_level_preposition(token)) return;
   Token next = token.neighbour(1);
   if (next.tag().starts_with("ADJD") && token.head() != next && next.text().ends_with("er") &&
       !contains(pseudo_comparatives(), next.text()))
@@ -249,11 +257,62 @@ void turn_alternative_numbers(Token token) {
   }
 }
 
-// A year is a time adverbial of the clause, not an amount of the percent word.
+// *um 0,5 statt 0,4 Prozent*: the amount that counts is the first; the one
+// after "statt" is what it replaces. The percent word takes the first
+// number's place, the first number goes under it and "statt" with the
+// replaced number under the first.
+void turn_replaced_amount(Token token) {
+  if (token.tag() != "CARD" || token.index() < 2 ||
+      static_cast<std::size_t>(token.index()) + 1 >= token.document().size())
+    return;
+  Token replacing = token.neighbour(-1);
+  Token first = token.neighbour(-2);
+  Token percent = token.neighbour(1);
+  if (!is_one_of(replacing.text(), {"statt", "anstatt"}) || first.tag() != "CARD" ||
+      !is_one_of(percent.text(), {"%", "Prozent", "Prozentpunkte"}))
+    return;
+  if (!first.is_root() && percent.is_ancestor_of(first.head())) return;
+  const std::string dep = first.dep();
+  percent.set_head(first.is_root() ? percent : first.head());
+  percent.set_dep(dep);
+  maybe_redepend(first, percent);
+  first.set_dep("nk");
+  maybe_redepend(replacing, first);
+  replacing.set_dep("mo");
+  maybe_redepend(token, replacing);
+  token.set_dep("nk");
+}
+
+// *büßte über zwei Prozent ein*: "über" or "unter" right before the amount
+// says more or less than, but the tree made it the preposition governing the
+// percent phrase. The percent word takes its place; "über" becomes an adverb
+// of the number.
+void turn_hedging_preposition(Token token) {
+  if (token.tag() != "APPR" || !is_one_of(token.text(), {"über", "unter"}) || token.is_root() ||
+      static_cast<std::size_t>(token.index()) + 2 >= token.document().size())
+    return;
+  Token number = token.neighbour(1);
+  Token percent = token.neighbour(2);
+  if (number.tag() != "CARD" || !is_one_of(percent.text(), {"%", "Prozent", "Prozentpunkte"}) ||
+      percent.head() != token)
+    return;
+  const Token head = token.head();
+  percent.set_head(head);
+  percent.set_dep(head.tag() == "APPR" ? "nk" : "oa");
+  maybe_redepend(number, percent);
+  maybe_redepend(token, number);
+  token.set_tag("ADV");
+  token.set_dep("mo");
+}
+
+// A year is a time adverbial of the clause, not an amount of the percent word:
+// before it (*2019 um 5 Prozent*) or right after it (*nach einem Plus von 3
+// Prozent 2019*, which multiplied the year into the amount).
 void detach_year_from_percent(Token token) {
   if (token.tag() != "CARD" || !is_year(token)) return;
   Token head = token.head();
-  if (find_percent(head) && head.index() > token.index() + 1) {
+  if (find_percent(head) &&
+      (head.index() > token.index() + 1 || head.index() == token.index() - 1)) {
     if (MaybeToken verb = vp_head(token)) maybe_redepend(token, *verb);
   }
 }
@@ -285,6 +344,8 @@ void correct_around_numbers(Token token) {
     attach_number_to_preposition(token);
   } catch (const NoSuchNeighbour&) {
   }
+  turn_replaced_amount(token);
+  turn_hedging_preposition(token);
 }
 
 // *um 5 Prozent auf 7 Prozent* nested: the inner preposition belongs beside

@@ -51,7 +51,15 @@ const std::vector<Correction>& corrections() {
     t.push_back({Regex("\u00b0"), "Grad", {"\u00b0"}});
     t.push_back({Regex("\u2013"), "-", {"\u2013"}});
     t.push_back({Regex(R"(\b([0-9]+)-([0-9]+)-([A-Z]))"), "\\1\u2010\\2\u2010\\3", {"-"}});
-    t.push_back({Regex(R"(([+-])([0-9,.]+ *%))"), R"(\1 \2)", {"%"}});
+    // A sign glued to the amount before "%" or a Prozent word is split off; a
+    // glued minus becomes U+2212 MINUS SIGN, so that it stays apart from a
+    // hyphen-minus standing alone, which is a dash. A hyphen between two
+    // numbers is a range and stays.
+    t.push_back(
+        {Regex(R"((?<![\p{L}\p{N}])\+([0-9,.]+ *(%|Prozent)))"), R"(+ \1)", {"%", "Prozent"}});
+    t.push_back({Regex("(?<![\\p{L}\\p{N}])[-\u2212]([0-9,.]+ *(%|Prozent))"),
+                 "\u2212 \\1",
+                 {"%", "Prozent"}});
     t.push_back({Regex(R"(([0-9])'([0-9]))"), R"(\1.\2)", {"'"}});
     t.push_back({Regex(R"(\\+ *u202f)"), " ", {"u202f"}});
     t.push_back({Regex("\u00a0"), " ", {"\u00a0"}});

@@ -2,9 +2,10 @@
 
 // String corrections applied to a sentence before it is parsed for analysis:
 // what web pages and news agencies do to German text and what would mislead
-// the parser (currency codes glued to numbers, typographic dashes and quotes,
-// escaped or no-break spaces, decomposed umlauts, digit groups split by blanks,
-// apostrophes or zero-width characters, trailing agency attributions).
+// the parser (currency codes glued to numbers, signs glued to percent
+// amounts, typographic dashes and quotes, escaped or no-break spaces,
+// decomposed umlauts, digit groups split by blanks, apostrophes or zero-width
+// characters, trailing agency attributions).
 
 #include <string>
 #include <string_view>

@@ -67,6 +67,137 @@ const FinderCase finder_cases[] = {
 4 .  $.   . 3 punct
 )",
      2, "+"},
+    {"minus sign before a small number", R"(
+1 (       $(   (       4 punct
+2 −  $(   −  3 mo
+3 0,1     CARD 0,1     4 nk
+4 Prozent NN   Prozent 0 ROOT
+5 )       $(   )       4 punct
+)",
+     3, "−"},
+    {"a dash before the number is no sign", R"(
+1 Befragte NN   Befragte 4 sb
+2 -        $(   -        4 punct
+3 41       CARD 41       4 nk
+4 Prozent  NN   Prozent  0 ROOT
+5 .        $.   .        4 punct
+)",
+     3, ""},
+    {"change noun before an um phrase under a neutral verb", R"(
+1  Das        ART     der        2  nk
+2  führte     VVFIN   führen     0  ROOT
+3  zu         APPR    zu         2  mo
+4  einer      ART     ein        5  nk
+5  Steigerung NN      Steigerung 3  nk
+6  der        ART     der        7  nk
+7  Zahl       NN      Zahl       5  ag
+8  im         APPRART in         7  mnr
+9  Elsass     NE      Elsass     8  nk
+10 um         APPR    um         2  mo
+11 60         CARD    60         12 nk
+12 Prozent    NN      Prozent    10 nk
+)",
+     11, "Steigerung"},
+    {"change noun before und zwar um", R"(
+1  Es       PPER  es       2  ep
+2  gab      VVFIN geben    0  ROOT
+3  einen    ART   ein      4  nk
+4  Rückgang NN    Rückgang 2  oa
+5  ,        $,    ,        2  punct
+6  und      KON   und      2  cd
+7  zwar     ADV   zwar     8  mo
+8  um       APPR  um       2  mo
+9  18       CARD  18       10 nk
+10 Prozent  NN    Prozent  8  nk
+)",
+     9, "Rückgang"},
+    {"von belongs to the change noun right before it", R"(
+1  Verlust NN   Verlust 0  ROOT
+2  von     APPR von     1  pg
+3  drei    CARD drei    4  nk
+4  Punkten NN   Punkt   2  nk
+5  und     KON  und     1  cd
+6  Zuwachs NN   Zuwachs 5  cj
+7  von     APPR von     1  pg
+8  einem   ART  ein     9  nk
+9  Prozent NN   Prozent 7  nk
+)",
+     8, "Zuwachs"},
+    {"mit under a verb that changes by itself", R"(
+1 Das      ART   der      2 nk
+2 Land     NN    Land     3 sb
+3 wächst   VVFIN wachsen  0 ROOT
+4 mit      APPR  mit      3 mo
+5 6,5      CARD  6,5      6 nk
+6 Prozent  NN    Prozent  4 nk
+)",
+     5, "wächst"},
+    {"mit under a verb whose object is a change noun", R"(
+1 Es       PPER  es       2 ep
+2 gab      VVFIN geben    0 ROOT
+3 mit      APPR  mit      2 mo
+4 9        CARD  9        5 nk
+5 Prozent  NN    Prozent  3 nk
+6 den      ART   der      7 nk
+7 Anstieg  NN    Anstieg  2 oa
+)",
+     4, "Anstieg"},
+    {"mit under a verb with a particle states a result", R"(
+1 Die      ART   der      2 nk
+2 Partei   NN    Partei   3 sb
+3 stürzte  VVFIN stürzen  0 ROOT
+4 mit      APPR  mit      3 mo
+5 24       CARD  24       6 nk
+6 Prozent  NN    Prozent  4 nk
+7 ab       PTKVZ ab       3 svp
+)",
+     5, ""},
+    {"mit under verlieren states a result", R"(
+1 Sie      PPER  sie       2 sb
+2 verlor   VVFIN verlieren 0 ROOT
+3 mit      APPR  mit       2 mo
+4 10       CARD  10        5 nk
+5 Prozent  NN    Prozent   3 nk
+)",
+     4, ""},
+    {"mit under a verb with another object", R"(
+1 Sie      PPER  sie       2 sb
+2 senkte   VVFIN senken    0 ROOT
+3 mit      APPR  mit       2 mo
+4 10       CARD  10        5 nk
+5 Prozent  NN    Prozent   3 nk
+6 Steuern  NN    Steuer    2 oa
+)",
+     4, ""},
+    {"a comparative after a level with mit compares two levels", R"(
+1 Zustimmung NN    Zustimmung 2 sb
+2 ist        VAFIN sein       0 ROOT
+3 mit        APPR  mit        2 mo
+4 22         CARD  22         5 nk
+5 Prozent    NN    Prozent    3 nk
+6 höher      ADJD  hoch       2 pd
+)",
+     4, ""},
+    {"unter after a level with mit means among", R"(
+1 Anteil     NN    Anteil     2 sb
+2 ist        VAFIN sein       0 ROOT
+3 mit        APPR  mit        1 mnr
+4 13,1       CARD  13,1       5 nk
+5 Prozent    NN    Prozent    3 nk
+6 unter      APPR  unter      1 mnr
+7 Jugendlichen NN  Jugendliche 6 nk
+)",
+     4, ""},
+    {"a verb ends the search for a change noun", R"(
+1 Rückgang NN    Rückgang 2 sb
+2 endete   VVFIN enden    0 ROOT
+3 Preise   NN    Preis    4 sb
+4 lagen    VVFIN liegen   2 cj
+5 um       APPR  um       4 mo
+6 18       CARD  18       7 nk
+7 Prozent  NN    Prozent  5 nk
+)",
+     6, ""},
     {"sign at the very end of a title", R"(
 1 +  $(   + 2 mo
 2 5  CARD 5 3 nk
@@ -279,6 +410,104 @@ TEST(FindChangeExpression, OrderedStructuralTests) {
   }
 }
 
+// *Der Umsatz stieg um 5 Prozent, der Gewinn um 3 Prozent*: the second phrase
+// shares the first one's change (it had none).
+TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
+  // *Der Umsatz stieg um 5 Prozent ,* and then each case's own words.
+  const std::string stieg = R"(
+1  Der     ART   der     2  nk
+2  Umsatz  NN    Umsatz  3  sb
+3  stieg   VVFIN steigen 0  ROOT
+4  um      APPR  um      3  mo
+5  5       CARD  5       6  nk
+6  Prozent NN    Prozent 4  nk
+7  ,       $,    ,       3  punct
+)";
+  struct Case {
+    const char* name;
+    std::string tree;
+    int earlier, change, later;  // Document indices of the two percent words and the change
+    bool shared;
+  };
+  const Case cases[] = {
+      {"um after a comma", stieg + R"(8  der     ART   der     9  nk
+9  Gewinn  NN    Gewinn  3  cj
+10 um      APPR  um      9  mo
+11 3       CARD  3       12 nk
+12 Prozent NN    Prozent 10 nk
+)",
+       5, 2, 11, true},
+      {"mit at the end", R"(
+1  Wachstum NN   Wachstum 0  ROOT
+2  von      APPR von      1  mnr
+3  5        CARD 5        4  nk
+4  Prozent  NN   Prozent  2  nk
+5  ,        $,   ,        1  punct
+6  das      ART  der      7  nk
+7  IHS      NE   IHS      1  cj
+8  mit      APPR mit      7  mnr
+9  3        CARD 3        10 nk
+10 Prozent  NN   Prozent  8  nk
+)",
+       3, 0, 9, true},
+      {"a finite verb after the later phrase", stieg + R"(8  um      APPR  um      11 mo
+9  3       CARD  3       10 nk
+10 Prozent NN    Prozent 8  nk
+11 lag     VVFIN liegen  3  cj
+)",
+       5, 2, 9, false},
+      {"a share, not after um or mit", stieg + R"(8  davon   PAV   davon   3  mo
+9  30      CARD  30      10 nk
+10 Prozent NN    Prozent 3  cj
+)",
+       5, 2, 9, false},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(c.tree);
+    const Document& d = *document;
+    MaybeToken change = gapped_change(d[c.later], d[c.earlier], d[c.change]);
+    EXPECT_EQ(change.has_value(), c.shared) << c.name;
+    if (change) {
+      EXPECT_EQ(*change, d[c.change]) << c.name;
+    }
+    // Without a conjunction between them the earlier phrase never shares the
+    // later one's change.
+    EXPECT_EQ(gapped_change(d[c.earlier], d[c.later], d[c.change]), std::nullopt) << c.name;
+  }
+}
+
+// *um 0,3 Prozent und im Jahresabstand um 1,0 Prozent gewachsen*: the earlier
+// phrase shares the verb after the later one.
+TEST(GappedChange, AnEarlierPhraseSharesTheLaterVerbAcrossAConjunction) {
+  auto document = read_conll(R"(
+1  war      VAFIN sein     0  ROOT
+2  um       APPR  um       1  mo
+3  0,3      CARD  0,3      4  nk
+4  Prozent  NN    Prozent  2  nk
+5  und      KON   und      1  cd
+6  um       APPR  um       10 mo
+7  1,0      CARD  1,0      8  nk
+8  Prozent  NN    Prozent  6  nk
+9  ,        $,    ,        1  punct
+10 gewachsen VVPP wachsen  5  cj
+)");
+  const Document& d = *document;
+  EXPECT_EQ(gapped_change(d[3], d[7], d[9]), d[9]);
+  auto verb_between = read_conll(R"(
+1  stieg    VVFIN steigen  0  ROOT
+2  um       APPR  um       1  mo
+3  3        CARD  3        4  nk
+4  Prozent  NN    Prozent  2  nk
+5  und      KON   und      1  cd
+6  sank     VVFIN sinken   5  cj
+7  um       APPR  um       6  mo
+8  1        CARD  1        9  nk
+9  Prozent  NN    Prozent  7  nk
+)");
+  const Document& v = *verb_between;
+  EXPECT_EQ(gapped_change(v[3], v[8], v[5]), std::nullopt);
+}
+
 TEST(FindImPlus, NeedsTwoFollowingTokens) {
   auto document = read_conll(R"(
 1 5       CARD    5       2 nk
@@ -318,6 +547,32 @@ TEST(IsChangePreposition, UmAlwaysVonOnlyUnderAChangeNoun) {
   EXPECT_FALSE(is_change_preposition(d[1], d[3]));
   EXPECT_FALSE(is_change_preposition(d[1], d[4]));  // a change verb is no noun
   EXPECT_FALSE(is_change_preposition(d[5], d[2]));
+}
+
+// *stieg in Wien um 2,4 und in Linz um 1,1 Prozent* found no change: the
+// climb stopped at the conjunct.
+TEST(ChangeHead, ClimbsOutOfACoordinationOfPhrasesButNotOfClauses) {
+  auto phrases = read_conll(R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 in      APPR  in      1 mo
+3 Wien    NE    Wien    2 nk
+4 und     KON   und     2 cd
+5 in      APPR  in      4 cj
+6 Linz    NE    Linz    5 nk
+7 um      APPR  um      5 op
+8 1,1     CARD  1,1     9 nk
+9 Prozent NN    Prozent 7 nk
+)");
+  EXPECT_EQ(change_head((*phrases)[6]), (*phrases)[0]);
+  auto clauses = read_conll(R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 und     KON   und     1 cd
+3 lag     VVFIN liegen  2 cj
+4 bei     APPR  bei     3 mo
+5 5       CARD  5       6 nk
+6 Prozent NN    Prozent 4 nk
+)");
+  EXPECT_EQ(change_head((*clauses)[3]), std::nullopt);
 }
 
 TEST(ChangeHead, ClimbsOnlyThroughAttachmentLabels) {

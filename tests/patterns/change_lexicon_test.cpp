@@ -31,20 +31,20 @@ TEST(ChangeTables, SizesAndEnds) {
   };
   const std::vector<Case> cases = {
       {"increase_nouns", increase_nouns(), 26, "Anhebung", "Zuwachs"},
-      {"increase_verbs", words_of(increase_verbs()), 41, "anheben", "zunehmen"},
+      {"increase_verbs", words_of(increase_verbs()), 42, "anheben", "zunehmen"},
       {"other_increase_words", other_increase_words(), 10, "aufwärts", "rauf"},
-      {"decrease_nouns", decrease_nouns(), 37, "Abnahme", "Verschlechterung"},
-      {"decrease_verbs", words_of(decrease_verbs()), 40, "abnehmen", "zurückschrauben"},
-      {"other_decrease_words", other_decrease_words(), 15, "abwärts", "runter"},
-      {"change_verbs", words_of(change_verbs()), 81, "abnehmen", "zunehmen"},
-      {"decrease_words", decrease_words(), 92, "Abnahme", "runter"},
-      {"increase_words", increase_words(), 77, "Anhebung", "rauf"},
-      {"change_dictionary", words_of(change_dictionary()), 169, "Anhebung", "runter"},
+      {"decrease_nouns", decrease_nouns(), 40, "Abnahme", "Verschlechterung"},
+      {"decrease_verbs", words_of(decrease_verbs()), 44, "abflachen", "zurückschrauben"},
+      {"other_decrease_words", other_decrease_words(), 16, "abwärts", "runter"},
+      {"change_verbs", words_of(change_verbs()), 86, "abflachen", "zunehmen"},
+      {"decrease_words", decrease_words(), 100, "Abnahme", "runter"},
+      {"increase_words", increase_words(), 78, "Anhebung", "rauf"},
+      {"change_dictionary", words_of(change_dictionary()), 178, "Anhebung", "runter"},
       {"phrasal_change_verbs", words_of(phrasal_change_verbs()), 10, "abschätzen", "summieren"},
       {"pseudo_comparatives", pseudo_comparatives(), 38, "achtziger", "zwanziger"},
-      {"negative_adjectives", negative_adjectives(), 7, "geringer", "tiefer"},
+      {"negative_adjectives", negative_adjectives(), 12, "billiger", "tiefer"},
       {"directions", words_of(directions()), 4, "aufwärts", "bergab"},
-      {"directional_pp", words_of(directional_pp()), 5, "oben", "Keller"},
+      {"directional_pp", words_of(directional_pp()), 7, "oben", "Minus"},
       {"lemma_exceptions", words_of(lemma_exceptions()), 13, "brachen", "Wachstumsverluste"},
   };
   for (const auto& c : cases) {
@@ -63,13 +63,13 @@ TEST(ChangeTables, DerivedTablesKeepTheOrderOfTheirParts) {
   expected.insert(expected.end(), decrease_words().begin(), decrease_words().end());
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(keys[26], "anheben");   // first increase verb after the nouns
-  EXPECT_EQ(keys[67], "aufwärts");  // first other increase word after the verbs
-  EXPECT_EQ(keys[77], "Abnahme");
-  EXPECT_EQ(keys[114], "abnehmen");
-  EXPECT_EQ(keys[154], "abwärts");
+  EXPECT_EQ(keys[68], "aufwärts");  // first other increase word after the verbs
+  EXPECT_EQ(keys[78], "Abnahme");
+  EXPECT_EQ(keys[118], "abflachen");
+  EXPECT_EQ(keys[162], "abwärts");
   const auto verbs = words_of(change_verbs());
-  EXPECT_EQ(verbs[39], "zurückschrauben");
-  EXPECT_EQ(verbs[40], "anheben");
+  EXPECT_EQ(verbs[43], "zurückschrauben");
+  EXPECT_EQ(verbs[44], "anheben");
 }
 
 TEST(ChangeTables, Lookups) {

@@ -407,7 +407,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        std::nullopt,
        std::nullopt,
        "discrete",
-       "Vergleich",
+       "Umsatz",  // the subject; this was "Vergleich"
        "Startlevel",
        "Ziellevel",
        "5 Prozent über"},
@@ -429,7 +429,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        std::nullopt,
        std::nullopt,
        "discrete",
-       "Vergleich",
+       "Umsatz",  // the subject; this was "Vergleich"
        "Startlevel",
        "Ziellevel",
        "5 Prozent unter"},

@@ -10,6 +10,20 @@ namespace {
 // Trees as the parser delivers them; the comment above each gives the
 // Document positions of the words the tests use.
 constexpr const char* kDocuments = R"(
+### oder
+# 2 stieg, 8 4, 9 Prozent
+1  Der       ART   der      2  nk
+2  Umsatz    NN    Umsatz   3  sb
+3  stieg     VVFIN steigen  0  ROOT
+4  um        APPR  um       3  mo
+5  300       CARD  300      6  nmc
+6  Millionen NN    Million  7  nk
+7  Euro      NN    Euro     4  nk
+8  oder      KON   oder     7  cd
+9  4         CARD  4        10 nk
+10 Prozent   NN    Prozent  8  cj
+11 .         $.    .        3  punct
+
 ### euro
 # 2 stieg, 3 um, 4 50, 5 Prozent, 7 2, 8 Euro, 10 3, 11 Euro, 12-14 ( netto )
 1  Der      ART    der      2  nk
@@ -275,6 +289,9 @@ TEST_F(LevelTexts, ChangesTextFollowsTheTreeBetweenChangeAndPercentWords) {
       {"adjacent siblings", "ueber", {5}, {3, 4}, "5 Prozent über"},
       {"separate siblings", "plus", {6}, {3, 4}, "5 Prozent, Plus"},
       {"change word inside the percent words", "plus", {4}, {3, 4}, "5 Prozent"},
+      // The absolute amount the percent phrase is coordinated with is no part
+      // of it (this was "stieg um Euro oder 4 Prozent").
+      {"percent phrase as the second conjunct", "oder", {2}, {8, 9}, "stieg um 4 Prozent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -278,6 +278,18 @@ constexpr const char* kTitleDocuments = R"(
 7  dem      ART    der      8  nk
 8  Vorjahr  NN     Vorjahr  6  nk
 9  .        $.     .        3  punct
+
+### nikkei
+1  Nikkei   NE     Nikkei   4  mo
+2  −        $(     −        3  punct
+3  1,3      CARD   1,3      4  nk
+4  Prozent  NN     Prozent  0  ROOT
+5  .        $.     .        4  punct
+
+### vorzeichen
+1  +        $(     +        2  punct
+2  5        CARD   5        3  nk
+3  %        NN     %        0  ROOT
 )";
 
 class Title : public ::testing::Test {
@@ -303,8 +315,12 @@ TEST_F(Title, NamesWhatChanges) {
       {"plus", 1, 4, "Plus"},                   // ... but not the one holding the percent
       {"attribut", 4, 3, "Umsatz"},             // comparative under its noun, left out
       {"koordination", 3, 6, "Umsatz und Gewinn"},
-      {"damit", 6, 9, "Umsatz"},     // no trailing conjunction
-      {"ueber", 5, 4, "Vergleich"},  // neither verb nor noun
+      {"damit", 6, 9, "Umsatz"},  // no trailing conjunction
+      // A comparative, a sign or über / unter: what the sentence says changed
+      // (the title was left at "Vergleich").
+      {"ueber", 5, 4, "Umsatz"},          // the subject of its clause
+      {"nikkei", 1, 3, "Nikkei"},         // no verb: the noun before the percent phrase
+      {"vorzeichen", 0, 2, "Vergleich"},  // nothing names it
   };
   for (const Case& c : cases) {
     const Document& d = *documents_.at(c.document);

@@ -281,6 +281,16 @@ const ValueCase value_cases[] = {
 5 Punkte NN    Punkt   3 oa
 )",
      "Punkte", "0.03"},
+    {"poll points counted in Zähler", R"(
+1 Die    ART   der     2 nk
+2 SPÖ    NE    SPÖ     3 sb
+3 legt   VVFIN legen   0 ROOT
+4 um     APPR  um      3 mo
+5 einen  ART   ein     6 nk
+6 Zähler NN    Zähler  4 nk
+7 zu     PTKVZ zu      3 svp
+)",
+     "Zähler", "0.01"},
     {"points from 100 on are a level", R"(
 1 Der    ART   der     2 nk
 2 Dax    NE    Dax     3 sb
@@ -356,10 +366,22 @@ const ValueCase value_cases[] = {
      "EUR", "5"},
     {"negative number", R"(
 1 bei APPR bei 3 mo
-2 -   $(   -   3 punct
+2 -   $(   -   3 punct SpaceAfter=No
 3 3   CARD 3   0 ROOT
 )",
      "3", "-3"},
+    {"minus sign standing alone", R"(
+1 bei APPR bei 3 mo
+2 −   $(   −   3 punct
+3 3   CARD 3   0 ROOT
+)",
+     "3", "-3"},
+    {"a hyphen standing alone is a dash, no sign", R"(
+1 bei APPR bei 3 mo
+2 -   $(   -   3 punct
+3 3   CARD 3   0 ROOT
+)",
+     "3", "3"},
     {"a minus after the number is no sign", R"(
 1 bei APPR bei 2 mo
 2 3   CARD 3   0 ROOT
@@ -368,7 +390,7 @@ const ValueCase value_cases[] = {
      "3", "3"},
     {"zero is never negated", R"(
 1 bei APPR bei 3 mo
-2 -   $(   -   3 punct
+2 -   $(   -   3 punct SpaceAfter=No
 3 0,0 CARD 0,0 0 ROOT
 )",
      "0,0", "0.0"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -90,12 +91,69 @@ const WordCase percent_cases[] = {
 3 Prozentpunkte NN   Prozentpunkt  1 nk
 )",
      "Prozentpunkte", 0, true},
-    {"points with a number", R"(
-1 gewann  VVFIN gewinnen 0 ROOT
-2 3       CARD  3        3 nk
-3 Punkten NN    Punkt    1 oa
+    // Points count as percentage points only beside a percentage (they were
+    // percent tokens anywhere, index and league points too).
+    {"points with a number beside a percentage", R"(
+1 kam     VVFIN kommen   0 ROOT
+2 auf     APPR  auf      1 mo
+3 27      CARD  27       4 nk
+4 Prozent NN    Prozent  2 nk
+5 ,       $,    ,        1 punct
+6 gewann  VVFIN gewinnen 1 cj
+7 3       CARD  3        8 nk
+8 Punkte  NN    Punkt    6 oa
 )",
-     "Punkten", 0, true},
+     "Punkte", 0, true},
+    {"points beside percentage points", R"(
+1 Verlust        NN   Verlust       0 ROOT
+2 von            APPR von           1 mnr
+3 drei           CARD drei          4 nk
+4 Prozentpunkten NN   Prozentpunkt  2 nk
+5 und            KON  und           1 cd
+6 Zuwachs        NN   Zuwachs       5 cj
+7 von            APPR von           6 mnr
+8 einem          ART  ein           9 nk
+9 Punkt          NN   Punkt         7 nk
+)",
+     "Punkt", 0, true},
+    {"poll points in Zähler beside a percentage", R"(
+1 legt    VVFIN legen   0 ROOT
+2 um      APPR  um      1 mo
+3 einen   ART   ein     4 nk
+4 Zähler  NN    Zähler  2 nk
+5 zu      PTKVZ zu      1 svp
+6 auf     APPR  auf     1 mo
+7 27      CARD  27      8 nk
+8 Prozent NN    Prozent 6 nk
+)",
+     "Zähler", 0, true},
+    {"Zähler without a percentage count a league table", R"(
+1 Der     ART   der     2 nk
+2 Abstand NN    Abstand 3 sb
+3 beträgt VVFIN betragen 0 ROOT
+4 acht    CARD  acht    5 nk
+5 Zähler  NN    Zähler  3 oa
+)",
+     "Zähler", 0, false},
+    {"points without a percentage are index points", R"(
+1 Der      ART   der      2 nk
+2 Leitindex NN   Leitindex 3 sb
+3 gab      VVFIN geben    0 ROOT
+4 38       CARD  38       5 nk
+5 Punkte   NN    Punkt    3 oa
+6 nach     PTKVZ nach     3 svp
+)",
+     "Punkte", 0, false},
+    {"points that a percentage restates are index points", R"(
+1 fiel    VVFIN fallen  0 ROOT
+2 um      APPR  um      1 mo
+3 38      CARD  38      4 nk
+4 Punkte  NN    Punkt   2 nk
+5 oder    KON   oder    4 cd
+6 0,3     CARD  0,3     7 nk
+7 Prozent NN    Prozent 5 cj
+)",
+     "Punkte", 0, false},
     {"only whole Punkt words", R"(
 1 gewann    VVFIN gewinnen  0 ROOT
 2 3         CARD  3         3 nk
@@ -114,6 +172,20 @@ const WordCase percent_cases[] = {
 3 5%   NN    5%   1 nk
 )",
      "5%", 0, false},
+    {"range with bis under the first number's head", R"(
+1 um      APPR  um      0 ROOT
+2 0,05    CARD  0,05    1 nk
+3 bis     APPR  bis     5 mo
+4 0,18    CARD  0,18    5 nk
+5 Prozent NN    Prozent 1 nk
+)",
+     "Prozent", 0, false},
+    {"bis after a word is no range", R"(
+1 bis     APPR  bis     3 mo
+2 5       CARD  5       3 nk
+3 Prozent NN    Prozent 0 ROOT
+)",
+     "Prozent", 0, true},
     {"range with bis", R"(
 1 um      APPR  um      0 ROOT
 2 3       CARD  3       5 nk
@@ -252,8 +324,18 @@ TEST(IsRangeExpression, LooksAtBothNeighboursAndTheBisChild) {
       {"um 3 - 5 Prozent", 3, true},   // after a dash and a number
       {"um x - 5 Prozent", 3, false},  // after a dash without a number before it
       {"zwischen 3 und 5", 1, true},   // case of the words does not matter
-      {"Zwischen 3 UND 5", 1, true},  {"um 3 Prozent", 1, false},
+      {"Zwischen 3 UND 5", 1, true},
+      {"um 3 Prozent", 1, false},
       {"Prozent 5", 1, false},  // last Token: no neighbour test at all
+      // Two whole numbers split by a comma alone, the smaller first (a list of
+      // amounts needs a conjunction); these were read as two changes.
+      {"um 30 , 40 Prozent", 3, true},
+      {"um 40 , 30 Prozent", 3, false},
+      {"um 3 , 4 oder 5 Prozent", 3, false},
+      {"um 5 , 4 , 3 Prozent", 5, false},
+      {"um 2,4 , 3 Prozent", 3, false},
+      {"30 , 40 Prozent", 2, false},  // too near the Document's start to look before
+      {"bis 0,05 bis 0,18 Prozent", 3, true},
   };
   for (const auto& [words, at, range] : cases) {
     std::vector<std::string> texts;
@@ -264,8 +346,10 @@ TEST(IsRangeExpression, LooksAtBothNeighboursAndTheBisChild) {
       texts.push_back(text.substr(from, to - from));
     }
     auto document = Document::from_words(texts);
-    for (Token token : *document)
+    for (Token token : *document) {
       if (std::isdigit(static_cast<unsigned char>(token.text()[0]))) token.set_tag("CARD");
+      if (token.text() == "oder") token.set_tag("KON");
+    }
     EXPECT_EQ(is_range_expression((*document)[static_cast<std::size_t>(at)]), range) << words;
   }
 }
@@ -279,6 +363,35 @@ TEST(IsRangeExpression, LastTokenStillHasItsBisChild) {
   // "bis" stands before the number here, so only the child test can see it.
   EXPECT_TRUE(is_range_expression(word(*document, "5")));
   EXPECT_FALSE(is_range_expression(word(*document, "Prozent")));
+}
+
+TEST(FollowsLevelPreposition, MitOrBeiBeforeTheNumber) {
+  struct Case {
+    const char* words;  // word/TAG, the percent word last
+    bool level;
+  };
+  const Case cases[] = {
+      {"mit/APPR 22/CARD Prozent/NN", true},
+      {"bei/APPR 22/CARD Prozent/NN", true},
+      {"mit/APPR rund/ADV 22/CARD Prozent/NN", true},
+      {"um/APPR 22/CARD Prozent/NN", false},
+      {"Plus/NN von/APPR 22/CARD Prozent/NN", false},
+      {"mit/APPR vielen/PIAT Prozent/NN", false},  // no number
+      {"22/CARD Prozent/NN", false},
+  };
+  for (const auto& c : cases) {
+    std::string tree;
+    std::istringstream words(c.words);
+    int id = 0;
+    for (std::string word; words >> word;) {
+      const auto slash = word.find('/');
+      const std::string text = word.substr(0, slash);
+      tree += std::to_string(++id) + " " + text + " " + word.substr(slash + 1) + " " + text +
+              " 0 ROOT\n";
+    }
+    auto document = read_conll(tree);
+    EXPECT_EQ(follows_level_preposition((*document)[document->size() - 1]), c.level) << c.words;
+  }
 }
 
 TEST(DetectFraction, ReadsNumberPrepositionAndDenominatorInLine) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "parse/conll_format.h"
+#include "patterns/change_lexicon.h"
 
 namespace quantivo {
 namespace {
@@ -83,6 +84,50 @@ const PolarityCase polarity_cases[] = {
 2 Umsatzminus NN Umsatzminus 0 ROOT
 )",
      "Umsatzminus", -1},
+    // A deficit is a level and a gap has no direction; both were decrease
+    // nouns (*Haushaltsdefizit von 3 Prozent*, *im Jahresabstand um 1 Prozent*).
+    {"deficit is no change", R"(
+1 Das ART der 2 nk
+2 Haushaltsdefizit NN Haushaltsdefizit 0 ROOT
+)",
+     "Haushaltsdefizit", std::nullopt},
+    {"gap is no change", R"(
+1 im APPRART in 2 mo
+2 Jahresabstand NN Jahresabstand 0 ROOT
+)",
+     "Jahresabstand", std::nullopt},
+    // Counterparts of entries the tables had, and turns of phrase with *ins*.
+    {"loss of income", R"(
+1 Einnahmenentgang NN Einnahmenentgang 0 ROOT
+)",
+     "Einnahmenentgang", -1},
+    {"discount", R"(
+1 Die ART der 2 nk
+2 Preisermäßigung NN Preisermäßigung 0 ROOT
+)",
+     "Preisermäßigung", -1},
+    {"verbilligen beside verteuern", R"(
+1 Strom NN Strom 2 sb
+2 verbilligte VVFIN verbilligen 0 ROOT
+3 sich PRF sich 2 oa
+)",
+     "verbilligte", -1},
+    {"turn into the plus", R"(
+1 Der ART der 2 nk
+2 Index NN Index 3 sb
+3 drehte VVFIN drehen 0 ROOT
+4 ins APPRART in 3 mo
+5 Plus NN Plus 4 nk
+)",
+     "drehte", 1},
+    {"slide into the minus", R"(
+1 Der ART der 2 nk
+2 Index NN Index 3 sb
+3 rutschte VVFIN rutschen 0 ROOT
+4 ins APPRART in 3 mo
+5 Minus NN Minus 4 nk
+)",
+     "rutschte", -1},
     {"proper noun decompounded too", R"(
 1 Exportplus NE Exportplus 0 ROOT
 )",
@@ -148,7 +193,7 @@ TEST(FindPolarity, AbsentTokenHasNone) { EXPECT_EQ(find_polarity(std::nullopt), 
 
 TEST(IsChangeWord, SignsCountOnlyBeforeADigit) {
   auto document = read_conll(R"(
-1 - $( - 2 mo
+1 - $( - 2 mo SpaceAfter=No
 2 3 CARD 3 3 nk
 3 Punkte NN Punkt 0 ROOT
 4 plus KON plus 3 mo
@@ -160,6 +205,35 @@ TEST(IsChangeWord, SignsCountOnlyBeforeADigit) {
   EXPECT_FALSE(is_change_word((*document)[2], "Punkt"));
 }
 
+// A hyphen-minus is a sign only glued to its number (*-3*); standing alone it
+// is a dash (*Befragte - 41 Prozent lehnen ab*, an en dash corrected to a
+// hyphen-minus). The minus sign U+2212, which the corrections put in front of
+// a percent amount for a glued one, counts standing alone.
+TEST(IsSignBeforeNumber, HyphenOnlyGluedOtherSignsStandingAlone) {
+  struct Case {
+    const char* tree;
+    bool sign;
+  };
+  const Case cases[] = {
+      {"1 - $( - 2 mo SpaceAfter=No\n2 3 CARD 3 0 ROOT\n", true},
+      {"1 - $( - 2 mo\n2 3 CARD 3 0 ROOT\n", false},
+      {"1 \u2212 $( \u2212 2 mo\n2 3 CARD 3 0 ROOT\n", true},
+      {"1 + $( + 2 mo\n2 3 CARD 3 0 ROOT\n", true},
+      {"1 plus ADV plus 2 mo\n2 3 CARD 3 0 ROOT\n", true},
+      {"1 minus ADV minus 2 mo\n2 3 CARD 3 0 ROOT\n", true},
+      {"1 \u2212 $( \u2212 2 mo\n2 drei CARD drei 0 ROOT\n", false},  // no digit
+      {"1 Kosten NN Kosten 0 ROOT\n2 + $( + 1 punct\n", false},       // nothing after it
+      {"1 und KON und 2 cd\n2 3 CARD 3 0 ROOT\n", false},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(c.tree);
+    EXPECT_EQ(is_sign_before_number((*document)[0]), c.sign) << c.tree;
+    EXPECT_EQ(is_change_word((*document)[0], (*document)[0].text()),
+              c.sign && change_dictionary().contains((*document)[0].text()))
+        << c.tree;
+  }
+}
+
 TEST(AdjectivePolarity, ComparativesAndMehrWeniger) {
   struct Case {
     const char* text;
@@ -167,14 +241,29 @@ TEST(AdjectivePolarity, ComparativesAndMehrWeniger) {
     std::optional<int> polarity;
   };
   const Case cases[] = {
-      {"höhere", "ADJA", 1},           {"niedrigeren", "ADJA", -1},
-      {"geringere", "ADJA", -1},       {"schwerer", "ADJA", std::nullopt},
-      {"teureren", "ADJA", 1},         {"teuer", "ADJD", std::nullopt},
-      {"größer", "ADJD", 1},           {"größer", "ADJA", std::nullopt},
-      {"blaue", "ADJA", std::nullopt}, {"achtziger", "ADJA", std::nullopt},
-      {"sicherer", "ADJD", 1},         {"sicher", "ADJD", std::nullopt},
-      {"kleiner", "ADJD", -1},         {"mehr", "PIAT", 1},
-      {"weniger", "ADV", -1},          {"höher", "ADV", std::nullopt},
+      {"höhere", "ADJA", 1},
+      {"niedrigeren", "ADJA", -1},
+      {"geringere", "ADJA", -1},
+      {"schwerer", "ADJA", std::nullopt},
+      {"teureren", "ADJA", 1},
+      {"teuer", "ADJD", std::nullopt},
+      {"größer", "ADJD", 1},
+      {"größer", "ADJA", std::nullopt},
+      {"blaue", "ADJA", std::nullopt},
+      {"achtziger", "ADJA", std::nullopt},
+      {"sicherer", "ADJD", 1},
+      {"sicher", "ADJD", std::nullopt},
+      {"kleiner", "ADJD", -1},
+      {"mehr", "PIAT", 1},
+      {"weniger", "ADV", -1},
+      {"höher", "ADV", std::nullopt},
+      // Counterparts of "teurer", "öfter", "schneller", "besser" (all were +1).
+      {"billiger", "ADJD", -1},
+      {"billigeren", "ADJA", -1},
+      {"seltener", "ADJD", -1},
+      {"langsamer", "ADJD", -1},
+      {"schlechter", "ADJD", -1},
+      {"knapper", "ADJD", -1},
   };
   for (const auto& c : cases) {
     auto document = read_conll(std::string("1 ") + c.text + " " + c.tag + " x 0 ROOT\n");

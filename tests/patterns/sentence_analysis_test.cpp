@@ -53,12 +53,17 @@ TEST(AnalyzeDoc, RulesChooseTheLevelSlots) {
   }
 }
 
-TEST(AnalyzeDoc, NeighbouringLevelLessStatementsFoldIntoOneCaseFourRecord) {
+// Level-less changes used to be folded into one case-4 record that kept only
+// the first amount and direction; each now keeps a record of its own.
+TEST(AnalyzeDoc, NeighbouringLevelLessStatementsKeepTheirOwnRecords) {
   auto records = analyze_fixture("two-changes", "S");
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].case_number, 4);
-  EXPECT_NE(records[0].changes_text.find(" / "), std::string::npos) << records[0].changes_text;
-  EXPECT_TRUE(holds(records[0].percent, 5));  // the first record's fields survive
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].case_number, 2);
+  EXPECT_EQ(records[1].case_number, 2);
+  EXPECT_TRUE(holds(records[0].percent, 5));
+  EXPECT_TRUE(holds(records[1].percent, 12));
+  EXPECT_EQ(records[0].polarity, 1);   // stieg
+  EXPECT_EQ(records[1].polarity, -1);  // sank
 }
 
 TEST(AnalyzeDoc, JeweilsCopiesTheRecordForTheSecondNumber) {
@@ -74,7 +79,7 @@ TEST(AnalyzeDoc, JeweilsCopiesTheRecordForTheSecondNumber) {
   EXPECT_DOUBLE_EQ(copy.goal_level_value->value(), matched.goal_level_value->value() * 4 / 3);
 }
 
-TEST(AnalyzeDoc, FoldingCrossesSentencesButNeverTouchesCaseOne) {
+TEST(AnalyzeDoc, EverySentenceKeepsItsRecordsInOrder) {
   auto document = read_conll(std::string(R"(
 1  Der      ART    der      2  nk
 2  Umsatz   NN     Umsatz   3  sb
@@ -101,9 +106,40 @@ TEST(AnalyzeDoc, FoldingCrossesSentencesButNeverTouchesCaseOne) {
 6  Prozent  NN     Prozent  4  nk
 )"));
   auto records = analyze_doc(*document, "Text");
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(records[0].case_number, 1);
-  EXPECT_EQ(records[1].case_number, 4);  // the case-2 records of sentences two and three
+  EXPECT_EQ(records[1].case_number, 2);
+  EXPECT_EQ(records[2].case_number, 2);
+  EXPECT_EQ(records[1].percent_value->value(), 0.02);
+  EXPECT_EQ(records[2].percent_value->value(), 0.01);
+  for (const auto& record : records) EXPECT_EQ(record.sentence(), "Text");
+}
+
+// *um 5, 4 beziehungsweise 3 Prozent* gave one record worth 4 percent.
+TEST(AnalyzeDoc, EachAmountOfAListSharingThePercentWordKeepsARecord) {
+  auto document = read_conll(std::string(R"(
+1  Die             ART   der             2  nk
+2  Preise          NN    Preis           3  sb
+3  stiegen         VVFIN steigen         0  ROOT
+4  um              APPR  um              3  mo
+5  5               CARD  5               4  nk
+6  ,               $,    ,               5  punct
+7  4               CARD  4               10 nk
+8  beziehungsweise KON   beziehungsweise 7  cd
+9  3               CARD  3               8  cj
+10 Prozent         NN    Prozent         3  oa
+11 .               $.    .               3  punct
+)"));
+  auto records = analyze_doc(*document, "S");
+  ASSERT_EQ(records.size(), 3u);
+  std::vector<double> values;
+  for (const auto& record : records) {
+    EXPECT_EQ(record.polarity, 1);
+    EXPECT_EQ(record.change_expression.string(), "stiegen");
+    values.push_back(record.percent_value->value());
+  }
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<double>{0.03, 0.04, 0.05}));
 }
 
 TEST(FindJeweils, FirstJeOrJeweilsChildOverTheTokens) {
@@ -111,16 +147,6 @@ TEST(FindJeweils, FirstJeOrJeweilsChildOverTheTokens) {
   Token percent = (*document)[6];
   EXPECT_EQ(find_jeweils({(*document)[5], percent}), (*document)[4]);
   EXPECT_EQ(find_jeweils({(*document)[5]}), std::nullopt);
-}
-
-TEST(CombineCase2, JoinsChangesTextsAndKeepsTheFirstRecord) {
-  Expression first(2, 1), second(2, -1);
-  first.changes_text = "+5%";
-  second.changes_text = "-3%";
-  combine_case_2(first, second);
-  EXPECT_EQ(first.case_number, 4);
-  EXPECT_EQ(first.changes_text, "+5% / -3%");
-  EXPECT_EQ(first.polarity, 1);
 }
 
 }  // namespace

@@ -120,8 +120,11 @@ TEST(Expression, OptionalKeysFollowInAnswerOrderWithGoalCaptionFirst) {
 
 TEST(Expression, AbsoluteWhenThePercentWordsSpeakOfPoints) {
   Expression record(2, 1);
-  for (const auto& [words, absolute] : std::vector<std::pair<std::string, bool>>{
-           {"5 Prozentpunkte", true}, {"PUNKTE", true}, {"5 Prozent", false}}) {
+  for (const auto& [words, absolute] :
+       std::vector<std::pair<std::string, bool>>{{"5 Prozentpunkte", true},
+                                                 {"PUNKTE", true},
+                                                 {"5 Prozent", false},
+                                                 {"einen Zähler", true}}) {
     record.percent = Span(words, {0});
     EXPECT_EQ(record.absolute(), absolute) << words;
   }

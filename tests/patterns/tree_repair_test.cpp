@@ -345,6 +345,42 @@ TEST(AutocorrectTree, PercentPhrases) {
 4 .       $.    .       1 punct
 )",
        {{2, 3, "nk", "CARD"}}},
+      // The percent word under its number was left so: no percent token.
+      {"percent word under its number turned right",
+       R"(
+1 beschleunigte VVFIN beschleunigen 0 ROOT
+2 (             $(    (             4 punct
+3 +             $(    +             4 pnc
+4 0,6           CARD  0,6           1 par
+5 Prozent       NN    Prozent       4 oa
+6 )             $(    )             4 punct
+)",
+       {{5, 1, "par", "NN"}, {4, 5, "nk", "CARD"}}},
+      {"percent word under its number at the root",
+       R"(
+1 0,6     CARD  0,6     0 ROOT
+2 Prozent NN    Prozent 1 nk
+)",
+       {{2, 0, "ROOT", "NN"}, {1, 2, "nk", "CARD"}}},
+      {"replaced amount after statt",
+       R"(
+1 legte   VVFIN legen   0 ROOT
+2 um      APPR  um      1 mo
+3 0,5     CARD  0,5     2 nk
+4 statt   APPR  statt   3 mnr
+5 0,4     CARD  0,4     6 nk
+6 Prozent NN    Prozent 4 nk
+7 zu      PTKVZ zu      1 svp
+)",
+       {{6, 2, "nk", "NN"}, {3, 6, "nk", "CARD"}, {4, 3, "mo", "APPR"}, {5, 4, "nk", "CARD"}}},
+      {"replaced amount at the root",
+       R"(
+1 1,6     CARD  1,6     0 ROOT
+2 statt   APPR  statt   1 mo
+3 1,3     CARD  1,3     4 nk
+4 Prozent NN    Prozent 2 nk
+)",
+       {{4, 0, "ROOT", "NN"}, {1, 4, "nk", "CARD"}, {2, 1, "mo", "APPR"}, {3, 2, "nk", "CARD"}}},
       {"percent before a comparative",
        R"(
 1 Es      PPER  es      2 sb
@@ -355,6 +391,17 @@ TEST(AutocorrectTree, PercentPhrases) {
 6 .       $.    .       2 punct
 )",
        {{4, 5, "mo", "NN"}}},
+      {"percent level with mit stays before a comparative",
+       R"(
+1 Es      PPER  es      2 sb
+2 ist     VAFIN sein    0 ROOT
+3 mit     APPR  mit     2 mo
+4 22      CARD  22      5 nk
+5 Prozent NN    Prozent 3 nk
+6 höher   ADJD  hoch    2 pd
+7 .       $.    .       2 punct
+)",
+       {{5, 3, "nk", "NN"}}},
       {"fraction phrase",
        R"(
 1 Es      PPER  es      2 sb
@@ -410,6 +457,52 @@ TEST(AutocorrectTree, PrepositionsNumbersAndClauses) {
 6 .       $.    .       1 punct
 )",
        {{3, 2, "nk", "CARD"}}},
+      {"über before the amount is a hedge, not the preposition",
+       R"(
+1 Die     ART   der      2 nk
+2 Aktie   NN    Aktie    3 sb
+3 büßte   VVFIN einbüßen 0 ROOT
+4 über    APPR  über     3 mo
+5 zwei    CARD  zwei     6 nk
+6 Prozent NN    Prozent  4 nk
+7 ein     PTKVZ ein      3 svp
+8 .       $.    .        3 punct
+)",
+       {{6, 3, "oa", "NN"}, {5, 6, "nk", "CARD"}, {4, 5, "mo", "ADV"}}},
+      {"über after um",
+       R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 um      APPR  um      1 mo
+3 über    APPR  über    2 nk
+4 30      CARD  30      5 nk
+5 Prozent NN    Prozent 3 nk
+6 .       $.    .       1 punct
+)",
+       {{5, 2, "nk", "NN"}, {4, 5, "nk", "CARD"}, {3, 4, "mo", "ADV"}}},
+      {"über before a noun phrase stays a preposition",
+       R"(
+1 sprach  VVFIN sprechen 0 ROOT
+2 über    APPR  über     1 mo
+3 die     ART   der      4 nk
+4 Zahlen  NN    Zahl     2 nk
+5 .       $.    .        1 punct
+)",
+       {{2, 1, "mo", "APPR"}}},
+      {"year right after the percent word goes to the verb",
+       R"(
+1 Nach    APPR  nach    8 mo
+2 einem   ART   ein     3 nk
+3 Plus    NN    Plus    1 nk
+4 von     APPR  von     3 pg
+5 3       CARD  3       6 nk
+6 Prozent NN    Prozent 4 nk
+7 2019    CARD  2019    6 nk
+8 sank    VVFIN sinken  0 ROOT
+9 der     ART   der     10 nk
+10 Absatz NN    Absatz  8 sb
+11 .      $.    .       8 punct
+)",
+       {{7, 8, "nk", "CARD"}, {5, 6, "nk", "CARD"}}},
       {"percent phrase under a genitive goes to the change noun",
        R"(
 1 Erhöhung NN   Erhöhung 0 ROOT

@@ -30,8 +30,19 @@ TEST(AutocorrectStringTest, CorrectionsInOrder) {
       {"3-4-zimmer", "3-4-zimmer"},
       {"ä3-4-Zimmer", "ä3-4-Zimmer"},  // no word boundary between ä and 3
       {"+5,3%", "+ 5,3%"},
-      {"-2 %", "- 2 %"},
-      {"+5 Prozent", "+5 Prozent"},
+      // A glued minus becomes a minus sign standing alone, so that it stays
+      // apart from a dash; Prozent words are split like "%" (they were not).
+      {"-2 %", "\u2212 2 %"},
+      {"+5 Prozent", "+ 5 Prozent"},
+      {"(-0,1 Prozent)", "(\u2212 0,1 Prozent)"},
+      {"Nikkei \u22121,3 Prozentpunkte", "Nikkei \u2212 1,3 Prozentpunkte"},
+      {"Nikkei \u20131,3 Prozent", "Nikkei \u2212 1,3 Prozent"},  // en dash first
+      {"Befragte \u2013 41 Prozent", "Befragte - 41 Prozent"},    // a dash stays a dash
+      {"2-3 Prozent", "2-3 Prozent"},                             // a range
+      {"2-3%", "2-3%"},
+      {"Covid-19%", "Covid-19%"},
+      {"+5 Prozentpunkte", "+ 5 Prozentpunkte"},
+      {"+5 Euro", "+5 Euro"},
       {"1'250", "1.250"},
       {"5\\u202fProzent", "5 Prozent"},
       {"5\\\\  u202fProzent", "5 Prozent"},

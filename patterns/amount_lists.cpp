@@ -1,0 +1,128 @@
+#include "patterns/amount_lists.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "patterns/expression_construction.h"
+#include "patterns/number_values.h"
+#include "patterns/percent_recognition.h"
+
+namespace quantivo {
+namespace {
+
+bool is_list_separator(Token token) {
+  static constexpr std::array<std::string_view, 6> words = {
+      ",", "und", "oder", "sowie", "beziehungsweise", "bzw."};
+  for (std::string_view word : words)
+    if (token.text() == word) return true;
+  return false;
+}
+
+bool is_amount(Token token) {
+  return token.tag() == "CARD" && !is_year(token) && numeric_value(token).has_value();
+}
+
+bool follows_um(Token token) {
+  try {
+    return token.neighbour(-1).text() == "um";
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+}
+
+// *um 5, 4 beziehungsweise 3 Prozent*: "um" before the amount or before the
+// list it stands in.
+bool introduced_by_um(Token amount) {
+  try {
+    Token first = amount;
+    while (is_list_separator(first.neighbour(-1)) && is_amount(first.neighbour(-2)))
+      first = first.neighbour(-2);
+    return follows_um(first);
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+}
+
+// *um 5, 4 beziehungsweise 3 Prozent*: the numbers before the percent word's
+// own one, separated by commas and conjunctions.
+std::vector<Token> listed_before(Token percent) {
+  std::vector<Token> amounts;
+  try {
+    Token first = percent.neighbour(-1);
+    while (is_list_separator(first.neighbour(-1)) && is_amount(first.neighbour(-2))) {
+      first = first.neighbour(-2);
+      amounts.insert(amounts.begin(), first);
+    }
+    // A range (*zwischen 3 und 5 Prozent*) lists no changes.
+    const std::string& before = first.neighbour(-1).text();
+    if (before == "zwischen" || before == "bis") return {};
+  } catch (const NoSuchNeighbour&) {
+  }
+  return amounts;
+}
+
+// The first percent token after `token` in its Sentence.
+MaybeToken next_percent(Token token) {
+  for (Token t : token.sentence())
+    if (t > token && find_percent(t)) return t;
+  return std::nullopt;
+}
+
+// *um 0,8 und ... um 0,4 Prozent*: a number after an *um* of its own, before
+// a conjunction or comma, whose percent word comes later.
+std::vector<Token> elided_before(Token percent) {
+  std::vector<Token> amounts;
+  if (!follows_um(percent.neighbour(-1))) return {};
+  for (Token token : percent.sentence()) {
+    if (token >= percent) break;
+    try {
+      if (is_amount(token) && follows_um(token) && is_list_separator(token.neighbour(1)) &&
+          next_percent(token) == percent)
+        amounts.push_back(token);
+    } catch (const NoSuchNeighbour&) {
+    }
+  }
+  return amounts;
+}
+
+}  // namespace
+
+std::vector<Token> shared_amounts(Token percent) {
+  try {
+    if (!is_amount(percent.neighbour(-1))) return {};
+  } catch (const NoSuchNeighbour&) {
+    return {};
+  }
+  std::vector<Token> amounts = elided_before(percent);
+  for (Token token : listed_before(percent))
+    if (std::find(amounts.begin(), amounts.end(), token) == amounts.end()) amounts.push_back(token);
+  std::sort(amounts.begin(), amounts.end());
+  return amounts;
+}
+
+namespace {
+
+// The changes text names the change, the amount and the percent word (*stieg
+// um 2,4 Prozent*): the words between them belong to the other amounts.
+void set_amount(Expression& record, Token amount, Token percent) {
+  record.percent = Span::from_tokens(percent.sentence(), {amount.index(), percent.index()});
+  record.percent_value = Number::real(numeric_value(amount)->value() / 100.0);
+  std::string text = record.change_expression.string();
+  if (introduced_by_um(amount)) text += " um";
+  record.changes_text = text + " " + amount.text() + " " + percent.text();
+}
+
+}  // namespace
+
+Expression shared_amount_record(Token amount, Token percent, Token change) {
+  Expression record = hit(2, "shared-amount", percent, change, std::nullopt);
+  set_amount(record, amount, percent);
+  return record;
+}
+
+void keep_own_amount(Expression& record, Token percent) {
+  set_amount(record, percent.neighbour(-1), percent);
+}
+
+}  // namespace quantivo

@@ -1,0 +1,149 @@
+#include "patterns/amount_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parse/conll_format.h"
+
+namespace quantivo {
+namespace {
+
+struct ListCase {
+  const char* name;
+  const char* tree;
+  int percent;  // Document index of the percent word
+  std::vector<std::string> amounts;
+};
+
+const ListCase list_cases[] = {
+    {"listed with a conjunction",
+     R"(
+1 stiegen         VVFIN steigen          0 ROOT
+2 um              APPR  um               1 mo
+3 60              CARD  60               5 nk
+4 beziehungsweise KON   beziehungsweise  3 cd
+5 46              CARD  46               6 nk
+6 Prozent         NN    Prozent          2 nk
+)",
+     5,
+     {"60"}},
+    {"listed with commas and a conjunction",
+     R"(
+1 stiegen         VVFIN steigen         0 ROOT
+2 um              APPR  um              1 mo
+3 5               CARD  5               8 nk
+4 ,               $,    ,               3 punct
+5 4               CARD  4               8 nk
+6 beziehungsweise KON   beziehungsweise 5 cd
+7 3               CARD  3               6 cj
+8 Prozent         NN    Prozent         2 nk
+)",
+     7,
+     {"5", "4"}},
+    {"each after an um of its own",
+     R"(
+1  stieg   VVFIN steigen 0  ROOT
+2  in      APPR  in      1  mo
+3  Wien    NE    Wien    2  nk
+4  um      APPR  um      1  mo
+5  2,4     CARD  2,4     4  nk
+6  ,       $,    ,       1  punct
+7  in      APPR  in      1  mo
+8  Graz    NE    Graz    7  nk
+9  um      APPR  um      1  mo
+10 1,9     CARD  1,9     9  nk
+11 und     KON   und     1  cd
+12 in      APPR  in      11 cj
+13 Linz    NE    Linz    12 nk
+14 um      APPR  um      1  mo
+15 1,1     CARD  1,1     16 nk
+16 Prozent NN    Prozent 14 nk
+)",
+     15,
+     {"2,4", "1,9"}},
+    {"an amount with its own percent word is no shared one",
+     R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 um      APPR  um      1 mo
+3 2       CARD  2       4 nk
+4 Prozent NN    Prozent 2 nk
+5 und     KON   und     1 cd
+6 um      APPR  um      1 mo
+7 3       CARD  3       8 nk
+8 Prozent NN    Prozent 6 nk
+)",
+     7,
+     {}},
+    {"a range lists no changes",
+     R"(
+1 zwischen APPR zwischen 5 mo
+2 3        CARD 3        5 nk
+3 und      KON  und      2 cd
+4 5        CARD 5        3 cj
+5 Prozent  NN   Prozent  0 ROOT
+)",
+     4,
+     {}},
+    {"a year is no amount",
+     R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 um      APPR  um      1 mo
+3 2015    CARD  2015    1 mo
+4 und     KON   und     1 cd
+5 um      APPR  um      1 mo
+6 3       CARD  3       7 nk
+7 Prozent NN    Prozent 5 nk
+)",
+     6,
+     {}},
+    {"the percent word needs its own number",
+     R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 um      APPR  um      1 mo
+3 5       CARD  5       1 mo
+4 und     KON   und     1 cd
+5 um      APPR  um      1 mo
+6 viele   PIAT  viel    7 nk
+7 Prozent NN    Prozent 5 nk
+)",
+     6,
+     {}},
+};
+
+TEST(SharedAmounts, ListsOfBareNumbersBeforeAPercentWord) {
+  for (const auto& c : list_cases) {
+    auto document = read_conll(c.tree);
+    std::vector<std::string> found;
+    for (Token amount : shared_amounts((*document)[c.percent])) found.push_back(amount.text());
+    EXPECT_EQ(found, c.amounts) << c.name;
+  }
+}
+
+TEST(SharedAmountRecord, TakesTheChangeAndTheAmountWithThePercentWord) {
+  auto document = read_conll(list_cases[0].tree);
+  Expression record = shared_amount_record((*document)[2], (*document)[5], (*document)[0]);
+  EXPECT_EQ(record.case_number, 2);
+  EXPECT_EQ(record.polarity, 1);
+  EXPECT_EQ(record.percent.string(), "60 Prozent");
+  ASSERT_TRUE(record.percent_value);
+  EXPECT_DOUBLE_EQ(record.percent_value->value(), 0.6);
+  EXPECT_EQ(record.change_expression.string(), "stiegen");
+  EXPECT_EQ(record.changes_text, "stiegen um 60 Prozent");
+}
+
+TEST(KeepOwnAmount, NarrowsThePhraseToTheNumberBeforeThePercentWord) {
+  auto document = read_conll(list_cases[0].tree);
+  Expression record(2, 1);
+  record.change_expression = Span::from_tokens(*document, {0});
+  record.percent = Span::from_tokens(*document, {2, 4, 5});
+  keep_own_amount(record, (*document)[5]);
+  EXPECT_EQ(record.percent.string(), "46 Prozent");
+  ASSERT_TRUE(record.percent_value);
+  EXPECT_DOUBLE_EQ(record.percent_value->value(), 0.46);
+  EXPECT_EQ(record.changes_text, "stiegen um 46 Prozent");
+}
+
+}  // namespace
+}  // namespace quantivo
