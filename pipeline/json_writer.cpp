@@ -19,7 +19,7 @@ void append_u_escape(std::string& out, unsigned unit) {
   out += buffer;
 }
 
-void write_string(std::string& out, const std::string& text) {
+void write_string(std::string& out, const std::string& text, JsonCharacters characters) {
   out += '"';
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   utf8proc_ssize_t at = 0;
@@ -56,6 +56,8 @@ void write_string(std::string& out, const std::string& text) {
     }
     if (cp >= 0x20 && cp < 0x7f) {
       out += static_cast<char>(cp);
+    } else if (cp > 0x7f && characters == JsonCharacters::utf8) {
+      out.append(text, static_cast<std::size_t>(at - length), static_cast<std::size_t>(length));
     } else if (cp < 0x10000) {
       append_u_escape(out, static_cast<unsigned>(cp));
     } else {
@@ -67,7 +69,7 @@ void write_string(std::string& out, const std::string& text) {
   out += '"';
 }
 
-void write_value(std::string& out, const nlohmann::ordered_json& value) {
+void write_value(std::string& out, const nlohmann::ordered_json& value, JsonCharacters characters) {
   using Type = nlohmann::ordered_json::value_t;
   switch (value.type()) {
     case Type::null:
@@ -90,7 +92,7 @@ void write_value(std::string& out, const nlohmann::ordered_json& value) {
       return;
     }
     case Type::string:
-      write_string(out, value.get_ref<const std::string&>());
+      write_string(out, value.get_ref<const std::string&>(), characters);
       return;
     case Type::array: {
       out += '[';
@@ -98,7 +100,7 @@ void write_value(std::string& out, const nlohmann::ordered_json& value) {
       for (const auto& element : value) {
         if (!first) out += ", ";
         first = false;
-        write_value(out, element);
+        write_value(out, element, characters);
       }
       out += ']';
       return;
@@ -109,9 +111,9 @@ void write_value(std::string& out, const nlohmann::ordered_json& value) {
       for (const auto& [key, member] : value.items()) {
         if (!first) out += ", ";
         first = false;
-        write_string(out, key);
+        write_string(out, key, characters);
         out += ": ";
-        write_value(out, member);
+        write_value(out, member, characters);
       }
       out += '}';
       return;
@@ -127,9 +129,9 @@ void write_value(std::string& out, const nlohmann::ordered_json& value) {
 
 std::string write_real(double value) { return to_string(Number::real(value)); }
 
-std::string write_json(const nlohmann::ordered_json& value) {
+std::string write_json(const nlohmann::ordered_json& value, JsonCharacters characters) {
   std::string out;
-  write_value(out, value);
+  write_value(out, value, characters);
   return out;
 }
 
