@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -35,8 +36,9 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   if (inputs.empty()) inputs.push_back("-");
-  // SIGPIPE keeps its default: a reader that stops early (| head) ends the run
-  // quietly, as it does any other filter's.
+  // A reader that stops early (| head) ends the run quietly, as it ends any
+  // other filter's, also when the parent left SIGPIPE ignored.
+  std::signal(SIGPIPE, SIG_DFL);
   std::ios::sync_with_stdio(false);
   // The progress line and the summary go to a terminal, also when the records
   // go to a file.

@@ -1,0 +1,37 @@
+#include "base/version.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "support/program_run.h"
+
+namespace quantivo {
+namespace {
+
+using testing::run_program;
+
+TEST(VersionTest, IsTheProjectsThreePartVersion) {
+  EXPECT_TRUE(std::regex_match(std::string(version()), std::regex(R"(\d+\.\d+\.\d+)")))
+      << version();
+  EXPECT_EQ(version_line("quantivo-tree"), "quantivo-tree " + std::string(version()));
+}
+
+// Without the model too: both answers come before anything is loaded.
+TEST(VersionTest, EveryProgramAnswersVersionAndHelp) {
+  for (const char* program : {"quantivo", "quantivo-analyze", "quantivo-tree", "quantivo-extract",
+                              "quantivo-train", "quantivo-eval"}) {
+    const auto shown = run_program(program, {.args = {"--version"},
+                                             .environment = {{"QUANTIVO_HOME", "/nonexistent"}}});
+    EXPECT_EQ(shown.status, 0) << program << ": " << shown.err;
+    EXPECT_EQ(shown.out, version_line(program) + "\n") << program;
+    const auto help = run_program(program, {.args = {"--help"}});
+    EXPECT_EQ(help.status, 0) << program << ": " << help.err;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << program << ": " << help.out;
+    EXPECT_NE(help.out.find("Usage"), std::string::npos) << program << ": " << help.out;
+  }
+}
+
+}  // namespace
+}  // namespace quantivo
