@@ -22,8 +22,8 @@ TEST(VersionTest, IsTheProjectsThreePartVersion) {
 TEST(VersionTest, EveryProgramAnswersVersionAndHelp) {
   for (const char* program : {"quantivo", "quantivo-analyze", "quantivo-tree", "quantivo-extract",
                               "quantivo-train", "quantivo-eval"}) {
-    const auto shown = run_program(program, {.args = {"--version"},
-                                             .environment = {{"QUANTIVO_HOME", "/nonexistent"}}});
+    const auto shown = run_program(
+        program, {.args = {"--version"}, .environment = {{"QUANTIVO_HOME", "/nonexistent"}}});
     EXPECT_EQ(shown.status, 0) << program << ": " << shown.err;
     EXPECT_EQ(shown.out, version_line(program) + "\n") << program;
     const auto help = run_program(program, {.args = {"--help"}});

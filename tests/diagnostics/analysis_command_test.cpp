@@ -15,8 +15,7 @@ namespace {
 using nlohmann::ordered_json;
 
 Pipeline fake_pipeline() {
-  return Pipeline(std::make_unique<testing::FakeParser>(),
-                  std::make_unique<testing::FakeParser>());
+  return Pipeline(std::make_unique<testing::FakeParser>(), std::make_unique<testing::FakeParser>());
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -45,12 +44,11 @@ TEST(AnalysisCommandTest, SentencesOfATextAreAnalysedOneByOne) {
   EXPECT_EQ(tokens[3].at("id"), 4);
   EXPECT_EQ(tokens[3].at("form"), ".");
   EXPECT_EQ(tokens[2].at("head"), 0);
-  EXPECT_EQ(std::vector<std::string>({"id", "form", "lemma", "xpos", "head", "deprel"}),
-            [&] {
-              std::vector<std::string> keys;
-              for (const auto& [key, value] : tokens[0].items()) keys.push_back(key);
-              return keys;
-            }());
+  EXPECT_EQ(std::vector<std::string>({"id", "form", "lemma", "xpos", "head", "deprel"}), [&] {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : tokens[0].items()) keys.push_back(key);
+    return keys;
+  }());
   EXPECT_TRUE(second.at("records").is_array());
 }
 

@@ -27,7 +27,7 @@ TEST(HtmlCharsetTest, DeclaredCharsetIsReadAndTurnedIntoUtf8) {
       {"<meta charset=\"UTF-8\"><p>M\xC3\xBCnchen</p>", "UTF-8",
        "<meta charset=\"UTF-8\"><p>M\xC3\xBCnchen</p>"},
       {"<p>M\xC3\xBCnchen</p>", std::nullopt, "<p>M\xC3\xBCnchen</p>"},
-      {"<p>M\xFCnchen</p>", std::nullopt, ""},                // no charset: must be UTF-8
+      {"<p>M\xFCnchen</p>", std::nullopt, ""},                 // no charset: must be UTF-8
       {"<meta charset=utf-8><p>M\xFCnchen</p>", "utf-8", ""},  // says UTF-8, is not
       {"<meta charset=no-such-charset><p>a</p>", "no-such-charset", ""},
   };

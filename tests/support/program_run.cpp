@@ -17,7 +17,8 @@ namespace quantivo::testing {
 namespace {
 
 // A pseudo-terminal: the program gets the follower side, the test keeps the
-// leader side (or closes it, so that the program reads an end at once).
+// leader side open while the program runs (once it is closed, the follower no
+// longer counts as a terminal).
 struct Terminal {
   int leader = -1;
   int follower = -1;
@@ -91,7 +92,6 @@ ProgramResult run_program(const std::string& program, const ProgramRun& run) {
   close_fd(in[0]);
   close_fd(out[1]);
   close_fd(err[1]);
-  close_fd(input_terminal.leader);
   close_fd(input_terminal.follower);
   close_fd(error_terminal.follower);
   if (run.errors_to_terminal) close_fd(err[0]);
@@ -104,18 +104,22 @@ ProgramResult run_program(const std::string& program, const ProgramRun& run) {
   std::size_t written = 0;
   while (from_out >= 0 || from_err >= 0) {
     pollfd fds[3] = {{from_out, POLLIN, 0}, {from_err, POLLIN, 0}, {to_program, POLLOUT, 0}};
-    if (poll(fds, 3, -1) < 0 && errno != EINTR) break;
+    // A program that waits on its terminal for input nobody types gets an end
+    // of input after a while instead of holding the test forever.
+    const int ready = poll(fds, 3, input_terminal.leader >= 0 ? 20000 : -1);
+    if (ready == 0) close_fd(input_terminal.leader);
+    if (ready < 0 && errno != EINTR) break;
     if (fds[0].revents && !drain(from_out, result.out)) close_fd(from_out);
     if (from_out >= 0 && result.out.size() >= run.output_limit) close_fd(from_out);
     if (fds[1].revents && !drain(from_err, result.err)) close_fd(from_err);
     if (fds[2].revents) {
-      const ssize_t n =
-          write(to_program, run.input.data() + written, run.input.size() - written);
+      const ssize_t n = write(to_program, run.input.data() + written, run.input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
       if (n <= 0 || written == run.input.size()) close_fd(to_program);
     }
   }
   close_fd(to_program);
+  close_fd(input_terminal.leader);
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
