@@ -14,8 +14,8 @@
 namespace {
 
 constexpr const char* kTryIt =
-    "try it with tools/send_request.sh build/quantivo TITLE CONTENT, or analyse a sentence "
-    "with quantivo-analyze";
+    "try it from the source tree with tools/send_request.sh HOST TITLE HTML, or analyse "
+    "sentences with quantivo-analyze";
 
 void print_help() {
   std::cout << "Usage: quantivo\n"
