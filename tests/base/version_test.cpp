@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "support/program_run.h"
 
@@ -13,8 +14,18 @@ namespace {
 using testing::run_program;
 
 TEST(VersionTest, IsTheProjectsThreePartVersion) {
-  EXPECT_TRUE(std::regex_match(std::string(version()), std::regex(R"(\d+\.\d+\.\d+)")))
-      << version();
+  // Three numbers joined by dots, as CMake's project(VERSION) gives it.
+  std::vector<std::string> parts{""};
+  for (const char c : version()) {
+    if (c == '.') {
+      parts.emplace_back();
+    } else {
+      EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(c))) << version();
+      parts.back() += c;
+    }
+  }
+  EXPECT_EQ(parts.size(), 3u) << version();
+  for (const auto& part : parts) EXPECT_FALSE(part.empty()) << version();
   EXPECT_EQ(version_line("quantivo-tree"), "quantivo-tree " + std::string(version()));
 }
 
