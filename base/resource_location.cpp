@@ -18,8 +18,13 @@ std::filesystem::path executable_dir() {
 
 std::filesystem::path find_resource(std::string_view relative) {
   std::vector<std::filesystem::path> candidates;
-  if (const char* home = std::getenv("QUANTIVO_HOME"); home && *home)
+  if (const char* home = std::getenv("QUANTIVO_HOME"); home && *home) {
+    // A mistyped root would otherwise quietly give the built-in model instead.
+    std::error_code error;
+    if (!std::filesystem::is_directory(home, error))
+      throw std::runtime_error(std::string("QUANTIVO_HOME is ") + home + ", which is not a folder");
     candidates.push_back(std::filesystem::path(home) / relative);
+  }
   if (auto exe = executable_dir(); !exe.empty()) {
     candidates.push_back(exe / relative);
     candidates.push_back(exe.parent_path() / relative);
@@ -36,5 +41,7 @@ std::filesystem::path find_resource(std::string_view relative) {
 }
 
 std::filesystem::path find_model_dir() { return find_resource("models/de"); }
+
+std::filesystem::path find_shared_data() { return find_resource("../shared/data"); }
 
 }  // namespace quantivo

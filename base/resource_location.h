@@ -13,10 +13,15 @@ namespace quantivo {
 // The first existing of: $QUANTIVO_HOME/<relative>, <exe dir>/<relative>,
 // <exe dir>/../<relative>, <exe dir>/../share/quantivo/<relative>,
 // <source tree>/<relative>. Throws std::runtime_error listing the places
-// tried when none exists.
+// tried when none exists, and when QUANTIVO_HOME is set but names no folder.
 std::filesystem::path find_resource(std::string_view relative);
 
 // The German model folder ("models/de").
 std::filesystem::path find_model_dir();
+
+// The third-party data beside the project ("../shared/data"), for training
+// and evaluation: found from the source tree or the executable, not from the
+// working directory.
+std::filesystem::path find_shared_data();
 
 }  // namespace quantivo

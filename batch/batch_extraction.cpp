@@ -19,6 +19,7 @@
 
 #include "base/unicode.h"
 #include "pipeline/article_fragments.h"
+#include "pipeline/html_charset.h"
 #include "pipeline/json_depth.h"
 #include "pipeline/json_writer.h"
 #include "pipeline/record_json.h"
@@ -110,10 +111,17 @@ struct Reader {
     buffer << in.rdbuf();
     const std::string content = buffer.str();
     if (in.bad()) return report(name, "read error");
-    if (!is_valid_utf8(content)) return report(name, "not valid UTF-8");
-    const auto texts =
-        format == InputFormat::html ? html_fragments(content) : text_fragments(content);
-    sink(Article{name, texts});
+    if (format == InputFormat::text) {
+      if (!is_valid_utf8(content)) return report(name, "not valid UTF-8");
+      return sink(Article{name, text_fragments(content)});
+    }
+    std::string html;
+    try {
+      html = html_in_utf8(content);
+    } catch (const std::runtime_error& error) {
+      return report(name, error.what());
+    }
+    sink(Article{name, html_fragments(html)});
   }
 
   void read(std::istream& in, const std::string& name, InputFormat format) {
@@ -311,7 +319,7 @@ std::string record_line(const nlohmann::ordered_json& id, const Expression& reco
   nlohmann::ordered_json line = nlohmann::ordered_json::object();
   line["id"] = id;
   line["record"] = expression_to_dict(record);
-  return write_json(line);
+  return write_json(line, JsonCharacters::utf8);
 }
 
 ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std::string>& inputs,

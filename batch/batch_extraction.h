@@ -2,7 +2,8 @@
 
 // Extraction over whole corpora: plain-text files, HTML files or JSON Lines
 // (one article a line) in, JSON Lines out, one line per record:
-// {"id": <article id>, "record": <the record as the host sends it>}.
+// {"id": <article id>, "record": <the record as the host sends it>}, in UTF-8
+// rather than the host's \u escapes.
 // Articles are analysed in parallel, all workers sharing one Pipeline; the
 // output keeps the input order.
 
@@ -31,7 +32,8 @@ struct Article {
 
 // Plain text: paragraphs, cut at blank lines.
 std::vector<std::string> text_fragments(std::string_view text);
-// HTML: cut and turned into text as the host does with article content.
+// HTML (in UTF-8): cut and turned into text as the host does with article
+// content. HTML files in another declared charset are converted first.
 std::vector<std::string> html_fragments(std::string_view html);
 
 // {"id": string or number, "text" or "html": string}; "text" wins when both
@@ -41,7 +43,8 @@ Article article_from_json_line(std::string_view line);
 // The output lines of the article's records.
 std::vector<std::string> record_lines(const Pipeline& pipeline, const Article& article);
 
-// {"id": id, "record": expression_to_dict(record)} in the host's JSON text.
+// {"id": id, "record": expression_to_dict(record)} in the host's JSON text,
+// but with characters beyond ASCII in UTF-8.
 std::string record_line(const nlohmann::ordered_json& id, const Expression& record);
 
 struct ExtractionOptions {

@@ -8,6 +8,7 @@
 #include <map>
 #include <thread>
 
+#include "base/version.h"
 #include "batch/batch_extraction.h"
 
 int main(int argc, char** argv) {
@@ -16,10 +17,11 @@ int main(int argc, char** argv) {
       "Finds the statements of change in German articles and writes one JSON line per record:\n"
       "{\"id\": <article id>, \"record\": <the record as the browser host sends it>}.\n"
       "Inputs: plain-text files (paragraphs at blank lines; the id is the file name), HTML\n"
-      "files, or JSON Lines with one article a line: {\"id\": ..., \"text\" or \"html\": ...}."};
+      "files, or JSON Lines with one article a line: {\"id\": ..., \"text\" or \"html\": ...}.\n"
+      "Without inputs, JSON Lines are read from standard input."};
+  app.set_version_flag("--version", quantivo::version_line("quantivo-extract"));
   std::vector<std::string> inputs;
-  app.add_option("inputs", inputs, "Input files; '-' reads JSON Lines from standard input")
-      ->required();
+  app.add_option("inputs", inputs, "Input files; '-' reads JSON Lines from standard input");
   quantivo::host::ExtractionOptions options;
   const std::map<std::string, InputFormat> formats = {{"auto", InputFormat::automatic},
                                                       {"text", InputFormat::text},
@@ -33,9 +35,14 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 256));
   CLI11_PARSE(app, argc, argv);
 
-  std::signal(SIGPIPE, SIG_IGN);
+  if (inputs.empty()) inputs.push_back("-");
+  // A reader that stops early (| head) ends the run quietly, as it ends any
+  // other filter's, also when the parent left SIGPIPE ignored.
+  std::signal(SIGPIPE, SIG_DFL);
   std::ios::sync_with_stdio(false);
-  options.progress = isatty(STDOUT_FILENO) && isatty(STDERR_FILENO);
+  // The progress line and the summary go to a terminal, also when the records
+  // go to a file.
+  options.progress = isatty(STDERR_FILENO);
   try {
     const quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir());
     const auto summary =

@@ -1,20 +1,40 @@
-// quantivo-analyze "Satz": the sentence, its repaired tree and its records.
+// quantivo-analyze "Satz. Noch ein Satz.": each sentence, its repaired tree
+// and its records; --json prints them as JSON Lines.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
+#include <iterator>
 
+#include "base/version.h"
 #include "diagnostics/analysis_command.h"
 
 int main(int argc, char** argv) {
-  CLI::App app("Analyse one German sentence: print its repaired tree and the records found");
-  std::string sentence;
-  app.add_option("sentence", sentence, "the sentence to analyse")->required();
+  CLI::App app(
+      "Analyse German sentences: print each one's repaired tree and the records found.\n"
+      "Several sentences in one text are split and analysed one by one.");
+  app.set_version_flag("--version", quantivo::version_line("quantivo-analyze"));
+  std::string text;
+  bool json = false;
+  app.add_option("text", text, "the sentences to analyse; '-' or none: standard input");
+  app.add_flag("--json", json,
+               "one JSON object a sentence: the sentence, its tokens as CoNLL-U rows "
+               "(id, form, lemma, xpos, head, deprel) and its records");
   CLI11_PARSE(app, argc, argv);
+  if (text.empty() || text == "-") {
+    if (isatty(STDIN_FILENO)) std::cerr << "quantivo-analyze: reading the text (end: Ctrl-D)\n";
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+  }
   try {
     quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir());
     pipeline.log_corrections(true);
-    quantivo::analyze_sentence(pipeline, sentence);
-  } catch (const std::exception& failure) {  // e.g. a missing or damaged model
+    const auto form = json ? quantivo::AnalysisForm::json_lines : quantivo::AnalysisForm::text;
+    if (quantivo::analyze_text(pipeline, text, form) == 0) {
+      std::cerr << "quantivo-analyze: no sentence to analyse\n";
+      return 1;
+    }
+  } catch (const std::exception& failure) {  // e.g. a missing or damaged model, bad UTF-8
     std::cerr << "quantivo-analyze: " << failure.what() << "\n";
     return 1;
   }

@@ -20,7 +20,7 @@ void append_u_escape(std::string& out, unsigned unit) {
   out += buffer;
 }
 
-void write_string(std::string& out, const std::string& text) {
+void write_string(std::string& out, const std::string& text, JsonCharacters characters) {
   out += '"';
   const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   utf8proc_ssize_t at = 0;
@@ -57,6 +57,8 @@ void write_string(std::string& out, const std::string& text) {
     }
     if (cp >= 0x20 && cp < 0x7f) {
       out += static_cast<char>(cp);
+    } else if (cp > 0x7f && characters == JsonCharacters::utf8) {
+      out.append(text, static_cast<std::size_t>(at - length), static_cast<std::size_t>(length));
     } else if (cp < 0x10000) {
       append_u_escape(out, static_cast<unsigned>(cp));
     } else {
@@ -77,7 +79,8 @@ void check_depth(std::size_t depth) {
   }
 }
 
-void write_value(std::string& out, const nlohmann::ordered_json& value, std::size_t depth) {
+void write_value(std::string& out, const nlohmann::ordered_json& value, JsonCharacters characters,
+                 std::size_t depth) {
   using Type = nlohmann::ordered_json::value_t;
   switch (value.type()) {
     case Type::null:
@@ -100,7 +103,7 @@ void write_value(std::string& out, const nlohmann::ordered_json& value, std::siz
       return;
     }
     case Type::string:
-      write_string(out, value.get_ref<const std::string&>());
+      write_string(out, value.get_ref<const std::string&>(), characters);
       return;
     case Type::array: {
       check_depth(depth);
@@ -109,7 +112,7 @@ void write_value(std::string& out, const nlohmann::ordered_json& value, std::siz
       for (const auto& element : value) {
         if (!first) out += ", ";
         first = false;
-        write_value(out, element, depth + 1);
+        write_value(out, element, characters, depth + 1);
       }
       out += ']';
       return;
@@ -121,9 +124,9 @@ void write_value(std::string& out, const nlohmann::ordered_json& value, std::siz
       for (const auto& [key, member] : value.items()) {
         if (!first) out += ", ";
         first = false;
-        write_string(out, key);
+        write_string(out, key, characters);
         out += ": ";
-        write_value(out, member, depth + 1);
+        write_value(out, member, characters, depth + 1);
       }
       out += '}';
       return;
@@ -139,9 +142,9 @@ void write_value(std::string& out, const nlohmann::ordered_json& value, std::siz
 
 std::string write_real(double value) { return to_string(Number::real(value)); }
 
-std::string write_json(const nlohmann::ordered_json& value) {
+std::string write_json(const nlohmann::ordered_json& value, JsonCharacters characters) {
   std::string out;
-  write_value(out, value, 1);
+  write_value(out, value, characters, 1);
   return out;
 }
 

@@ -12,10 +12,15 @@
 
 namespace quantivo {
 
+// How characters beyond ASCII are written: as \u escapes (the browser host's
+// answers) or as themselves in UTF-8 (files people read, such as corpus output).
+enum class JsonCharacters { ascii, utf8 };
+
 // Throws std::invalid_argument for a string that is not valid UTF-8, for
 // binary values, which have no JSON text, and for values nested deeper than
 // max_written_depth (json_depth.h).
-std::string write_json(const nlohmann::ordered_json& value);
+std::string write_json(const nlohmann::ordered_json& value,
+                       JsonCharacters characters = JsonCharacters::ascii);
 
 // The text of one finite real as written in JSON ("NaN", "Infinity" and
 // "-Infinity" for the others, as logs show them).

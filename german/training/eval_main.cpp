@@ -1,6 +1,8 @@
 // quantivo-eval: measures the German model on the test split (gold tokens) and
 // the whole pipeline's speed on the news articles; --json prints one object.
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <set>
 #include <string>
 
+#include "base/resource_location.h"
+#include "base/version.h"
 #include "german/analyzer.h"
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
@@ -39,6 +43,26 @@ double thread_seconds() {
   return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
+// One updating line on a terminal's error stream: the step under way and,
+// where it is counted, how far it has come.
+class Progress {
+ public:
+  explicit Progress(bool shown) : shown_(shown) {}
+
+  void show(const char* step, std::size_t done = 0, std::size_t total = 0) const {
+    if (!shown_ || (total > 0 && done % 100 != 0)) return;
+    std::fprintf(stderr, "\r\x1b[K%s", step);
+    if (total > 0) std::fprintf(stderr, " %zu/%zu", done, total);
+    std::fflush(stderr);
+  }
+  void clear() const {
+    if (shown_) std::fputs("\r\x1b[K", stderr);
+  }
+
+ private:
+  bool shown_;
+};
+
 const char* const kReportedLabels[] = {"sb", "oa", "da", "mo", "nk",  "ag",
                                        "pd", "oc", "cj", "cd", "app", "svp"};
 
@@ -61,13 +85,15 @@ json attachment_json(const german::AttachmentScore& score) {
 // With `errors`, every test word goes there with its gold and predicted tag,
 // head and label, for error analysis.
 json analysis_figures(const german::Analyzer& analyzer, const german::Corpus& corpus,
-                      std::ostream* errors) {
+                      std::ostream* errors, const Progress& progress) {
   std::set<std::string> known;
   for (const auto& s : corpus.train) known.insert(s.words.begin(), s.words.end());
   Ratio tags, unknown_tags, lemmas;
   german::AttachmentScore score, tiger;
   std::map<std::string, german::AttachmentScore> by_source;
   for (const auto& s : corpus.test) {
+    progress.show("analysing the test split", static_cast<std::size_t>(&s - corpus.test.data()),
+                  corpus.test.size());
     german::SentenceAnalysis a = analyzer.analyze(s.words);
     for (std::size_t w = 0; w < s.words.size(); ++w) {
       tags.add(a.tags[w] == s.tags[w]);
@@ -105,7 +131,9 @@ json analysis_figures(const german::Analyzer& analyzer, const german::Corpus& co
 }
 
 // The parser alone with gold tags (lemmas from the lemmatiser on those tags).
-json gold_tag_figures(const fs::path& model, const german::Corpus& corpus) {
+json gold_tag_figures(const fs::path& model, const german::Corpus& corpus,
+                      const Progress& progress) {
+  progress.show("parsing the test split with gold tags");
   auto lexicon =
       std::make_shared<const german::Lexicon>(german::Lexicon::load(model / "lexicon.bin"));
   auto lemmatizer = german::Lemmatizer::load(model / "lemmatizer.bin", lexicon);
@@ -119,12 +147,15 @@ json gold_tag_figures(const fs::path& model, const german::Corpus& corpus) {
 }
 
 // Tokenise, split, tag, lemmatise and parse every news article.
-json pipeline_speed(const german::Analyzer& analyzer, const fs::path& data) {
+json pipeline_speed(const german::Analyzer& analyzer, const fs::path& data,
+                    const Progress& progress) {
   std::vector<std::string> texts = german::read_article_texts(data / "news" / "articles.jsonl");
   long long tokens = 0, sentences = 0;
   auto start = Clock::now();
   double cpu_start = thread_seconds();
   for (const std::string& text : texts) {
+    progress.show("analysing the news articles", static_cast<std::size_t>(&text - texts.data()),
+                  texts.size());
     auto spans = analyzer.tokenize(text);
     auto starts = analyzer.split(text, spans, {});
     for (std::size_t k = 0; k < starts.size(); ++k) {
@@ -194,21 +225,30 @@ void print_text(const json& figures) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Measures the German model on the test split"};
-  fs::path data = "../shared/data";
-  fs::path model = "models/de";
+  app.set_version_flag("--version", quantivo::version_line("quantivo-eval"));
+  fs::path data;
+  fs::path model;
   bool as_json = false, label_counts = false;
   std::string tree_id;
   fs::path errors_file;
-  app.add_option("--data", data, "the shared data folder")->check(CLI::ExistingDirectory);
-  app.add_option("--model", model, "the model folder")->check(CLI::ExistingDirectory);
+  app.add_option("--data", data,
+                 "the shared data folder (default: ../shared/data beside the project)")
+      ->check(CLI::ExistingDirectory);
+  app.add_option("--model", model, "the model folder (default: the shipped one)")
+      ->check(CLI::ExistingDirectory);
   app.add_flag("--json", as_json, "print one JSON object");
   app.add_option("--tree", tree_id, "print the converted tree of a sentence (source/id) and stop");
   app.add_flag("--label-counts", label_counts, "print label counts per treebank and stop");
   app.add_option("--errors", errors_file,
                  "write every test word with gold and predicted tag, head and label");
   CLI11_PARSE(app, argc, argv);
+  const Progress progress(isatty(STDERR_FILENO));
   try {
+    if (data.empty()) data = quantivo::find_shared_data();
+    if (model.empty()) model = quantivo::find_model_dir();
+    progress.show("reading the treebanks");
     german::Corpus corpus = german::load_corpus(data);
+    progress.clear();
     if (!tree_id.empty() || label_counts) {
       std::vector<german::TreebankSentence> all = corpus.train;
       all.insert(all.end(), corpus.dev.begin(), corpus.dev.end());
@@ -219,6 +259,7 @@ int main(int argc, char** argv) {
           std::cout << german::format_tree(s);
       return 0;
     }
+    progress.show("loading the model");
     auto start = Clock::now();
     auto analyzer = german::Analyzer::load(model);
     double load_ms = 1000 * seconds_since(start);
@@ -227,10 +268,13 @@ int main(int argc, char** argv) {
       errors.open(errors_file);
       if (!errors) throw std::runtime_error("cannot write " + errors_file.string());
     }
-    json figures = analysis_figures(*analyzer, corpus, errors.is_open() ? &errors : nullptr);
-    figures["gold_tags"] = gold_tag_figures(model, corpus);
-    figures.update(pipeline_speed(*analyzer, data));
+    json figures =
+        analysis_figures(*analyzer, corpus, errors.is_open() ? &errors : nullptr, progress);
+    figures["gold_tags"] = gold_tag_figures(model, corpus, progress);
+    figures.update(pipeline_speed(*analyzer, data, progress));
+    progress.show("measuring tokens and sentence boundaries");
     figures.update(segmentation_figures(data));
+    progress.clear();
     figures["model_load_ms"] = load_ms;
     figures["model_bytes"] = folder_bytes(model);
     figures["sentences"] = corpus.test.size();
@@ -242,6 +286,7 @@ int main(int argc, char** argv) {
     else
       print_text(figures);
   } catch (const std::exception& error) {
+    progress.clear();
     std::cerr << "quantivo-eval: " << error.what() << "\n";
     return 1;
   }

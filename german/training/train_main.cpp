@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/resource_location.h"
+#include "base/version.h"
 #include "german/dep_parser.h"
 #include "german/lemmatizer.h"
 #include "german/lexicon.h"
@@ -226,8 +228,8 @@ void run(const Settings& settings) {
 
 int main(int argc, char** argv) {
   CLI::App app{"Trains the German tokeniser, tagger, lemmatiser and parser"};
+  app.set_version_flag("--version", quantivo::version_line("quantivo-train"));
   Settings settings;
-  settings.data = "../shared/data";
   settings.out = "models/de";
   // The shipped parser: beam search over 8 hypotheses, trained for 15 passes
   // in four runs whose weights are averaged, parsing with 12.
@@ -235,7 +237,9 @@ int main(int argc, char** argv) {
   settings.parser.parse_beam = 12;
   settings.parser.epochs = 15;
   settings.parser.runs = 4;
-  app.add_option("--data", settings.data, "the shared data folder")->check(CLI::ExistingDirectory);
+  app.add_option("--data", settings.data,
+                 "the shared data folder (default: ../shared/data beside the project)")
+      ->check(CLI::ExistingDirectory);
   app.add_option("--out", settings.out, "the model folder to write");
   app.add_option("--only", settings.only, "train one component")
       ->check(CLI::IsMember({"tokenizer", "tagger", "lemmatizer", "parser"}));
@@ -272,6 +276,7 @@ int main(int argc, char** argv) {
   if (settings.parser.beam == 1 && app.count("--parser-parse-beam") == 0)
     settings.parser.parse_beam = 0;
   try {
+    if (settings.data.empty()) settings.data = quantivo::find_shared_data();
     run(settings);
   } catch (const std::exception& error) {
     std::cerr << "quantivo-train: " << error.what() << "\n";

@@ -67,6 +67,62 @@ TEST(TreePrinter, UmlautsCountAsOneColumn) {
   EXPECT_EQ(tree, "\nwächst/VVFIN-ROOT\n        |\n   Größe/NN-sb\n\n");
 }
 
+// Where heads centred over their children would run into each other, the
+// leaves move apart until every label stands whole, a blank from the next.
+TEST(TreePrinter, LabelsThatWouldTouchAreMovedApart) {
+  const char* trees[] = {
+      // Umsatz, Prozent and Millionen, each over one short leaf, in one row.
+      R"(
+1 Der       ART   der       2  nk
+2 Umsatz    NN    Umsatz    3  sb
+3 stieg     VVFIN steigen   0  ROOT
+4 um        APPR  um        3  mo
+5 5         CARD  5         6  nk
+6 Prozent   NN    Prozent   4  nk
+7 auf       APPR  auf       3  mo
+8 3,2       CARD  3,2       9  nmc
+9 Millionen NN    Million   10 nk
+10 Euro     NN    Euro      7  nk
+11 .        $.    .         3  punct
+)",
+      // Long heads over short leaves, side by side.
+      R"(
+1 a                      X  a  2 nk
+2 Bundeswirtschaftsamt   NN b  5 sb
+3 c                      X  c  4 nk
+4 Verbraucherpreisindex  NN d  5 oa
+5 e                      X  e  0 ROOT
+)",
+      // A leaf hanging two levels below its head, under a long label's row.
+      R"(
+1 x          X  x  4 sb
+2 y          X  y  3 nk
+3 Langeswort NN l  4 oa
+4 z          X  z  0 ROOT
+)",
+  };
+  for (const char* conll : trees) {
+    const auto document = read_conll(conll);
+    const std::string tree = printed(conll);
+    for (const TokenRecord& record : document->token_records()) {
+      const std::string label = (*document)[static_cast<std::size_t>(record.index)].text() + "/" +
+                                record.tag + "-" + record.dep;
+      const auto at = tree.find(label);
+      if (at == std::string::npos) {
+        ADD_FAILURE() << label << " is cut in\n" << tree;
+        continue;
+      }
+      const auto end = at + label.size();
+      EXPECT_TRUE(end == tree.size() || tree[end] == ' ' || tree[end] == '\n')
+          << label << " runs into its neighbour in\n"
+          << tree;
+      EXPECT_TRUE(at == 0 || tree[at - 1] == ' ' || tree[at - 1] == '\n')
+          << label << " runs into its neighbour in\n"
+          << tree;
+    }
+  }
+}
+
 TEST(Canvas, WritingLeftOfColumnZeroShiftsEverythingAndKeepsCallerColumns) {
   Canvas canvas(4, 2);
   int first = canvas.write_at("ab", 1, 0);

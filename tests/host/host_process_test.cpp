@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "parse/german_parser.h"
 #include "pipeline/html_text.h"
+#include "support/program_run.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -152,6 +154,21 @@ TEST_F(HostProcessTest, RealArticlesAreAnswered) {
   host.close_input();
   EXPECT_EQ(host.wait().status, 0) << read_file(errors_);
   EXPECT_EQ(sent, 5);
+}
+
+}  // namespace
+
+namespace {
+
+// Started by a person in a terminal, the host says what it is and stops,
+// instead of waiting for a frame that never comes. No model is needed for that.
+TEST(HostOnTerminalTest, SaysWhatItIsAndHowToTryItInOneLine) {
+  const auto shown = quantivo::testing::run_program("quantivo", {.input_is_terminal = true});
+  EXPECT_EQ(shown.status, 2);
+  EXPECT_EQ(shown.out, "");
+  EXPECT_NE(shown.err.find("native-messaging host"), std::string::npos) << shown.err;
+  EXPECT_NE(shown.err.find("tools/send_request.sh"), std::string::npos) << shown.err;
+  EXPECT_EQ(std::count(shown.err.begin(), shown.err.end(), '\n'), 1) << shown.err;
 }
 
 }  // namespace

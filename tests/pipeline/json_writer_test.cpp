@@ -85,6 +85,21 @@ TEST(JsonWriterTest, ValuesStringsAndContainers) {
   for (const auto& c : cases) EXPECT_EQ(write_json(c.value), c.text) << c.text;
 }
 
+// Corpus output keeps the characters themselves; what JSON must escape stays escaped.
+TEST(JsonWriterTest, Utf8TextKeepsCharactersBeyondAscii) {
+  const ValueCase cases[] = {
+      {"Zürich", "\"Zürich\""},
+      {"a\u00a0b \u20ac \U0001F600", "\"a\u00a0b \u20ac \U0001F600\""},
+      {"\"\\\n\t", "\"\\\"\\\\\\n\\t\""},
+      {std::string("\x01\x7f", 2), "\"\\u0001\\u007f\""},
+      {ordered_json{{"ä", "ö"}, {"n", 2.0}}, "{\"ä\": \"ö\", \"n\": 2.0}"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(write_json(c.value, JsonCharacters::utf8), c.text) << c.text;
+  EXPECT_THROW(write_json(ordered_json(std::string("\xc3(", 2)), JsonCharacters::utf8),
+               std::invalid_argument);
+}
+
 TEST(JsonWriterTest, ObjectMembersKeepInsertionOrder) {
   ordered_json answer;
   answer["result"] = ordered_json::array({ordered_json::array()});

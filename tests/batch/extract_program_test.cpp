@@ -1,0 +1,71 @@
+// quantivo-extract as people run it: from a pipe or files, with its reports on
+// a terminal, into a closed pipe.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quantivo::testing::ProgramRun;
+using quantivo::testing::run_program;
+
+const std::string kArticle =
+    "{\"id\": \"z\", \"text\": \"In Zürich stieg die Miete um 4 Prozent.\"}\n";
+
+class ExtractProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (auto why = quantivo::testing::model_missing()) GTEST_SKIP() << *why;
+  }
+};
+
+TEST_F(ExtractProgramTest, ReadsStandardInputWithoutInputsAndWritesUtf8) {
+  const auto run = run_program("quantivo-extract", {.input = kArticle});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("{\"id\": \"z\", \"record\": {\"sentence\": \"In Zürich stieg", 0), 0u)
+      << run.out;
+  EXPECT_EQ(run.out.find("\\u"), std::string::npos) << run.out;
+  EXPECT_EQ(run.err, "");  // no terminal: no progress, no summary
+}
+
+// The summary goes to a terminal also when the records go elsewhere.
+TEST_F(ExtractProgramTest, ReportsToATerminalWhileTheRecordsGoToAPipe) {
+  const auto run = run_program("quantivo-extract", {.input = kArticle, .errors_to_terminal = true});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Zürich"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("1 articles, 1 records, 0 bad inputs"), std::string::npos) << run.err;
+}
+
+TEST_F(ExtractProgramTest, ClosedOutputEndsTheRunQuietly) {
+  std::string corpus;
+  for (int k = 0; k < 400; ++k)
+    corpus += "{\"id\": " + std::to_string(k) + ", \"text\": \"Die Miete stieg um 4 Prozent.\"}\n";
+  const auto run = run_program("quantivo-extract", {.input = corpus, .output_limit = 1});
+  EXPECT_TRUE(run.status == 0 || run.signal == SIGPIPE)
+      << "status " << run.status << ", signal " << run.signal;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ExtractProgramTest, HtmlIsReadInItsDeclaredCharset) {
+  const fs::path file =
+      fs::temp_directory_path() / ("quantivo-latin1-" + std::to_string(getpid()) + ".html");
+  std::ofstream(file, std::ios::binary)
+      << "<html><head><meta charset=\"iso-8859-1\"></head><body>"
+         "<p>In M\xFCnchen stieg die Miete um 4 Prozent.</p></body></html>";
+  const auto run = run_program("quantivo-extract", {.args = {file.string()}});
+  fs::remove(file);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"sentence\": \"In München stieg die Miete um 4 Prozent.\""),
+            std::string::npos)
+      << run.out;
+}
+
+}  // namespace
