@@ -108,7 +108,7 @@ constexpr std::array<std::string_view, 16> kMonths = {
     "Januar", "Jänner", "Februar",   "Feber",   "März",     "April",    "Mai", "Juni",
     "Juli",   "August", "September", "Oktober", "November", "Dezember", "Jan", "Dez"};
 
-// Nouns that an ordinal counts ("des 20. Jahrhunderts", "in der 56. Minute").
+// Nouns that an ordinal counts ("des 20. Jahrhunderts", "in der 73. Minute").
 constexpr std::array<std::string_view, 24> kAfterOrdinal = {
     "Jahrhundert",   "Jahrhunderts", "Jahrtausend", "Minute",  "Runde",      "Platz",
     "Rang",          "Stelle",       "Stock",       "Mal",     "Geburtstag", "Jahrestag",
@@ -255,7 +255,7 @@ class Tokenizer {
         case 0xA0:
         case 0x202F:
         case 0x2009:
-          // "220 000": a group of three digits after a blank is a thousands group.
+          // "340 000": a group of three digits after a blank is a thousands group.
           join = digits_only && seg.length <= 3 && thousands_group(next);
           break;
         case '.':

@@ -257,7 +257,7 @@ void turn_alternative_numbers(Token token) {
   }
 }
 
-// *um 0,5 statt 0,4 Prozent*: the amount that counts is the first; the one
+// *um 0,8 statt 0,6 Prozent*: the amount that counts is the first; the one
 // after "statt" is what it replaces. The percent word takes the first
 // number's place, the first number goes under it and "statt" with the
 // replaced number under the first.

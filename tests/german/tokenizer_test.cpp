@@ -52,7 +52,7 @@ TEST(Tokenizer, NumbersKeepTheirInnerSeparators) {
       {"(+5 %) oder -3,2 Prozent", "(|+5|%|)|oder|-3,2|Prozent"},
       {"von 3–5 Jahren", "von|3–5|Jahren"},
       {"um 10:30 Uhr, 1/2 Liter, 1'200 Franken", "um|10:30|Uhr|,|1/2|Liter|,|1'200|Franken"},
-      {"kostet 220 000 Euro", "kostet|220 000|Euro"},
+      {"kostet 340 000 Euro", "kostet|340 000|Euro"},
       {"am 17.12.2026 in 2003", "am|17.12.2026|in|2003"},
       {"die 1990er-Jahre und G20", "die|1990er-Jahre|und|G20"},
       {"5-3 nicht 5 - 3", "5-3|nicht|5|-|3"},
