@@ -174,7 +174,7 @@ void attach_number_to_percent(Token token) {
   if (!is_one_of(next.text(), {"%", "Prozent"}) || token.dep() == "cj" || token.head() == next)
     return;
   if (next.head() == token && next.index() != token.index()) {
-    // *(+0,6 Prozent)* built upside down: the percent word takes the number's
+    // *(+0,8 Prozent)* built upside down: the percent word takes the number's
     // place, and the number goes under it.
     next.set_head(token.is_root() ? next : token.head());
     next.set_dep(token.dep());

@@ -85,9 +85,9 @@ TEST(Tokenizer, OrdinalsInsideASentenceAreOneToken) {
       {"seit 2003. Danach", "seit|2003|.|Danach"},
       {"stieg um 5. Dann", "stieg|um|5|.|Dann"},
       {"Ende 5.", "Ende|5|."},
-      {"fest. 2. Soziale Bewegungen", "fest|.|2.|Soziale|Bewegungen"},
+      {"fest. 2. Neue Regeln", "fest|.|2.|Neue|Regeln"},
       {"Liste\n3. Punkt", "Liste|3.|Punkt"},
-      {"Welbeck (60.) traf", "Welbeck|(|60.|)|traf"},
+      {"Müller (73.) traf", "Müller|(|73.|)|traf"},
       {"Tore (18./41.)", "Tore|(|18.|/|41.|)"},
       {"des frühen 20. Jahrhunderts", "des|frühen|20.|Jahrhunderts"},
   });
