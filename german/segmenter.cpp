@@ -41,8 +41,8 @@ bool may_begin(std::string_view t) {
   return category != UTF8PROC_CATEGORY_LL;
 }
 
-// A colon ends a sentence only after a clause of some length: "Die Litanei ist
-// nicht neu: Eltern ..." splits, "Erstens: Die Gebühren ..." does not.
+// A colon ends a sentence only after a clause of some length: "Die Klage ist
+// alt bekannt: Mieter ..." splits, "Erstens: Die Gebühren ..." does not.
 constexpr std::size_t kColonClauseTokens = 4;
 
 bool is_upper(std::string_view t) {
@@ -55,7 +55,7 @@ bool is_opening_quote(std::string_view t) {
 }
 
 // After a colon, a capitalised word (or a quote opening one) begins a
-// statement of its own: "Fest steht: Kein Lehrer verliert seinen Job."
+// statement of its own: "Klar ist: Keine Filiale wird geschlossen."
 bool begins_statement(std::string_view text, const std::vector<TokenSpan>& tokens, std::size_t k) {
   std::string_view t = token_text(text, tokens[k]);
   if (is_opening_quote(t) && k + 1 < tokens.size()) t = token_text(text, tokens[k + 1]);

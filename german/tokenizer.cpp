@@ -108,7 +108,7 @@ constexpr std::array<std::string_view, 16> kMonths = {
     "Januar", "Jänner", "Februar",   "Feber",   "März",     "April",    "Mai", "Juni",
     "Juli",   "August", "September", "Oktober", "November", "Dezember", "Jan", "Dez"};
 
-// Nouns that an ordinal counts ("des 20. Jahrhunderts", "in der 56. Minute").
+// Nouns that an ordinal counts ("des 20. Jahrhunderts", "in der 73. Minute").
 constexpr std::array<std::string_view, 24> kAfterOrdinal = {
     "Jahrhundert",   "Jahrhunderts", "Jahrtausend", "Minute",  "Runde",      "Platz",
     "Rang",          "Stelle",       "Stock",       "Mal",     "Geburtstag", "Jahrestag",
@@ -255,7 +255,7 @@ class Tokenizer {
         case 0xA0:
         case 0x202F:
         case 0x2009:
-          // "220 000": a group of three digits after a blank is a thousands group.
+          // "340 000": a group of three digits after a blank is a thousands group.
           join = digits_only && seg.length <= 3 && thousands_group(next);
           break;
         case '.':
@@ -382,11 +382,11 @@ class Tokenizer {
   }
 
   bool ordinal_context(std::size_t after_stop) const {
-    // "Welbeck (60.) traf", "(18./41.)": a minute or a rank in brackets.
+    // "Müller (73.) traf", "(18./41.)": a minute or a rank in brackets.
     if (after_stop < text_.size() && (text_[after_stop] == ')' || text_[after_stop] == '/'))
       return true;
     if (after_stop >= text_.size() || s_.at(after_stop).kind != Kind::blank) return false;
-    // "2. Soziale Bewegungen ..." numbering a list item at the start of a line.
+    // "2. Neue Regeln ..." numbering a list item at the start of a line.
     std::size_t number_start = word_start_;
     if (starts_line(number_start) && text_[after_stop] == ' ') return true;
     std::size_t q = skip_blanks(after_stop);
@@ -403,7 +403,7 @@ class Tokenizer {
     if (tokens_.empty()) return false;
     std::string_view previous = token(tokens_.size() - 1);
     if (listed(kBeforeOrdinal, previous)) return true;
-    // "... fest. 2. Soziale Bewegungen ...": a list item's number after a stop.
+    // "... fest. 2. Neue Regeln ...": a list item's number after a stop.
     bool item = previous == "." || previous == "!" || previous == "?" || previous == ":";
     if (item && after_stop - 1 - word_start_ <= 2) return true;
     // "im 18. und 19. Jahrhundert"

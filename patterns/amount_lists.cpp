@@ -69,7 +69,7 @@ MaybeToken next_percent(Token token) {
   return std::nullopt;
 }
 
-// *um 0,8 und ... um 0,4 Prozent*: a number after an *um* of its own, before
+// *um 0,9 und ... um 0,5 Prozent*: a number after an *um* of its own, before
 // a conjunction or comma, whose percent word comes later.
 std::vector<Token> elided_before(Token percent) {
   std::vector<Token> amounts;

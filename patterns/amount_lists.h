@@ -1,6 +1,6 @@
 #pragma once
 
-// Amounts that share one percent word: *um 60 beziehungsweise 46 Prozent*,
+// Amounts that share one percent word: *um 35 beziehungsweise 22 Prozent*,
 // *um 5, 4 oder 3 Prozent*, *stieg in Wien um 2,4, in Graz um 1,9 und in Linz
 // um 1,1 Prozent*. The percent word carries only the last amount; the others
 // are bare numbers, and each is a change of its own.

@@ -47,9 +47,9 @@ MaybeToken following_preposition(Token percent) {
   return std::nullopt;
 }
 
-// *eine Steigerung der Zahl der Touristen um 60 Prozent*, the tree hanging
+// *eine Steigerung der Zahl der Gäste um 35 Prozent*, the tree hanging
 // "um" under a verb without a direction: the nearest change noun before it in
-// the same clause (*einen Rückgang der Straftaten, und zwar um 18 Prozent*).
+// the same clause (*einen Rückgang der Unfälle, und zwar um 14 Prozent*).
 MaybeToken preceding_change_noun(Token um) {
   constexpr int reach = 12;
   try {
@@ -68,7 +68,7 @@ MaybeToken preceding_change_noun(Token um) {
   return std::nullopt;
 }
 
-// *mit 6,5 Prozent im Jahr wachsen*, *gab es mit 9 Prozent den stärksten
+// *mit 4,5 Prozent im Jahr wachsen*, *gab es mit 7 Prozent den stärksten
 // Anstieg*: "mit" gives the amount of a verb that changes by itself, or of
 // the change noun that is the verb's object. Not of a verb with an object or a
 // separable particle, nor of "gewinnen" or "verlieren": with "mit" they state
@@ -92,7 +92,7 @@ MaybeToken prepositional_phrase(Token preposition) {
   if (first.dep() == "cj" && first.head().tag() == "KON" && first.head().head().tag() == "APPR")
     first = first.head().head();
 
-  // *ein Verlust von drei Prozentpunkten und ein Zuwachs von einem Punkt*:
+  // *ein Verlust von vier Prozentpunkten und ein Zuwachs von einem Punkt*:
   // "von" and its amount belong to the change noun right before them, even
   // when the tree hangs them under another one.
   try {

@@ -16,9 +16,9 @@ MaybeToken find_change_expression(Token percent);
 // left out. `percent` is *um* or *mit* and a number, and no finite verb stands
 // between the two phrases. An earlier phrase's change is shared when no finite
 // verb follows `percent` in its clause either (*Der Umsatz stieg um 5 Prozent,
-// der Gewinn um 3 Prozent*; *mit einem Wachstum von 1,4 Prozent, das IHS mit
-// 1,6 Prozent*); a later phrase's when a conjunction joins the two (*um 0,3
-// Prozent und im Jahresabstand um 1,0 Prozent gewachsen*).
+// der Gewinn um 3 Prozent*; *mit einem Wachstum von 1,1 Prozent, der Fiskalrat
+// mit 1,3 Prozent*); a later phrase's when a conjunction joins the two (*um 0,7
+// Prozent und im Jahresvergleich um 2,0 Prozent gewachsen*).
 MaybeToken gapped_change(Token percent, Token other_percent, Token other_change);
 
 // The nearest Token at or above `token` with a polarity, climbing only through

@@ -43,7 +43,7 @@ bool has_range_child(Token token) {
 }
 
 // Points (*Punkte*, in polls also *Zähler*) are percentage points only beside
-// a percentage: in a sentence that names one (*ein Verlust von drei
+// a percentage: in a sentence that names one (*ein Verlust von vier
 // Prozentpunkten und ein Zuwachs von einem Punkt*, *kommt auf 27 Prozent,
 // zwei Zähler mehr*). Alone they count index,
 // league or test points (*Der Leitindex gab 38 Punkte nach*), and so they do
@@ -109,8 +109,8 @@ bool is_time_phrase(Token noun) {
   }
 }
 
-// *um 30, 40 Prozent*: two whole numbers, the smaller first, split by a
-// comma alone, say "some 30 to 40". A list of amounts needs a conjunction
+// *um 20, 25 Prozent*: two whole numbers, the smaller first, split by a
+// comma alone, say "some 20 to 25". A list of amounts needs a conjunction
 // (*um 5, 4 oder 3 Prozent*).
 bool is_loose_range(Token token) {
   static const Regex whole("^[0-9]+$");
@@ -168,7 +168,7 @@ bool is_range_expression(Token token) {
   try {
     if (token.neighbour(1).text() == "-") return true;
     if (token.neighbour(-1).text() == "-" && is_number(token.neighbour(-2))) return true;
-    // *um 0,05 bis 0,18 Prozent*, whichever number the tree hangs "bis" under.
+    // *um 0,02 bis 0,09 Prozent*, whichever number the tree hangs "bis" under.
     if (token.neighbour(-1).text() == "bis" && is_number(token.neighbour(-2))) return true;
     if (to_lower(token.neighbour(-1).text()) == "zwischen" &&
         to_lower(token.neighbour(1).text()) == "und")

@@ -24,7 +24,7 @@ bool is_range_expression(Token token);
 
 // The percent phrase states a level: *mit* or *bei* right before its number,
 // perhaps with a hedge between (*bei Jüngeren mit rund 22 Prozent höher als
-// bei Älteren*, *der Anteil mit 13,1 Prozent unter männlichen Jugendlichen*).
+// bei Älteren*, *der Anteil mit 17,4 Prozent unter jungen Frauen*).
 // A comparative or *über* / *unter* after it then compares two levels.
 bool follows_level_preposition(Token percent);
 // The fraction phrase that starts at the Token (*27 von 1.000*, *5 v. H.*).

@@ -174,7 +174,7 @@ void attach_number_to_percent(Token token) {
   if (!is_one_of(next.text(), {"%", "Prozent"}) || token.dep() == "cj" || token.head() == next)
     return;
   if (next.head() == token && next.index() != token.index()) {
-    // *(+0,6 Prozent)* built upside down: the percent word takes the number's
+    // *(+0,8 Prozent)* built upside down: the percent word takes the number's
     // place, and the number goes under it.
     next.set_head(token.is_root() ? next : token.head());
     next.set_dep(token.dep());
@@ -257,7 +257,7 @@ void turn_alternative_numbers(Token token) {
   }
 }
 
-// *um 0,5 statt 0,4 Prozent*: the amount that counts is the first; the one
+// *um 0,8 statt 0,6 Prozent*: the amount that counts is the first; the one
 // after "statt" is what it replaces. The percent word takes the first
 // number's place, the first number goes under it and "statt" with the
 // replaced number under the first.

@@ -40,7 +40,7 @@ TEST(Segmenter, SplitsRunningText) {
       {"Äpfel, Birnen usw. Dann kam Obst.", "Äpfel, Birnen usw. || Dann kam Obst."},
       {"Titel ohne Punkt\n\nDer Text beginnt.", "Titel ohne Punkt || Der Text beginnt."},
       {"Eine Zeile\nund ihre Fortsetzung.", "Eine Zeile\nund ihre Fortsetzung."},
-      {"Die Litanei ist nicht neu: Eltern klagen.", "Die Litanei ist nicht neu: || Eltern klagen."},
+      {"Die Klage ist alt bekannt: Mieter murren.", "Die Klage ist alt bekannt: || Mieter murren."},
       {"Erstens: Die Gebühren fallen.", "Erstens: Die Gebühren fallen."},
       {"Die Lage ist nun klar: 5 Prozent.", "Die Lage ist nun klar: 5 Prozent."},
       {"Diese (scheinbare!) Gleichheit endet.", "Diese (scheinbare!) Gleichheit endet."},

@@ -92,9 +92,9 @@ const FinderCase finder_cases[] = {
 6  der        ART     der        7  nk
 7  Zahl       NN      Zahl       5  ag
 8  im         APPRART in         7  mnr
-9  Elsass     NE      Elsass     8  nk
+9  Allgäu     NE      Allgäu     8  nk
 10 um         APPR    um         2  mo
-11 60         CARD    60         12 nk
+11 35         CARD    35         12 nk
 12 Prozent    NN      Prozent    10 nk
 )",
      11, "Steigerung"},
@@ -107,7 +107,7 @@ const FinderCase finder_cases[] = {
 6  und      KON   und      2  cd
 7  zwar     ADV   zwar     8  mo
 8  um       APPR  um       2  mo
-9  18       CARD  18       10 nk
+9  14       CARD  14       10 nk
 10 Prozent  NN    Prozent  8  nk
 )",
      9, "Rückgang"},
@@ -443,8 +443,8 @@ TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
 3  5        CARD 5        4  nk
 4  Prozent  NN   Prozent  2  nk
 5  ,        $,   ,        1  punct
-6  das      ART  der      7  nk
-7  IHS      NE   IHS      1  cj
+6  die      ART  der      7  nk
+7  ÖNB      NE   ÖNB      1  cj
 8  mit      APPR mit      7  mnr
 9  3        CARD 3        10 nk
 10 Prozent  NN   Prozent  8  nk
@@ -476,17 +476,17 @@ TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
   }
 }
 
-// *um 0,3 Prozent und im Jahresabstand um 1,0 Prozent gewachsen*: the earlier
+// *um 0,7 Prozent und im Jahresvergleich um 2,0 Prozent gewachsen*: the earlier
 // phrase shares the verb after the later one.
 TEST(GappedChange, AnEarlierPhraseSharesTheLaterVerbAcrossAConjunction) {
   auto document = read_conll(R"(
 1  war      VAFIN sein     0  ROOT
 2  um       APPR  um       1  mo
-3  0,3      CARD  0,3      4  nk
+3  0,7      CARD  0,7      4  nk
 4  Prozent  NN    Prozent  2  nk
 5  und      KON   und      1  cd
 6  um       APPR  um       10 mo
-7  1,0      CARD  1,0      8  nk
+7  2,0      CARD  2,0      8  nk
 8  Prozent  NN    Prozent  6  nk
 9  ,        $,    ,        1  punct
 10 gewachsen VVPP wachsen  5  cj

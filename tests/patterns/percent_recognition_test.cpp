@@ -329,13 +329,13 @@ TEST(IsRangeExpression, LooksAtBothNeighboursAndTheBisChild) {
       {"Prozent 5", 1, false},  // last Token: no neighbour test at all
       // Two whole numbers split by a comma alone, the smaller first (a list of
       // amounts needs a conjunction); these were read as two changes.
-      {"um 30 , 40 Prozent", 3, true},
-      {"um 40 , 30 Prozent", 3, false},
+      {"um 20 , 25 Prozent", 3, true},
+      {"um 25 , 20 Prozent", 3, false},
       {"um 3 , 4 oder 5 Prozent", 3, false},
       {"um 5 , 4 , 3 Prozent", 5, false},
       {"um 2,4 , 3 Prozent", 3, false},
-      {"30 , 40 Prozent", 2, false},  // too near the Document's start to look before
-      {"bis 0,05 bis 0,18 Prozent", 3, true},
+      {"20 , 25 Prozent", 2, false},  // too near the Document's start to look before
+      {"bis 0,02 bis 0,09 Prozent", 3, true},
   };
   for (const auto& [words, at, range] : cases) {
     std::vector<std::string> texts;

@@ -63,11 +63,11 @@ TEST(TokenizationEvaluation, HouseConventionJoinsCompoundsTruncationsAndAbbrevia
 }
 
 TEST(TokenAlignment, FindsWordsSkipsWhatIsMissingAndReadsUnderscoresAsBlanks) {
-  const std::string text = "Von 220 000 Menschen\nim Land.";
-  auto found = align_words(text, {"Von", "220_000", "Leuten", "Menschen", "im", "Land", "."});
+  const std::string text = "Von 340 000 Menschen\nim Land.";
+  auto found = align_words(text, {"Von", "340_000", "Leuten", "Menschen", "im", "Land", "."});
   ASSERT_EQ(found.size(), 7u);
   ASSERT_TRUE(found[1]);
-  EXPECT_EQ(text.substr(found[1]->begin, found[1]->end - found[1]->begin), "220 000");
+  EXPECT_EQ(text.substr(found[1]->begin, found[1]->end - found[1]->begin), "340 000");
   EXPECT_FALSE(found[2]);
   ASSERT_TRUE(found[3]);
   EXPECT_EQ(found[3]->begin, 12u);
