@@ -213,6 +213,58 @@ MaybeToken gapped_change(Token percent, Token other_percent, Token other_change)
   return coordinated ? MaybeToken(other_change) : std::nullopt;
 }
 
+namespace {
+
+// "(", the amount, the percent word, ")", right after a noun.
+bool is_bare_aside(Token percent) {
+  try {
+    return percent.neighbour(-1).tag() == "CARD" && percent.neighbour(-2).text() == "(" &&
+           percent.neighbour(1).text() == ")" && is_noun(percent.neighbour(-3));
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+}
+
+bool ends_clause(Token token) { return token.tag() == "$," || token.tag() == "$."; }
+
+// The nearest verb before the aside in its clause, when it states a change;
+// the asides of a list before it are crossed.
+MaybeToken clause_change_before(Token percent) {
+  try {
+    for (int k = 3;; ++k) {
+      Token token = percent.neighbour(-k);
+      if (ends_clause(token)) return std::nullopt;
+      if (is_verb(token)) return has_polarity(token) ? MaybeToken(token) : std::nullopt;
+    }
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
+bool counts_points(Token percent) {
+  static const Regex points("[Pp]unkt|Zähler");
+  return points.search(percent.text());
+}
+
+}  // namespace
+
+MaybeToken aside_rate_change(Token percent, MaybeToken earlier_percent, MaybeToken earlier_change) {
+  if (!is_bare_aside(percent)) return std::nullopt;
+  if (MaybeToken verb = clause_change_before(percent)) return verb;
+  if (!earlier_percent || !earlier_change || *earlier_percent >= percent ||
+      percent.sentence() != earlier_percent->sentence() ||
+      counts_points(percent) != counts_points(*earlier_percent))
+    return std::nullopt;
+  bool after = false;
+  for (Token token : percent.sentence()) {
+    if (token <= *earlier_percent) continue;
+    if (token > percent) after = true;
+    if (after && ends_clause(token)) break;
+    if (is_finite_verb(token)) return std::nullopt;
+  }
+  return earlier_change;
+}
+
 bool is_change_preposition(Token preposition, Token candidate) {
   std::string text = to_lower(preposition.text());
   if (text == "um") return true;

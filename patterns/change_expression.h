@@ -21,6 +21,14 @@ MaybeToken find_change_expression(Token percent);
 // Prozent und im Jahresabstand um 1,0 Prozent gewachsen*).
 MaybeToken gapped_change(Token percent, Token other_percent, Token other_change);
 
+// The change whose rate a bare amount in parentheses after a place, group or
+// time gives (*Die Preise stiegen am stärksten in Tirol (2,1 Prozent) und
+// Kärnten (1,8 Prozent)*): the change verb of its clause before it, or else the
+// change of the sentence's first percent phrase `earlier_percent` when it has
+// the same unit and no finite verb stands between the two or after the amount
+// in its clause (*stieg um 5 Prozent, in Wien (7 Prozent)*).
+MaybeToken aside_rate_change(Token percent, MaybeToken earlier_percent, MaybeToken earlier_change);
+
 // The nearest Token at or above `token` with a polarity, climbing only through
 // the labels of noun-phrase and modifier attachment.
 MaybeToken change_head(Token token);

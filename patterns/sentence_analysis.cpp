@@ -90,6 +90,10 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
     MaybeToken change = find_change_expression(token);
     if (!change && !pairs.empty())
       change = gapped_change(token, pairs.back().first, pairs.back().second);
+    // An aside shares the first change of the sentence, not another aside's.
+    if (!change)
+      change = pairs.empty() ? aside_rate_change(token, std::nullopt, std::nullopt)
+                             : aside_rate_change(token, pairs.front().first, pairs.front().second);
     if (change)
       pairs.emplace_back(token, *change);
     else
