@@ -139,6 +139,9 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
       if (std::find(done.begin(), done.end(), amount) == done.end())
         collection.push_back(shared_amount_record(amount, percent, change));
   }
+  for (const auto& [percent, change] : pairs)
+    if (MaybeToken amount = amount_after_nach(percent))
+      collection.push_back(earlier_period_record(*amount, percent, change));
   std::stable_sort(collection.begin(), collection.end());
   return collection;
 }
