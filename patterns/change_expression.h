@@ -13,8 +13,10 @@ namespace quantivo {
 MaybeToken find_change_expression(Token percent);
 
 // The change of another percent phrase that `percent` shares when the verb is
-// left out. `percent` is *um* or *mit* and a number, and no finite verb stands
-// between the two phrases. An earlier phrase's change is shared when no finite
+// left out. `percent` is *um* or *mit* and a number (or, after the other
+// phrase, a comma and an adjunct whose preposition the other phrase's clause
+// has too: *für 2016 ein Plus von 2 Prozent, für 2017 3 Prozent*), and no
+// finite verb stands between the two phrases. An earlier phrase's change is shared when no finite
 // verb follows `percent` in its clause either (*Der Umsatz stieg um 5 Prozent,
 // der Gewinn um 3 Prozent*; *mit einem Wachstum von 1,4 Prozent, das IHS mit
 // 1,6 Prozent*); a later phrase's when a conjunction joins the two (*um 0,3

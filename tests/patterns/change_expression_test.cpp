@@ -476,6 +476,64 @@ TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
   }
 }
 
+// *für 2024 ein Plus von 2 Prozent, für 2025 3 Prozent*: an adjunct with the
+// earlier clause's preposition after a comma stands for the left-out change.
+TEST(GappedChange, ABareAmountAfterAParallelAdjunct) {
+  const std::string plus = R"(
+1  Institut NN    Institut 2  sb
+2  erwartet VVFIN erwarten 0  ROOT
+3  für      APPR  für      2  mo
+4  2024     CARD  2024     3  nk
+5  ein      ART   ein      6  nk
+6  Plus     NN    Plus     2  oa
+7  von      APPR  von      6  mnr
+8  2        CARD  2        9  nk
+9  Prozent  NN    Prozent  7  nk
+10 %s
+11 %s      APPR  %s       2  mo
+12 2025     CARD  2025     11 nk
+)";
+  auto opening = [&plus](const std::string& separator, const std::string& preposition) {
+    std::string tree = plus;
+    tree.replace(tree.find("%s"), 2, separator);
+    tree.replace(tree.find("%s"), 2, preposition);
+    tree.replace(tree.find("%s"), 2, preposition);
+    return tree;
+  };
+  const std::string comma = ",  $,  ,  2  punct";
+  const std::string amount = "13 3 CARD 3 14 nk\n14 Prozent NN Prozent 2 cj\n";
+  struct Case {
+    const char* name;
+    std::string tree;
+    int later;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"the same preposition after a comma", opening(comma, "für") + amount, 13, true},
+      {"a list of bare amounts", opening(comma, "für") + R"(13 3 CARD 3 16 nk
+14 und KON und 13 cd
+15 4 CARD 4 16 nk
+16 Prozent NN Prozent 2 cj
+)",
+       15, true},
+      {"another preposition", opening(comma, "nach") + amount, 13, false},
+      {"no comma before the adjunct", opening("und KON und 2 cd", "für") + amount, 13, false},
+      {"a finite verb after the amount",
+       opening(comma, "für") + amount + "15 sind VAFIN sein 2 cj\n", 13, false},
+      {"a share of something",
+       opening(comma, "für") + amount + "15 der ART der 16 nk\n16 Firmen NN Firma 14 ag\n", 13,
+       false},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(c.tree);
+    const Document& d = *document;
+    MaybeToken change = gapped_change(d[c.later], d[8], d[5]);
+    EXPECT_EQ(change, c.shared ? MaybeToken(d[5]) : MaybeToken()) << c.name;
+    // The earlier phrase does not share the later one's change this way.
+    EXPECT_EQ(gapped_change(d[8], d[c.later], d[5]), std::nullopt) << c.name;
+  }
+}
+
 // *um 0,3 Prozent und im Jahresabstand um 1,0 Prozent gewachsen*: the earlier
 // phrase shares the verb after the later one.
 TEST(GappedChange, AnEarlierPhraseSharesTheLaterVerbAcrossAConjunction) {
