@@ -72,15 +72,22 @@ MaybeToken next_percent(Token token) {
   return std::nullopt;
 }
 
+// *um 1,5 statt der zugesagten Anhebung um 2 Prozent*: the amount set against
+// another one that has the percent word.
+bool sets_against(Token token) {
+  return token.text() == "statt" || token.text() == "anstatt" || token.text() == "anstelle";
+}
+
 // *um 0,8 und ... um 0,4 Prozent*: a number after an *um* of its own, before
-// a conjunction or comma, whose percent word comes later.
+// a conjunction, comma or *statt*, whose percent word comes later.
 std::vector<Token> elided_before(Token percent) {
   std::vector<Token> amounts;
   if (!follows_um(percent.neighbour(-1))) return {};
   for (Token token : percent.sentence()) {
     if (token >= percent) break;
     try {
-      if (is_amount(token) && follows_um(token) && is_list_separator(token.neighbour(1)) &&
+      if (is_amount(token) && follows_um(token) &&
+          (is_list_separator(token.neighbour(1)) || sets_against(token.neighbour(1))) &&
           next_percent(token) == percent)
         amounts.push_back(token);
     } catch (const NoSuchNeighbour&) {

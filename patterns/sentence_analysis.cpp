@@ -111,6 +111,9 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
   for (Token token : sentence)
     if (is_quantity(token)) quantities.push_back(token);
   std::vector<Token> candidates = filter_doubles(quantities);
+  // A number that shares a percent word is an amount, never a level.
+  for (const auto& pair : pairs)
+    for (Token amount : shared_amounts(pair.first)) std::erase(candidates, amount);
 
   std::vector<Expression> collection;
   std::vector<Token> done;

@@ -63,6 +63,31 @@ const ListCase list_cases[] = {
 )",
      15,
      {"2,4", "1,9"}},
+    {"an amount set against another with statt",
+     R"(
+1 stieg     VVFIN steigen   0 ROOT
+2 um        APPR  um        1 mo
+3 1,5       CARD  1,5       1 mo
+4 statt     APPR  statt     1 mo
+5 der       ART   der       6 nk
+6 Anhebung  NN    Anhebung  4 nk
+7 um        APPR  um        6 mnr
+8 2         CARD  2         9 nk
+9 Prozent   NN    Prozent   7 nk
+)",
+     8,
+     {"1,5"}},
+    {"statt before an amount without um is left to tree repair",
+     R"(
+1 stieg     VVFIN steigen   0 ROOT
+2 um        APPR  um        1 mo
+3 1,5       CARD  1,5       5 nk
+4 statt     APPR  statt     5 mo
+5 2         CARD  2         6 nk
+6 Prozent   NN    Prozent   2 nk
+)",
+     5,
+     {}},
     {"an amount with its own percent word is no shared one",
      R"(
 1 stieg   VVFIN steigen 0 ROOT
