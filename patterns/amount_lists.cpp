@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "base/regex.h"
 #include "patterns/expression_construction.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
@@ -69,15 +72,22 @@ MaybeToken next_percent(Token token) {
   return std::nullopt;
 }
 
-// *um 0,9 und ... um 0,5 Prozent*: a number after an *um* of its own, before
-// a conjunction or comma, whose percent word comes later.
+// *um 1,5 statt der zugesagten Anhebung um 2 Prozent*: the amount set against
+// another one that has the percent word.
+bool sets_against(Token token) {
+  return token.text() == "statt" || token.text() == "anstatt" || token.text() == "anstelle";
+}
+
+// *um 0,8 und ... um 0,4 Prozent*: a number after an *um* of its own, before
+// a conjunction, comma or *statt*, whose percent word comes later.
 std::vector<Token> elided_before(Token percent) {
   std::vector<Token> amounts;
   if (!follows_um(percent.neighbour(-1))) return {};
   for (Token token : percent.sentence()) {
     if (token >= percent) break;
     try {
-      if (is_amount(token) && follows_um(token) && is_list_separator(token.neighbour(1)) &&
+      if (is_amount(token) && follows_um(token) &&
+          (is_list_separator(token.neighbour(1)) || sets_against(token.neighbour(1))) &&
           next_percent(token) == percent)
         amounts.push_back(token);
     } catch (const NoSuchNeighbour&) {
@@ -123,6 +133,54 @@ Expression shared_amount_record(Token amount, Token percent, Token change) {
 
 void keep_own_amount(Expression& record, Token percent) {
   set_amount(record, percent.neighbour(-1), percent);
+}
+
+namespace {
+
+// The sign glued to an amount (*+0,1*, *-0,2*, *−0,2*) and the digits after it.
+std::pair<int, std::string_view> split_sign(std::string_view text) {
+  static constexpr std::string_view minus = "\u2212";
+  if (text.starts_with("+")) return {1, text.substr(1)};
+  if (text.starts_with("-")) return {-1, text.substr(1)};
+  if (text.starts_with(minus)) return {-1, text.substr(minus.size())};
+  return {0, text};
+}
+
+bool names_a_unit(Token token) {
+  static const Regex unit("^(%|Prozent|Punkt|Zähler)");
+  return unit.matches(token.text());
+}
+
+}  // namespace
+
+MaybeToken amount_after_nach(Token percent) {
+  try {
+    if (percent.neighbour(1).text() != "nach") return std::nullopt;
+    Token amount = percent.neighbour(2);
+    static const Regex digits("^[0-9][0-9.,]*$");
+    if (amount.tag() != "CARD" || is_year(amount) ||
+        !digits.matches_whole(split_sign(amount.text()).second))
+      return std::nullopt;
+    try {
+      if (names_a_unit(amount.neighbour(1))) return std::nullopt;
+    } catch (const NoSuchNeighbour&) {
+    }
+    return amount;
+  } catch (const NoSuchNeighbour&) {
+    return std::nullopt;
+  }
+}
+
+Expression earlier_period_record(Token amount, Token percent, Token change) {
+  Expression record = hit(2, "earlier-period", percent, change, std::nullopt);
+  const auto [sign, digits] = split_sign(amount.text());
+  const double value = parse_number(digits).value() / 100.0;
+  record.percent = Span::from_tokens(percent.sentence(), {amount.index()});
+  record.percent_value = Number::real(sign < 0 ? -value : value);
+  if (sign != 0) record.polarity = sign;
+  record.changes_text = (sign != 0 ? std::string() : record.change_expression.string() + " ") +
+                        amount.text() + " " + percent.text();
+  return record;
 }
 
 }  // namespace quantivo

@@ -27,4 +27,13 @@ Expression shared_amount_record(Token amount, Token percent, Token change);
 // value would then be the list's first number.
 void keep_own_amount(Expression& record, Token percent);
 
+// *+0,6 Prozent nach +0,2 im Vorquartal*: the amount of the period before,
+// right after "nach", shares the percent word. Absent when that amount has a
+// unit of its own, is a year or is no number.
+MaybeToken amount_after_nach(Token percent);
+
+// The record of that amount: its own sign gives the direction, else
+// `change`'s; no levels.
+Expression earlier_period_record(Token amount, Token percent, Token change);
+
 }  // namespace quantivo

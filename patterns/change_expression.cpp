@@ -186,16 +186,52 @@ bool is_finite_verb(Token token) {
 
 }  // namespace
 
+namespace {
+
+bool after_um_or_mit(Token percent) {
+  try {
+    const std::string preposition = to_lower(percent.neighbour(-2).text());
+    return percent.neighbour(-1).tag() == "CARD" && (preposition == "um" || preposition == "mit");
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+}
+
+// *ein Wachstum von 1,6 Prozent vorhergesagt, für 2017 1,5 Prozent*: the
+// amount (or a list of bare amounts) right after a comma and an adjunct whose
+// preposition stands before the earlier phrase too.
+bool after_parallel_adjunct(Token percent, Token earlier_percent) {
+  static const std::vector<std::string> conjunctions = {"und", "oder", "sowie", "beziehungsweise",
+                                                        "bzw."};
+  if (has_child(percent, {.pred = find_heavy_genitive})) return false;
+  try {
+    Token first = percent.neighbour(-1);
+    if (first.tag() != "CARD") return false;
+    while (contains(conjunctions, first.neighbour(-1).text()) &&
+           first.neighbour(-2).tag() == "CARD")
+      first = first.neighbour(-2);
+    const Token kernel = first.neighbour(-1);
+    const Token preposition = first.neighbour(-2);
+    if (!is_nominal(kernel) || !preposition.tag().starts_with("APPR") ||
+        preposition.neighbour(-1).tag() != "$,")
+      return false;
+    for (Token token : percent.sentence())
+      if (token < earlier_percent && token.tag() == preposition.tag() &&
+          to_lower(token.text()) == to_lower(preposition.text()))
+        return true;
+  } catch (const NoSuchNeighbour&) {
+  }
+  return false;
+}
+
+}  // namespace
+
 MaybeToken gapped_change(Token percent, Token other_percent, Token other_change) {
   if (percent == other_percent || percent.sentence() != other_percent.sentence())
     return std::nullopt;
-  try {
-    const std::string preposition = to_lower(percent.neighbour(-2).text());
-    if (percent.neighbour(-1).tag() != "CARD" || (preposition != "um" && preposition != "mit"))
-      return std::nullopt;
-  } catch (const NoSuchNeighbour&) {
+  if (!after_um_or_mit(percent) &&
+      !(other_percent < percent && after_parallel_adjunct(percent, other_percent)))
     return std::nullopt;
-  }
   if (other_percent < percent) {
     for (Token token : percent.sentence()) {
       if (token <= other_percent) continue;
@@ -211,6 +247,58 @@ MaybeToken gapped_change(Token percent, Token other_percent, Token other_change)
     if (token.tag() == "KON") coordinated = true;
   }
   return coordinated ? MaybeToken(other_change) : std::nullopt;
+}
+
+namespace {
+
+// "(", the amount, the percent word, ")", right after a noun.
+bool is_bare_aside(Token percent) {
+  try {
+    return percent.neighbour(-1).tag() == "CARD" && percent.neighbour(-2).text() == "(" &&
+           percent.neighbour(1).text() == ")" && is_noun(percent.neighbour(-3));
+  } catch (const NoSuchNeighbour&) {
+    return false;
+  }
+}
+
+bool ends_clause(Token token) { return token.tag() == "$," || token.tag() == "$."; }
+
+// The nearest verb before the aside in its clause, when it states a change;
+// the asides of a list before it are crossed.
+MaybeToken clause_change_before(Token percent) {
+  try {
+    for (int k = 3;; ++k) {
+      Token token = percent.neighbour(-k);
+      if (ends_clause(token)) return std::nullopt;
+      if (is_verb(token)) return has_polarity(token) ? MaybeToken(token) : std::nullopt;
+    }
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
+bool counts_points(Token percent) {
+  static const Regex points("[Pp]unkt|Zähler");
+  return points.search(percent.text());
+}
+
+}  // namespace
+
+MaybeToken aside_rate_change(Token percent, MaybeToken earlier_percent, MaybeToken earlier_change) {
+  if (!is_bare_aside(percent)) return std::nullopt;
+  if (MaybeToken verb = clause_change_before(percent)) return verb;
+  if (!earlier_percent || !earlier_change || *earlier_percent >= percent ||
+      percent.sentence() != earlier_percent->sentence() ||
+      counts_points(percent) != counts_points(*earlier_percent))
+    return std::nullopt;
+  bool after = false;
+  for (Token token : percent.sentence()) {
+    if (token <= *earlier_percent) continue;
+    if (token > percent) after = true;
+    if (after && ends_clause(token)) break;
+    if (is_finite_verb(token)) return std::nullopt;
+  }
+  return earlier_change;
 }
 
 bool is_change_preposition(Token preposition, Token candidate) {

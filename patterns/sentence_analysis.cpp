@@ -90,6 +90,10 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
     MaybeToken change = find_change_expression(token);
     if (!change && !pairs.empty())
       change = gapped_change(token, pairs.back().first, pairs.back().second);
+    // An aside shares the first change of the sentence, not another aside's.
+    if (!change)
+      change = pairs.empty() ? aside_rate_change(token, std::nullopt, std::nullopt)
+                             : aside_rate_change(token, pairs.front().first, pairs.front().second);
     if (change)
       pairs.emplace_back(token, *change);
     else
@@ -107,6 +111,9 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
   for (Token token : sentence)
     if (is_quantity(token)) quantities.push_back(token);
   std::vector<Token> candidates = filter_doubles(quantities);
+  // A number that shares a percent word is an amount, never a level.
+  for (const auto& pair : pairs)
+    for (Token amount : shared_amounts(pair.first)) std::erase(candidates, amount);
 
   std::vector<Expression> collection;
   std::vector<Token> done;
@@ -135,6 +142,9 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
       if (std::find(done.begin(), done.end(), amount) == done.end())
         collection.push_back(shared_amount_record(amount, percent, change));
   }
+  for (const auto& [percent, change] : pairs)
+    if (MaybeToken amount = amount_after_nach(percent))
+      collection.push_back(earlier_period_record(*amount, percent, change));
   std::stable_sort(collection.begin(), collection.end());
   return collection;
 }

@@ -63,6 +63,31 @@ const ListCase list_cases[] = {
 )",
      15,
      {"2,4", "1,9"}},
+    {"an amount set against another with statt",
+     R"(
+1 stieg     VVFIN steigen   0 ROOT
+2 um        APPR  um        1 mo
+3 1,5       CARD  1,5       1 mo
+4 statt     APPR  statt     1 mo
+5 der       ART   der       6 nk
+6 Anhebung  NN    Anhebung  4 nk
+7 um        APPR  um        6 mnr
+8 2         CARD  2         9 nk
+9 Prozent   NN    Prozent   7 nk
+)",
+     8,
+     {"1,5"}},
+    {"statt before an amount without um is left to tree repair",
+     R"(
+1 stieg     VVFIN steigen   0 ROOT
+2 um        APPR  um        1 mo
+3 1,5       CARD  1,5       5 nk
+4 statt     APPR  statt     5 mo
+5 2         CARD  2         6 nk
+6 Prozent   NN    Prozent   2 nk
+)",
+     5,
+     {}},
     {"an amount with its own percent word is no shared one",
      R"(
 1 stieg   VVFIN steigen 0 ROOT
@@ -143,6 +168,67 @@ TEST(KeepOwnAmount, NarrowsThePhraseToTheNumberBeforeThePercentWord) {
   ASSERT_TRUE(record.percent_value);
   EXPECT_DOUBLE_EQ(record.percent_value->value(), 0.46);
   EXPECT_EQ(record.changes_text, "stiegen um 46 Prozent");
+}
+
+// "wuchs um 0,6 Prozent nach %s": the amount of the period before.
+std::string after_nach(const std::string& amount, const std::string& next) {
+  return "1 wuchs VVFIN wachsen 0 ROOT\n"
+         "2 um APPR um 1 mo\n"
+         "3 0,6 CARD 0,6 4 nk\n"
+         "4 Prozent NN Prozent 2 nk\n"
+         "5 nach APPR nach 1 mo\n"
+         "6 " +
+         amount + " CARD " + amount + " 5 nk\n" +
+         (next.empty() ? "" : "7 " + next + " NN " + next + " 6 nk\n");
+}
+
+TEST(AmountAfterNach, ABareAmountOfThePeriodBefore) {
+  struct Case {
+    const char* name;
+    std::string amount;
+    std::string next;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"a bare amount", "0,2", "Vorquartal", true},
+      {"a signed amount", "+0,2", "Vorquartal", true},
+      {"a minus glued to it", "\u22120,2", "", true},
+      {"a unit of its own", "0,2", "Prozent", false},
+      {"points of its own", "0,2", "Punkte", false},
+      {"a year", "2015", "", false},
+      {"no number", "drei", "", false},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(after_nach(c.amount, c.next));
+    MaybeToken amount = amount_after_nach((*document)[3]);
+    EXPECT_EQ(amount, c.shared ? MaybeToken((*document)[5]) : MaybeToken()) << c.name;
+  }
+}
+
+TEST(EarlierPeriodRecord, ItsOwnSignDecidesTheDirection) {
+  struct Case {
+    std::string amount;
+    int polarity;
+    double value;
+    const char* changes_text;
+  };
+  const Case cases[] = {
+      {"0,2", 1, 0.002, "wuchs 0,2 Prozent"},
+      {"+0,2", 1, 0.002, "+0,2 Prozent"},
+      {"-0,2", -1, -0.002, "-0,2 Prozent"},
+      {"\u22120,2", -1, -0.002, "\u22120,2 Prozent"},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(after_nach(c.amount, ""));
+    const Document& d = *document;
+    Expression record = earlier_period_record(d[5], d[3], d[0]);
+    EXPECT_EQ(record.polarity, c.polarity) << c.amount;
+    EXPECT_EQ(record.percent.string(), c.amount);
+    ASSERT_TRUE(record.percent_value) << c.amount;
+    EXPECT_DOUBLE_EQ(record.percent_value->value(), c.value) << c.amount;
+    EXPECT_EQ(record.changes_text, c.changes_text);
+    EXPECT_TRUE(record.goal_level.is_empty());
+  }
 }
 
 }  // namespace

@@ -476,6 +476,64 @@ TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
   }
 }
 
+// *für 2024 ein Plus von 2 Prozent, für 2025 3 Prozent*: an adjunct with the
+// earlier clause's preposition after a comma stands for the left-out change.
+TEST(GappedChange, ABareAmountAfterAParallelAdjunct) {
+  const std::string plus = R"(
+1  Institut NN    Institut 2  sb
+2  erwartet VVFIN erwarten 0  ROOT
+3  für      APPR  für      2  mo
+4  2024     CARD  2024     3  nk
+5  ein      ART   ein      6  nk
+6  Plus     NN    Plus     2  oa
+7  von      APPR  von      6  mnr
+8  2        CARD  2        9  nk
+9  Prozent  NN    Prozent  7  nk
+10 %s
+11 %s      APPR  %s       2  mo
+12 2025     CARD  2025     11 nk
+)";
+  auto opening = [&plus](const std::string& separator, const std::string& preposition) {
+    std::string tree = plus;
+    tree.replace(tree.find("%s"), 2, separator);
+    tree.replace(tree.find("%s"), 2, preposition);
+    tree.replace(tree.find("%s"), 2, preposition);
+    return tree;
+  };
+  const std::string comma = ",  $,  ,  2  punct";
+  const std::string amount = "13 3 CARD 3 14 nk\n14 Prozent NN Prozent 2 cj\n";
+  struct Case {
+    const char* name;
+    std::string tree;
+    int later;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"the same preposition after a comma", opening(comma, "für") + amount, 13, true},
+      {"a list of bare amounts", opening(comma, "für") + R"(13 3 CARD 3 16 nk
+14 und KON und 13 cd
+15 4 CARD 4 16 nk
+16 Prozent NN Prozent 2 cj
+)",
+       15, true},
+      {"another preposition", opening(comma, "nach") + amount, 13, false},
+      {"no comma before the adjunct", opening("und KON und 2 cd", "für") + amount, 13, false},
+      {"a finite verb after the amount",
+       opening(comma, "für") + amount + "15 sind VAFIN sein 2 cj\n", 13, false},
+      {"a share of something",
+       opening(comma, "für") + amount + "15 der ART der 16 nk\n16 Firmen NN Firma 14 ag\n", 13,
+       false},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(c.tree);
+    const Document& d = *document;
+    MaybeToken change = gapped_change(d[c.later], d[8], d[5]);
+    EXPECT_EQ(change, c.shared ? MaybeToken(d[5]) : MaybeToken()) << c.name;
+    // The earlier phrase does not share the later one's change this way.
+    EXPECT_EQ(gapped_change(d[8], d[c.later], d[5]), std::nullopt) << c.name;
+  }
+}
+
 // *um 0,7 Prozent und im Jahresvergleich um 2,0 Prozent gewachsen*: the earlier
 // phrase shares the verb after the later one.
 TEST(GappedChange, AnEarlierPhraseSharesTheLaterVerbAcrossAConjunction) {
@@ -506,6 +564,103 @@ TEST(GappedChange, AnEarlierPhraseSharesTheLaterVerbAcrossAConjunction) {
 )");
   const Document& v = *verb_between;
   EXPECT_EQ(gapped_change(v[3], v[8], v[5]), std::nullopt);
+}
+
+// *stiegen in Tirol (2,1 Prozent) und Kärnten (1,8 Prozent)*: a bare amount
+// in parentheses after a noun gives the rate of its clause's change.
+TEST(AsideRateChange, TheClauseVerbOrTheEarlierPhraseOfTheSameUnit) {
+  const std::string list = R"(
+1  Preise   NN    Preis    2  sb
+2  %s       VVFIN %s       0  ROOT
+3  in       APPR  in       2  mo
+4  Tirol    NE    Tirol    3  nk
+5  (        $(    (        7  punct
+6  2,1      CARD  2,1      7  nk
+7  Prozent  NN    Prozent  4  par
+8  )        $(    )        7  punct
+9  und      KON   und      4  cd
+10 Kärnten  NE    Kärnten  9  cj
+11 (        $(    (        13 punct
+12 1,8      CARD  1,8      13 nk
+13 Prozent  NN    Prozent  10 par
+14 )        $(    )        13 punct
+)";
+  auto with_verb = [&list](const std::string& verb, const std::string& lemma) {
+    std::string tree = list;
+    tree.replace(tree.find("%s"), 2, verb);
+    tree.replace(tree.find("%s"), 2, lemma);
+    return tree;
+  };
+  // The earlier phrase's change across a comma: "Umsatz stieg um 5 %s, in Wien ( 7 Prozent )".
+  const std::string earlier = R"(
+1  Umsatz   NN    Umsatz   2  sb
+2  stieg    VVFIN steigen  0  ROOT
+3  um       APPR  um       2  mo
+4  5        CARD  5        5  nk
+5  %s       NN    %s       3  nk
+6  ,        $,    ,        2  punct
+7  in       APPR  in       2  mo
+8  Wien     NE    Wien     7  nk
+9  (        $(    (        11 punct
+10 7        CARD  7        11 nk
+11 Prozent  NN    Prozent  8  par
+12 )        $(    )        11 punct
+)";
+  auto with_unit = [&earlier](const std::string& unit, const std::string& tail) {
+    std::string tree = earlier;
+    tree.replace(tree.find("%s"), 2, unit);
+    tree.replace(tree.find("%s"), 2, unit);
+    return tree + tail;
+  };
+  struct Case {
+    const char* name;
+    std::string tree;
+    int aside;
+    int earlier;  // -1: no earlier percent phrase
+    int change;   // -1: none
+  };
+  const Case cases[] = {
+      {"first of a list, verb before", with_verb("stiegen", "steigen"), 6, -1, 1},
+      {"second of a list crosses the first aside", with_verb("stiegen", "steigen"), 12, -1, 1},
+      {"a verb without a change", with_verb("lagen", "liegen"), 6, -1, -1},
+      {"the earlier phrase across a comma", with_unit("Prozent", ""), 10, 4, 1},
+      {"the earlier phrase in points", with_unit("Prozentpunkte", ""), 10, 4, -1},
+      {"a finite verb after the aside", with_unit("Prozent", "13 blieb VVFIN bleiben 2 cj\n"), 10,
+       4, -1},
+      {"no noun before the parenthesis", R"(
+1  stiegen  VVFIN steigen  0  ROOT
+2  deutlich ADJD  deutlich 1  mo
+3  (        $(    (        5  punct
+4  2        CARD  2        5  nk
+5  Prozent  NN    Prozent  2  par
+6  )        $(    )        5  punct
+)",
+       4, -1, -1},
+      {"more than the amount inside", R"(
+1  stiegen  VVFIN steigen  0  ROOT
+2  in       APPR  in       1  mo
+3  Tirol    NE    Tirol    2  nk
+4  (        $(    (        7  punct
+5  rund     ADV   rund     6  mo
+6  2        CARD  2        7  nk
+7  Prozent  NN    Prozent  3  par
+8  des      ART   der      9  nk
+9  Umsatzes NN    Umsatz   7  ag
+10 )        $(    )        7  punct
+)",
+       6, -1, -1},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(c.tree);
+    const Document& d = *document;
+    MaybeToken earlier_percent = c.earlier < 0 ? MaybeToken() : MaybeToken(d[c.earlier]);
+    MaybeToken earlier_change = c.earlier < 0 ? MaybeToken() : MaybeToken(d[1]);
+    MaybeToken change = aside_rate_change(d[c.aside], earlier_percent, earlier_change);
+    if (c.change < 0)
+      EXPECT_EQ(change, std::nullopt) << c.name;
+    else
+      EXPECT_EQ(change, MaybeToken(d[c.change])) << c.name;
+  }
 }
 
 TEST(FindImPlus, NeedsTwoFollowingTokens) {

@@ -142,6 +142,38 @@ TEST(AnalyzeDoc, EachAmountOfAListSharingThePercentWordKeepsARecord) {
   EXPECT_EQ(values, (std::vector<double>{0.03, 0.04, 0.05}));
 }
 
+// *eine Anhebung um 1,5 statt der Abgeltung um 2,2 Prozent*: the number that
+// shares the percent word is an amount of its own, not the goal of the other.
+TEST(AnalyzeDoc, ANumberSharingThePercentWordIsNoLevel) {
+  auto document = read_conll(std::string(R"(
+1  bedeutete VVFIN bedeuten  0  ROOT
+2  das       PDS   der       1  sb
+3  eine      ART   ein       4  nk
+4  Anhebung  NN    Anhebung  1  oa
+5  um        APPR  um        4  mnr
+6  1,5       CARD  1,5       5  nk
+7  statt     APPR  statt     4  mo
+8  der       ART   der       9  nk
+9  Abgeltung NN    Abgeltung 7  nk
+10 um        APPR  um        9  mnr
+11 2,2       CARD  2,2       12 nk
+12 Prozent   NN    Prozent   10 nk
+13 .         $.    .         1  punct
+)"));
+  auto records = analyze_doc(*document, "S");
+  ASSERT_EQ(records.size(), 2u);
+  std::vector<double> values;
+  for (const auto& record : records) {
+    EXPECT_EQ(record.polarity, 1);
+    EXPECT_TRUE(record.goal_level.is_empty());
+    EXPECT_TRUE(record.start_level.is_empty());
+    values.push_back(record.percent_value->value());
+  }
+  std::sort(values.begin(), values.end());
+  EXPECT_NEAR(values[0], 0.015, 1e-12);
+  EXPECT_NEAR(values[1], 0.022, 1e-12);
+}
+
 TEST(FindJeweils, FirstJeOrJeweilsChildOverTheTokens) {
   auto document = load_conll_fixture(testing::fixture_dir() / "level_matching.conll", "jeweils");
   Token percent = (*document)[6];
