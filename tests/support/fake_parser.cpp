@@ -54,7 +54,10 @@ std::vector<TokenBytes> fake_tokenize(std::string_view text) {
 void FakeParser::add_step_before_parser(ParserStep step) { inserted_.push_back(std::move(step)); }
 
 std::unique_ptr<Document> FakeParser::parse(std::string_view text) const {
-  parsed_texts.emplace_back(text);
+  {
+    const std::lock_guard guard(parsed_lock_);
+    parsed_texts.emplace_back(text);
+  }
   auto document = std::make_unique<Document>(std::string(text), fake_tokenize(text));
   for (auto& step : steps()) step(*document);
   return document;

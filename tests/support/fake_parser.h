@@ -6,6 +6,7 @@
 // every "." unless the next Token's sentence_start mark is false. Tokens stay
 // untagged roots. It counts what it was asked, so tests can see the calls.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,13 @@ class FakeParser : public GermanParser {
       const std::vector<std::string>& words) const override;
   std::vector<ParserStep> steps() const override;
 
-  // Texts handed to parse, in order (tests that count them are single-threaded).
+  // Texts handed to parse, in order. Worker threads may share one FakeParser
+  // (a Pipeline is shared), so parse records under a lock; tests read the
+  // list once the work is done.
   mutable std::vector<std::string> parsed_texts;
 
  private:
+  mutable std::mutex parsed_lock_;
   std::vector<ParserStep> inserted_;
 };
 
