@@ -24,7 +24,7 @@
 #include "pipeline/json_writer.h"
 #include "pipeline/record_json.h"
 
-namespace quantivo::host {
+namespace quantivo::batch {
 namespace {
 
 std::string describe(const nlohmann::ordered_json& id) {
@@ -364,4 +364,4 @@ ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std
   return summary;
 }
 
-}  // namespace quantivo::host
+}  // namespace quantivo::batch

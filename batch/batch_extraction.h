@@ -18,7 +18,7 @@
 #include "patterns/structures.h"
 #include "pipeline/pipeline.h"
 
-namespace quantivo::host {
+namespace quantivo::batch {
 
 enum class InputFormat { automatic, text, html, json_lines };
 
@@ -65,4 +65,4 @@ ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std
                                  std::ostream& out, std::ostream& err,
                                  const ExtractionOptions& options);
 
-}  // namespace quantivo::host
+}  // namespace quantivo::batch

@@ -12,7 +12,7 @@
 #include "batch/batch_extraction.h"
 
 int main(int argc, char** argv) {
-  using quantivo::host::InputFormat;
+  using quantivo::batch::InputFormat;
   CLI::App app{
       "Finds the statements of change in German articles and writes one JSON line per record:\n"
       "{\"id\": <article id>, \"record\": <the record as the browser host sends it>}.\n"
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", quantivo::version_line("quantivo-extract"));
   std::vector<std::string> inputs;
   app.add_option("inputs", inputs, "Input files; '-' reads JSON Lines from standard input");
-  quantivo::host::ExtractionOptions options;
+  quantivo::batch::ExtractionOptions options;
   const std::map<std::string, InputFormat> formats = {{"auto", InputFormat::automatic},
                                                       {"text", InputFormat::text},
                                                       {"html", InputFormat::html},
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   try {
     const quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir());
     const auto summary =
-        quantivo::host::run_extraction(pipeline, inputs, std::cout, std::cerr, options);
+        quantivo::batch::run_extraction(pipeline, inputs, std::cout, std::cerr, options);
     if (!std::cout) {
       std::cerr << "quantivo-extract: cannot write the output\n";
       return 1;

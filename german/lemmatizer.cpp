@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "german/edit_script.h"
 #include "german/lemma_endings.h"
 #include "german/model_file.h"
 #include "german/word_form.h"
@@ -77,16 +78,6 @@ const std::vector<int>& classes_for_tag(std::string_view tag) {
 }
 
 bool is_noun_tag(std::string_view tag) { return tag == "NN" || tag == "NE"; }
-
-// Tags whose words the lookup table and the compound and suffix rules may
-// change; closed classes are left to the dictionary and the learned pairs.
-std::optional<std::string> apply_script(std::string_view form, std::string_view script) {
-  auto cut = static_cast<unsigned char>(script[0]);
-  if (cut >= form.size()) return std::nullopt;
-  std::string lemma(form.substr(0, form.size() - cut));
-  lemma.append(script.substr(1));
-  return lemma;
-}
 
 // Other spellings under which a dictionary may list a word: sentence-initial
 // capitals lowered, words in capitals in title case.
@@ -203,7 +194,8 @@ std::optional<std::string> Lemmatizer::from_suffix_rules(std::string_view word,
                                                          std::string_view tag) const {
   for (std::size_t k = kLongestEnding; k >= 1; --k) {
     auto at = suffix_rules_.find(std::string(tag) + '\t' + ending(word, k));
-    if (at != suffix_rules_.end()) return apply_script(word, at->second);
+    if (at != suffix_rules_.end())
+      return apply_edit_script(word, at->second, Cut::shorter_than_form);
   }
   return std::nullopt;
 }

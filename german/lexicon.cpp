@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "german/edit_script.h"
 #include "german/model_file.h"
 #include "german/word_morphology.h"
 
@@ -85,16 +86,6 @@ std::size_t get_varint(std::string_view data, std::size_t& pos) {
 }
 
 // Byte length of the longest common prefix that ends on a character boundary.
-std::size_t common_prefix(std::string_view a, std::string_view b) {
-  std::size_t n = 0;
-  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-  auto continuation = [](std::string_view s, std::size_t i) {
-    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80;
-  };
-  while (n > 0 && (continuation(a, n) || continuation(b, n))) --n;
-  return n;
-}
-
 // Calls `line` for every line of an xz-compressed text file.
 template <typename LineFn>
 void for_each_xz_line(const std::filesystem::path& path, LineFn line) {
@@ -141,13 +132,11 @@ class LexiconBuilder {
     auto fields = split(line, '\t');
     if (fields.size() < 3 || fields[0].empty() || fields[1].empty()) return;
     std::string_view form = fields[0], lemma = fields[1];
-    std::size_t prefix = common_prefix(form, lemma);
-    std::size_t cut = form.size() - prefix;
-    if (cut > 255) return;
-    std::string script(1, static_cast<char>(cut));
-    script.append(lemma.substr(prefix));
-    auto [at, added] = script_ids_.try_emplace(script, static_cast<std::uint32_t>(scripts_.size()));
-    if (added) scripts_.push_back(script);
+    auto script = edit_script(form, lemma, SharedPrefix::optional);
+    if (!script) return;
+    auto [at, added] =
+        script_ids_.try_emplace(*script, static_cast<std::uint32_t>(scripts_.size()));
+    if (added) scripts_.push_back(*script);
     auto entry = static_cast<std::uint32_t>(lexicon_class_of(fields[2])) << 24 | at->second;
     auto& entries = readings_[std::string(form)];
     if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
@@ -418,11 +407,8 @@ std::vector<LexiconReading> Lexicon::readings(std::string_view form) const {
   std::uint32_t list = form_lists_[*index];
   for (std::uint32_t i = list_offsets_[list]; i < list_offsets_[list + 1]; ++i) {
     std::uint32_t entry = list_entries_[i];
-    const std::string& script = scripts_[entry & 0xffffff];
-    auto cut = static_cast<unsigned char>(script[0]);
-    std::string lemma(form.substr(0, form.size() - std::min<std::size_t>(cut, form.size())));
-    lemma.append(script, 1);
-    result.push_back({static_cast<int>(entry >> 24), std::move(lemma)});
+    auto lemma = apply_edit_script(form, scripts_[entry & 0xffffff], Cut::at_most_whole_form);
+    result.push_back({static_cast<int>(entry >> 24), std::move(*lemma)});
   }
   return result;
 }

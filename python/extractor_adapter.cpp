@@ -27,12 +27,12 @@ std::vector<nlohmann::ordered_json> ExtractorAdapter::extract(std::string_view c
                                                               bool html) const {
   require_utf8(content, "the content");
   if (title) require_utf8(*title, "the title");
-  host::Article article;
+  batch::Article article;
   if (title) {
     std::string text = html ? html_text_content(*title) : std::string(*title);
     if (!is_blank(text)) article.texts.push_back(std::move(text));
   }
-  for (auto& text : html ? host::html_fragments(content) : host::text_fragments(content)) {
+  for (auto& text : html ? batch::html_fragments(content) : batch::text_fragments(content)) {
     article.texts.push_back(std::move(text));
   }
   // The article's texts share one parse budget, as in the host and quantivo-extract.
@@ -64,13 +64,13 @@ std::vector<ParsedSentence> ExtractorAdapter::parse(std::string_view text) const
 std::optional<std::vector<std::string>> ExtractorAdapter::record_lines(
     std::string_view json_line) const {
   if (is_blank(json_line)) return std::nullopt;
-  host::Article article;
+  batch::Article article;
   try {
-    article = host::article_from_json_line(json_line);
+    article = batch::article_from_json_line(json_line);
   } catch (const std::runtime_error& error) {
     throw std::invalid_argument(error.what());
   }
-  return host::record_lines(*pipeline_, article);
+  return batch::record_lines(*pipeline_, article);
 }
 
 }  // namespace quantivo::python

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "german/edit_script.h"
 #include "german/lemma_endings.h"
 #include "german/lemmatizer.h"
 
@@ -15,21 +16,6 @@ namespace german {
 namespace {
 
 constexpr int kRuleSupport = 2;  // gold pairs a suffix rule needs
-
-// Edit script from form to lemma: byte 0 = bytes cut from the end, then the
-// text appended. Empty when they share no first character.
-std::string edit_script(std::string_view form, std::string_view lemma) {
-  std::size_t n = 0;
-  while (n < form.size() && n < lemma.size() && form[n] == lemma[n]) ++n;
-  auto continuation = [](std::string_view s, std::size_t i) {
-    return i < s.size() && (static_cast<unsigned char>(s[i]) & 0xc0) == 0x80;
-  };
-  while (n > 0 && (continuation(form, n) || continuation(lemma, n))) --n;
-  if (n == 0 || form.size() - n > 255) return "";
-  std::string script(1, static_cast<char>(form.size() - n));
-  script.append(lemma.substr(n));
-  return script;
-}
 
 std::string read_gzip(const std::filesystem::path& path) {
   gzFile file = gzopen(path.c_str(), "rb");
@@ -78,10 +64,10 @@ Lemmatizer Lemmatizer::build(const std::vector<TreebankSentence>& train,
       if (lemma.empty() || lemma == "_") continue;
       pairs[word + '\t' + tag][lemma]++;
       if (!is_open_tag(tag)) continue;
-      std::string script = edit_script(word, lemma);
-      if (script.empty()) continue;
+      auto script = edit_script(word, lemma, SharedPrefix::required);
+      if (!script) continue;
       for (std::size_t k = 1; k <= kLongestEnding; ++k)
-        rules[tag + '\t' + ending(word, k)][script]++;
+        rules[tag + '\t' + ending(word, k)][*script]++;
     }
   }
   auto most_frequent = [](const std::map<std::string, int>& counts) {

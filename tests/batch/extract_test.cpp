@@ -17,7 +17,7 @@
 #include "support/shipped_parser.h"
 #include "support/test_paths.h"
 
-namespace quantivo::host {
+namespace quantivo::batch {
 namespace {
 
 namespace fs = std::filesystem;
@@ -283,7 +283,8 @@ TEST_F(ExtractWithModelTest, RecordsAreTheHostsRecords) {
   InputFolder folder;
   const std::string path = folder.write("a.html", html);
   Strings from_host;
-  for (const auto& record : handle_message(*pipeline, {{"tab_id", 1}, {"article_content", html}})) {
+  for (const auto& record :
+       host::handle_message(*pipeline, {{"tab_id", 1}, {"article_content", html}})) {
     from_host.push_back(record_line(path, record));
   }
   ASSERT_FALSE(from_host.empty());
@@ -307,4 +308,4 @@ TEST_F(ExtractWithModelTest, NewsSampleRunsInParallelLikeInSequence) {
 }
 
 }  // namespace
-}  // namespace quantivo::host
+}  // namespace quantivo::batch

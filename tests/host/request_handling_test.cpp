@@ -7,8 +7,6 @@
 #include "base/engine_log.h"
 #include "base/log_redaction.h"
 #include "host/logging.h"
-#include "pipeline/article_fragments.h"
-#include "pipeline/html_text.h"
 #include "pipeline/json_writer.h"
 #include "pipeline/record_json.h"
 #include "support/fake_parser.h"
@@ -19,47 +17,6 @@ namespace {
 
 using nlohmann::ordered_json;
 using Strings = std::vector<std::string>;
-using namespace std::string_literals;
-
-TEST(SplitFragmentsTest, CutsAtBareLowerCaseTagsOnly) {
-  const struct {
-    std::string content;
-    Strings fragments;
-  } cases[] = {
-      {"A<br>B</p>>C", {"A", "B", "C"}},
-      {"<p>Z&uuml;rich</p>", {"", "Z&uuml;rich", ""}},
-      {"<h1>T</h1>x<h6>y<h7>z", {"", "T", "x", "y<h7>z"}},
-      {"Satz eins.<br/>Satz zwei.", {"Satz eins.<br/>Satz zwei."}},
-      {"a<BR>b<br />c<p class=x>d< p>e", {"a<BR>b<br />c<p class=x>d< p>e"}},
-      {"<br><br>", {"", "", ""}},
-      {"", {""}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(split_fragments(c.content), c.fragments) << c.content;
-}
-
-TEST(HtmlTextTest, TextAReaderSees) {
-  const struct {
-    std::string html;
-    const char* text;
-  } cases[] = {
-      {"Z&uuml;rich", "Zürich"},
-      {"5&nbsp;Prozent", "5\u00a0Prozent"},
-      {"&#8364; &euro;", "€ €"},
-      {"Satz eins.<br/>Satz zwei.", "Satz eins.Satz zwei."},
-      {"<b>fett</b> und <a href='x'>verlinkt</a>", "fett und verlinkt"},
-      {"A<!-- Kommentar -->B", "AB"},
-      {"A<script>var x = '5 Prozent';</script>B<style>p { }</style>C", "ABC"},
-      {"x < y & z", "x < y & z"},
-      {"<p>ohne Ende", "ohne Ende"},
-      {"<!-- nur Kommentar -->", ""},
-      // libxml2 would end the text at a NUL, at a text node's start or in a tag.
-      {"<p>\0Der Umsatz</p>"s, " Der Umsatz"},
-      {"Der <b\0>Umsatz</b> stieg"s, "Der Umsatz stieg"},
-      {"Der <i>\0x</i> Umsatz"s, "Der  x Umsatz"},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(html_text_content(c.html), c.text) << c.html;
-}
 
 class HandleMessageTest : public ::testing::Test {
  protected:

@@ -1,0 +1,30 @@
+#include "pipeline/article_fragments.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quantivo {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(SplitFragmentsTest, CutsAtBareLowerCaseTagsOnly) {
+  const struct {
+    std::string content;
+    Strings fragments;
+  } cases[] = {
+      {"A<br>B</p>>C", {"A", "B", "C"}},
+      {"<p>Z&uuml;rich</p>", {"", "Z&uuml;rich", ""}},
+      {"<h1>T</h1>x<h6>y<h7>z", {"", "T", "x", "y<h7>z"}},
+      {"Satz eins.<br/>Satz zwei.", {"Satz eins.<br/>Satz zwei."}},
+      {"a<BR>b<br />c<p class=x>d< p>e", {"a<BR>b<br />c<p class=x>d< p>e"}},
+      {"<br><br>", {"", "", ""}},
+      {"", {""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(split_fragments(c.content), c.fragments) << c.content;
+}
+
+}  // namespace
+}  // namespace quantivo
