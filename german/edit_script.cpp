@@ -32,6 +32,9 @@ std::optional<std::string> apply_edit_script(std::string_view form, std::string_
                                              Cut cut) {
   std::size_t bytes = static_cast<unsigned char>(script[0]);
   if (bytes >= form.size() && cut == Cut::shorter_than_form) return std::nullopt;
+  // A script learned on another word may cut into a character of this one
+  // (three bytes off *hätt* leave half of the *ä*): no lemma then.
+  if (bytes < form.size() && continuation_byte(form, form.size() - bytes)) return std::nullopt;
   std::string lemma(form.substr(0, form.size() - std::min(bytes, form.size())));
   lemma.append(script.substr(1));
   return lemma;

@@ -26,7 +26,8 @@ enum class Cut {
   shorter_than_form,   // a cut that leaves nothing of the form fails
 };
 
-// `script` (not empty) applied to `form`.
+// `script` (not empty) applied to `form`; none when the cut would split a
+// character of the form.
 std::optional<std::string> apply_edit_script(std::string_view form, std::string_view script,
                                              Cut cut);
 

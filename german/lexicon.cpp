@@ -408,7 +408,7 @@ std::vector<LexiconReading> Lexicon::readings(std::string_view form) const {
   for (std::uint32_t i = list_offsets_[list]; i < list_offsets_[list + 1]; ++i) {
     std::uint32_t entry = list_entries_[i];
     auto lemma = apply_edit_script(form, scripts_[entry & 0xffffff], Cut::at_most_whole_form);
-    result.push_back({static_cast<int>(entry >> 24), std::move(*lemma)});
+    if (lemma) result.push_back({static_cast<int>(entry >> 24), std::move(*lemma)});
   }
   return result;
 }

@@ -68,5 +68,15 @@ TEST(EditScriptTest, CutLongerThanTheForm) {
   EXPECT_EQ(apply_edit_script("ab", script(1, "x"), Cut::shorter_than_form), "ax");
 }
 
+// A script learned on another word must not cut into a character: three bytes
+// off "hätt" would leave half of its "ä" and a lemma that is not UTF-8.
+TEST(EditScriptTest, ACutInsideACharacterGivesNoLemma) {
+  for (Cut cut : {Cut::at_most_whole_form, Cut::shorter_than_form}) {
+    EXPECT_EQ(apply_edit_script("hätt", script(3, "eten"), cut), std::nullopt);
+    EXPECT_EQ(apply_edit_script("hätt", script(2, "en"), cut), "häen");
+    EXPECT_EQ(apply_edit_script("hätt", script(4, "aben"), cut), "haben");
+  }
+}
+
 }  // namespace
 }  // namespace german
