@@ -83,7 +83,7 @@ std::unique_ptr<quantivo::Document> build_document(
     const std::size_t first = static_cast<std::size_t>(starts[s]);
     const int count = static_cast<int>(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
-      const quantivo::Token token = (*document)[first + k];
+      const quantivo::MutableToken token = (*document)[first + k];
       token.set_tag(lines[k].tag);
       token.set_dep(lines[k].label);
       token.set_lemma(lines[k].lemma);
@@ -99,7 +99,7 @@ std::unique_ptr<quantivo::Document> build_document(
     }
     std::optional<quantivo::Token> root;
     for (std::size_t k = 0; k < lines.size(); ++k) {
-      const quantivo::Token token = (*document)[first + k];
+      const quantivo::MutableToken token = (*document)[first + k];
       if (!token.is_root()) continue;
       if (root) {
         token.set_head(*root);

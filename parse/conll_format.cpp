@@ -89,7 +89,7 @@ std::unique_ptr<Document> build(const std::vector<std::vector<Row>>& sentences) 
   for (const auto& sentence : sentences) {
     starts.push_back(first);
     for (std::size_t k = 0; k < sentence.size(); ++k) {
-      Token token = (*document)[static_cast<std::size_t>(first) + k];
+      MutableToken token = (*document)[static_cast<std::size_t>(first) + k];
       token.set_tag(sentence[k].tag);
       token.set_lemma(sentence[k].lemma);
       token.set_dep(sentence[k].label);
@@ -99,7 +99,7 @@ std::unique_ptr<Document> build(const std::vector<std::vector<Row>>& sentences) 
       if (head < 0 || head > static_cast<int>(sentence.size()))
         throw std::invalid_argument("head " + std::to_string(head) + " outside its sentence");
       if (head == 0) continue;
-      Token token = (*document)[static_cast<std::size_t>(first) + k];
+      MutableToken token = (*document)[static_cast<std::size_t>(first) + k];
       token.set_head((*document)[static_cast<std::size_t>(first + head - 1)]);
     }
     first += static_cast<int>(sentence.size());

@@ -1,6 +1,7 @@
 #include "parse/document.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/unicode.h"
 
@@ -16,7 +17,6 @@ const std::string& Token::dep() const { return document_->tokens_[index_].dep; }
 Token Token::head() const { return Token(*document_, document_->tokens_[index_].head); }
 bool Token::is_root() const { return document_->tokens_[index_].head == index_; }
 const std::vector<Token>& Token::children() const { return document_->tokens_[index_].children; }
-Document& Token::document() const { return const_cast<Document&>(*document_); }
 Sentence Token::sentence() const {
   return Sentence(*document_, document_->tokens_[index_].sentence);
 }
@@ -25,43 +25,8 @@ std::optional<bool> Token::sentence_start() const {
   return document_->tokens_[index_].sentence_start;
 }
 
-Token Token::left_edge() const {
-  document_->refresh_edges();
-  return Token(*document_, document_->tokens_[index_].left_edge);
-}
-
-Token Token::right_edge() const {
-  document_->refresh_edges();
-  return Token(*document_, document_->tokens_[index_].right_edge);
-}
-
-void Token::set_tag(std::string tag) const { document_->tokens_[index_].tag = std::move(tag); }
-void Token::set_dep(std::string dep) const { document_->tokens_[index_].dep = std::move(dep); }
-void Token::set_lemma(std::string lemma) const {
-  document_->tokens_[index_].lemma = std::move(lemma);
-}
-void Token::set_sentence_start(bool value) const {
-  document_->tokens_[index_].sentence_start = value;
-}
-
-void Token::set_head(Token head) const {
-  if (head.document_ != document_) throw std::logic_error("head from another document");
-  auto& tokens = document_->tokens_;
-  int old_head = tokens[index_].head;
-  if (head.index_ == old_head) return;
-  if (head.index_ != index_ && is_ancestor_of(head))
-    throw std::logic_error("head write would create a cycle at token " + std::to_string(index_));
-  if (old_head != index_) {
-    auto& siblings = tokens[old_head].children;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), *this));
-  }
-  if (head.index_ != index_) {
-    auto& children = tokens[head.index_].children;
-    children.insert(std::lower_bound(children.begin(), children.end(), *this), *this);
-  }
-  tokens[index_].head = head.index_;
-  document_->edges_stale_ = true;
-}
+Token Token::left_edge() const { return Token(*document_, document_->edges(index_).left); }
+Token Token::right_edge() const { return Token(*document_, document_->edges(index_).right); }
 
 Token Token::neighbour(int k) const {
   long target = static_cast<long>(index_) + k;
@@ -69,6 +34,46 @@ Token Token::neighbour(int k) const {
     throw NoSuchNeighbour("no token " + std::to_string(k) + " positions from token " +
                           std::to_string(index_));
   return Token(*document_, static_cast<int>(target));
+}
+
+// --- MutableToken ----------------------------------------------------------
+
+MutableToken::MutableToken(Document& document, int index)
+    : Token(document, index), writable_(&document) {}
+
+MutableToken MutableToken::edit(Token other) const { return writable_->edit(other); }
+
+void MutableToken::set_tag(std::string tag) const {
+  writable_->tokens_[index_].tag = std::move(tag);
+}
+void MutableToken::set_dep(std::string dep) const {
+  writable_->tokens_[index_].dep = std::move(dep);
+}
+void MutableToken::set_lemma(std::string lemma) const {
+  writable_->tokens_[index_].lemma = std::move(lemma);
+}
+void MutableToken::set_sentence_start(bool value) const {
+  writable_->tokens_[index_].sentence_start = value;
+}
+
+void MutableToken::set_head(Token head) const {
+  if (head.document_ != document_) throw std::logic_error("head from another document");
+  auto& tokens = writable_->tokens_;
+  int old_head = tokens[index_].head;
+  if (head.index_ == old_head) return;
+  if (head.index_ != index_ && is_ancestor_of(head))
+    throw std::logic_error("head write would create a cycle at token " + std::to_string(index_));
+  const Token self = *this;
+  if (old_head != index_) {
+    auto& siblings = tokens[old_head].children;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), self));
+  }
+  if (head.index_ != index_) {
+    auto& children = tokens[head.index_].children;
+    children.insert(std::lower_bound(children.begin(), children.end(), self), self);
+  }
+  tokens[index_].head = head.index_;
+  writable_->edges_.clear();
 }
 
 bool Token::is_ancestor_of(Token other) const {
@@ -102,7 +107,6 @@ Token Sentence::operator[](std::size_t k) const {
 
 Sentence::Iterator Sentence::begin() const { return {document_, first_index()}; }
 Sentence::Iterator Sentence::end() const { return {document_, end_index()}; }
-Document& Sentence::document() const { return const_cast<Document&>(*document_); }
 
 std::string Sentence::text_with_space() const {
   const auto& tokens = document_->tokens_;
@@ -138,9 +142,7 @@ Document::Document(std::string text, const std::vector<TokenBytes>& tokens)
                                 index,
                                 0,
                                 std::nullopt,
-                                {},
-                                index,
-                                index});
+                                {}});
   }
   sentence_starts_ = {0};
 }
@@ -161,6 +163,15 @@ Token Document::operator[](std::size_t i) const {
     throw NoSuchNeighbour("no token " + std::to_string(i) + " in a document of " +
                           std::to_string(tokens_.size()) + " tokens");
   return Token(*this, static_cast<int>(i));
+}
+
+MutableToken Document::operator[](std::size_t i) {
+  return MutableToken(*this, std::as_const(*this)[i].index());
+}
+
+MutableToken Document::edit(Token token) {
+  if (&token.document() != this) throw std::logic_error("token from another document");
+  return MutableToken(*this, token.index());
 }
 
 std::vector<Sentence> Document::sentences() const {
@@ -213,20 +224,20 @@ std::vector<TokenRecord> Document::token_records() const {
 
 // Edges are recomputed for the whole Document on the first read after a head
 // write: writes come in bursts during tree repair, reads far outnumber them.
-void Document::refresh_edges() const {
-  if (!edges_stale_) return;
-  for (int i = 0; i < static_cast<int>(tokens_.size()); ++i)
-    tokens_[i].left_edge = tokens_[i].right_edge = i;
-  for (int i = 0; i < static_cast<int>(tokens_.size()); ++i) {
-    int at = i;
-    while (tokens_[at].head != at) {
-      at = tokens_[at].head;
-      auto& data = tokens_[at];
-      data.left_edge = std::min(data.left_edge, i);
-      data.right_edge = std::max(data.right_edge, i);
+const Document::Edges& Document::edges(int index) const {
+  if (edges_.empty()) {
+    edges_.resize(tokens_.size());
+    for (int i = 0; i < static_cast<int>(tokens_.size()); ++i) edges_[i] = {i, i};
+    for (int i = 0; i < static_cast<int>(tokens_.size()); ++i) {
+      int at = i;
+      while (tokens_[at].head != at) {
+        at = tokens_[at].head;
+        edges_[at].left = std::min(edges_[at].left, i);
+        edges_[at].right = std::max(edges_[at].right, i);
+      }
     }
   }
-  edges_stale_ = false;
+  return edges_[static_cast<std::size_t>(index)];
 }
 
 }  // namespace quantivo

@@ -1,11 +1,13 @@
 #pragma once
 
 // The analysis of one text: Tokens in text order, cut into Sentences, each
-// Sentence carrying a dependency tree. Tags, labels and heads are writable (tree
-// repair rewrites them); children and subtree edges always describe the current
-// heads. A Token is a small handle (document, position) that compares, orders
-// and hashes by position; it stays valid as long as its Document lives, so a
-// Document never moves and is handed around by reference or unique_ptr.
+// Sentence carrying a dependency tree. A Token is a small read-only handle
+// (document, position) that compares, orders and hashes by position; it stays
+// valid as long as its Document lives, so a Document never moves and is handed
+// around by reference or unique_ptr. Tags, labels and heads are written (by the
+// parser, the treebank reader and tree repair) through a MutableToken, which
+// only a non-const Document hands out; children and subtree edges always
+// describe the current heads.
 
 #include <cstddef>
 #include <functional>
@@ -19,6 +21,7 @@
 namespace quantivo {
 
 class Document;
+class MutableToken;
 class Sentence;
 
 // A neighbour or element asked for beyond either end of a Document or Sentence.
@@ -45,17 +48,8 @@ class Token {
   Token left_edge() const;
   Token right_edge() const;
   Sentence sentence() const;
-  Document& document() const;
+  const Document& document() const { return *document_; }
   std::optional<bool> sentence_start() const;
-
-  void set_tag(std::string tag) const;
-  void set_dep(std::string dep) const;
-  void set_lemma(std::string lemma) const;  // for the parser that fills the Document
-  // Makes `head` this Token's head (a Token of the same Document; the Token
-  // itself makes it a root). Throws std::logic_error, changing nothing, when the
-  // write would close a cycle; writers test `is_ancestor_of` first.
-  void set_head(Token head) const;
-  void set_sentence_start(bool value) const;
 
   // The Token `k` positions away in the whole Document, across Sentences.
   // Throws NoSuchNeighbour beyond either end.
@@ -73,11 +67,45 @@ class Token {
   friend bool operator>=(const Token& a, const Token& b) { return !(a < b); }
 
  private:
+  friend class MutableToken;
   const Document* document_;
   int index_;
 };
 
 using MaybeToken = std::optional<Token>;
+
+// A Token of a Document its holder may change. Head, neighbour and edges stay
+// writable, and `edit` makes any Token of the same Document writable, so a
+// writer can change what a read-only query found.
+class MutableToken : public Token {
+ public:
+  MutableToken(Document& document, int index);
+
+  Document& document() const { return *writable_; }
+  MutableToken head() const { return edit(Token::head()); }
+  MutableToken left_edge() const { return edit(Token::left_edge()); }
+  MutableToken right_edge() const { return edit(Token::right_edge()); }
+  MutableToken neighbour(int k = 1) const { return edit(Token::neighbour(k)); }
+  // `other` made writable; throws std::logic_error for a Token of another
+  // Document. children() stays the stored list of read-only Tokens (a copied
+  // list of writable ones would break children().begin() ... children().end()
+  // pairs), so a writer edits the child it changes.
+  MutableToken edit(Token other) const;
+
+  void set_tag(std::string tag) const;
+  void set_dep(std::string dep) const;
+  void set_lemma(std::string lemma) const;  // for the parser that fills the Document
+  // Makes `head` this Token's head (a Token of the same Document; the Token
+  // itself makes it a root). Throws std::logic_error, changing nothing, when the
+  // write would close a cycle; writers test `is_ancestor_of` first.
+  void set_head(Token head) const;
+  void set_sentence_start(bool value) const;
+
+ private:
+  Document* writable_;
+};
+
+using MaybeMutableToken = std::optional<MutableToken>;
 
 // A contiguous run of Tokens; element k is the k-th Token from its first.
 class Sentence {
@@ -96,7 +124,7 @@ class Sentence {
   // The Sentence's stretch of the text up to the next Sentence's first Token,
   // so it carries the white space that follows it.
   std::string text_with_space() const;
-  Document& document() const;
+  const Document& document() const { return *document_; }
   int number() const { return number_; }
 
   friend bool operator==(const Sentence& a, const Sentence& b) {
@@ -160,7 +188,12 @@ class Document {
 
   const std::string& text() const { return text_; }
   std::size_t size() const { return tokens_.size(); }
-  Token operator[](std::size_t i) const;  // throws NoSuchNeighbour past the end
+  // Both throw NoSuchNeighbour past the end.
+  Token operator[](std::size_t i) const;
+  MutableToken operator[](std::size_t i);
+  // A Token found by a read-only query, made writable; throws std::logic_error
+  // for a Token of another Document.
+  MutableToken edit(Token token);
   Sentence::Iterator begin() const { return {this, 0}; }
   Sentence::Iterator end() const { return {this, static_cast<int>(tokens_.size())}; }
   std::vector<Sentence> sentences() const;
@@ -177,6 +210,7 @@ class Document {
 
  private:
   friend class Token;
+  friend class MutableToken;
   friend class Sentence;
   struct TokenData {
     std::string text;
@@ -187,14 +221,17 @@ class Document {
     int sentence;
     std::optional<bool> sentence_start;
     std::vector<Token> children;
-    int left_edge, right_edge;
   };
-  void refresh_edges() const;
+  struct Edges {
+    int left, right;
+  };
+  // Subtree edges, recomputed lazily after head writes: a cache, not content.
+  const Edges& edges(int index) const;
 
   std::string text_;
-  mutable std::vector<TokenData> tokens_;
+  std::vector<TokenData> tokens_;
   std::vector<int> sentence_starts_;
-  mutable bool edges_stale_ = false;
+  mutable std::vector<Edges> edges_;              // empty when stale
   mutable std::vector<int> parenthesis_balance_;  // built on first use; texts never change
 };
 

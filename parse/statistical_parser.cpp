@@ -53,15 +53,15 @@ class StatisticalParser : public GermanParser {
     if (starts.empty()) starts.push_back(0);
     document.set_sentence_starts(starts);
     if (!analyse_) return;
-    for (const Sentence& sentence : document.sentences()) analyze(sentence);
+    for (const Sentence& sentence : document.sentences()) analyze(document, sentence);
   }
 
-  void analyze(const Sentence& sentence) const {
+  void analyze(Document& document, const Sentence& sentence) const {
     std::vector<std::string> words;
     for (Token token : sentence) words.push_back(token.text());
     german::SentenceAnalysis analysis = analyzer_->analyze(words);
     for (std::size_t k = 0; k < words.size(); ++k) {
-      Token token = sentence[k];
+      MutableToken token = document.edit(sentence[k]);
       token.set_tag(analysis.tags[k]);
       token.set_lemma(analysis.lemmas[k]);
       token.set_dep(analysis.labels[k]);
@@ -73,7 +73,7 @@ class StatisticalParser : public GermanParser {
       if (head < 0 || head >= static_cast<int>(words.size()))
         throw std::runtime_error("parser produced a head outside the sentence");
       if (head != static_cast<int>(k))
-        sentence[k].set_head(sentence[static_cast<std::size_t>(head)]);
+        document.edit(sentence[k]).set_head(sentence[static_cast<std::size_t>(head)]);
     }
   }
 

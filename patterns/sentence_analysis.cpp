@@ -70,7 +70,7 @@ std::vector<Expression> analyze_doc(Document& document,
                                     const std::optional<std::string>& sentence) {
   std::vector<Expression> running;
   for (const Sentence& s : document.sentences()) {
-    autocorrect_tree(s);
+    autocorrect_tree(document, s);
     for (Expression& record : find_instances(s)) running.push_back(std::move(record));
   }
   // Every change keeps its own record, also without levels: folding the

@@ -19,7 +19,7 @@ namespace {
 
 // Numbers, ordinals and a few words the tagger regularly gets wrong. Only the
 // first number case that applies is taken.
-void correct_number_tag(Token token) {
+void correct_number_tag(MutableToken token) {
   static const Regex signed_digits("^[+-]\\d+$");
   static const Regex range("\\d+[–-]\\d+");
   static const Regex digits("\\d+(,\\d\\d\\d)*");
@@ -44,7 +44,7 @@ void correct_number_tag(Token token) {
   }
 }
 
-void correct_tags(Token token) {
+void correct_tags(MutableToken token) {
   static const Regex digits_only("^\\d+$");
   static const Regex ordinal("^\\d+\\.$");
   static const Regex digit_then_letter("\\d.*[A-Za-z]");
@@ -71,7 +71,7 @@ void correct_tags(Token token) {
 }
 
 // A separable particle taken for a preposition or adverb (*stieg … an*).
-void attach_separable_particle(Token token) {
+void attach_separable_particle(MutableToken token) {
   if (!is_one_of(token.dep(), {"ac", "mo", "svp"}) ||
       !is_one_of(token.tag(), {"ADJD", "ADV", "APPR", "ART"}))
     return;
@@ -85,7 +85,7 @@ void attach_separable_particle(Token token) {
 
 // An attributive adjective in the genitive ends in "en" after a determiner and
 // in "er" without one; any other ending shows the noun is no genitive.
-void check_genitive_agreement(Token token) {
+void check_genitive_agreement(MutableToken token) {
   static const Regex ordinal("[0-9]+\\.");
   if (token.dep() != "ag") return;
   const char* marker = is_determined(token) ? "en" : "er";
@@ -112,9 +112,9 @@ MaybeToken verb_for_split_number(Token number) {
 // *auf 40 , 25 blieben …*: two numbers split by a comma parsed as one. The
 // first takes the second's place; the second becomes the subject of a later
 // verb, or a root.
-void split_comma_numbers(Token token) {
+void split_comma_numbers(MutableToken token) {
   if (token.dep() != "nmc") return;
-  Token number2 = token.head();
+  MutableToken number2 = token.head();
   if (!(token < number2) || token.tag() != "CARD" || number2.tag() != "CARD" ||
       !(number2.head() < number2) || !between(token, number2, ","))
     return;
@@ -128,9 +128,9 @@ void split_comma_numbers(Token token) {
   }
 }
 
-void correct_subjects(Token token) {
+void correct_subjects(MutableToken token) {
   if (token.dep() != "sb") return;
-  Token head = token.head();
+  MutableToken head = token.head();
   std::vector<Token> subjects = find_children(head, {.dep = {"sb"}});
   if (subjects.size() > 1 && subjects.front() != token) {
     token.set_dep("oa");
@@ -141,13 +141,13 @@ void correct_subjects(Token token) {
   MaybeToken object = find_child(head, {.dep = {"oa"}});
   if (object && phrasal_change_verbs().contains(lemmatize(find_full_verb(head))) &&
       find_percent(token)) {
-    object->set_dep("sb");
+    token.edit(*object).set_dep("sb");
     token.set_dep("oa");
   }
 }
 
-void correct_attachments(Token token) {
-  Token head = token.head();
+void correct_attachments(MutableToken token) {
+  MutableToken head = token.head();
   if (token.dep() == "svp" && has_child(token, {.dep = {"nk"}})) token.set_dep("mo");
   if (token.text() == "um" && token.tag() == "KOUI" && token.dep() == "mo") token.set_tag("APPR");
   check_genitive_agreement(token);
@@ -162,15 +162,15 @@ void correct_attachments(Token token) {
 }
 
 // *EUR 3 Millionen*
-void attach_number_word_to_currency(Token token) {
+void attach_number_word_to_currency(MutableToken token) {
   if (!is_currency(token) || token.neighbour(1).tag() != "CARD") return;
-  Token word = token.neighbour(2);
+  MutableToken word = token.neighbour(2);
   if (is_compound_number(word) && token.head() != word) maybe_redepend(word, token);
 }
 
-void attach_number_to_percent(Token token) {
+void attach_number_to_percent(MutableToken token) {
   if (token.tag() != "CARD") return;
-  Token next = token.neighbour(1);
+  MutableToken next = token.neighbour(1);
   if (!is_one_of(next.text(), {"%", "Prozent"}) || token.dep() == "cj" || token.head() == next)
     return;
   if (next.head() == token && next.index() != token.index()) {
@@ -184,9 +184,9 @@ void attach_number_to_percent(Token token) {
 }
 
 // *5 Prozent höher*
-void attach_percent_to_comparative(Token token) {
+void attach_percent_to_comparative(MutableToken token) {
   if (!find_percent(token) || follows_level_preposition(token)) return;
-  Token next = token.neighbour(1);
+  MutableToken next = token.neighbour(1);
   if (next.tag().starts_with("ADJD") && token.head() != next && next.text().ends_with("er") &&
       !contains(pseudo_comparatives(), next.text()))
     maybe_redepend(token, next);
@@ -194,13 +194,13 @@ void attach_percent_to_comparative(Token token) {
 
 // A number hung under the noun before it belongs to the noun after it, unless
 // the first noun takes numbers (*Platz 3*, *Jahr 2019*).
-void attach_number_to_following_noun(Token token) {
+void attach_number_to_following_noun(MutableToken token) {
   static const Regex plain_number("^[0-9,.]+$");
-  Token head = token.head();
+  MutableToken head = token.head();
   if (token.tag() != "CARD" || head.index() != token.index() - 1 ||
       !plain_number.matches_whole(token.text()))
     return;
-  Token next = token.neighbour(1);
+  MutableToken next = token.neighbour(1);
   if (next.tag() != "NN" || head.head() == next) return;
   if (head.tag() == "NN") {
     bool year_of_head = contains(left_year_heads(), head.lemma()) && is_year(token);
@@ -214,40 +214,40 @@ void attach_number_to_following_noun(Token token) {
 
 // A percent phrase inside a prepositional phrase under a genitive belongs to
 // the change word that governs the genitive.
-void lift_percent_phrase_from_genitive(Token token) {
+void lift_percent_phrase_from_genitive(MutableToken token) {
   if (!find_percent(token)) return;
-  Token preposition = token.head();
+  MutableToken preposition = token.head();
   if (preposition.tag() != "APPR") return;
-  Token genitive = preposition.head();
+  MutableToken genitive = preposition.head();
   if (genitive.tag() == "NN" && genitive.dep() == "ag" && find_polarity(genitive.head()))
     maybe_redepend(preposition, genitive.head());
 }
 
 // *27 von 1.000*: the denominator under the preposition, the preposition
 // under the numerator.
-void build_fraction(Token token) {
+void build_fraction(MutableToken token) {
   if (token.tag() != "CARD") return;
   Fraction fraction = detect_fraction(token);
   if (!fraction.numerator) return;
-  maybe_redepend(*fraction.denominator, *fraction.preposition);
-  maybe_redepend(*fraction.preposition, token);
+  maybe_redepend(token.edit(*fraction.denominator), *fraction.preposition);
+  maybe_redepend(token.edit(*fraction.preposition), token);
   token.set_dep("nk");
 }
 
 // *um 5 Prozent*: the number under its noun, not beside it.
-void attach_number_to_sibling_noun(Token token) {
+void attach_number_to_sibling_noun(MutableToken token) {
   if (token.tag() != "CARD" || token.dep() != "nk" || token.head().tag() != "APPR") return;
-  Token next = token.neighbour(1);
+  MutableToken next = token.neighbour(1);
   if (next.tag() == "NN" && next.dep() == "nk" && next.head() == token.head())
     maybe_redepend(token, next);
 }
 
 // *3 oder 4 Prozent* built upside down: the first number under the percent
 // word, "oder" under it, the second number under "oder".
-void turn_alternative_numbers(Token token) {
-  Token next = token.neighbour(1);
-  Token second = token.neighbour(2);
-  Token percent = token.neighbour(3);
+void turn_alternative_numbers(MutableToken token) {
+  MutableToken next = token.neighbour(1);
+  MutableToken second = token.neighbour(2);
+  MutableToken percent = token.neighbour(3);
   if (token.tag() == "CARD" && next.text() == "oder" && second.tag() == "CARD" &&
       percent.text() == "Prozent" && token.head() == percent && next.head() == token &&
       second.head() == next) {
@@ -261,13 +261,13 @@ void turn_alternative_numbers(Token token) {
 // after "statt" is what it replaces. The percent word takes the first
 // number's place, the first number goes under it and "statt" with the
 // replaced number under the first.
-void turn_replaced_amount(Token token) {
+void turn_replaced_amount(MutableToken token) {
   if (token.tag() != "CARD" || token.index() < 2 ||
       static_cast<std::size_t>(token.index()) + 1 >= token.document().size())
     return;
-  Token replacing = token.neighbour(-1);
-  Token first = token.neighbour(-2);
-  Token percent = token.neighbour(1);
+  MutableToken replacing = token.neighbour(-1);
+  MutableToken first = token.neighbour(-2);
+  MutableToken percent = token.neighbour(1);
   if (!is_one_of(replacing.text(), {"statt", "anstatt"}) || first.tag() != "CARD" ||
       !is_one_of(percent.text(), {"%", "Prozent", "Prozentpunkte"}))
     return;
@@ -287,16 +287,16 @@ void turn_replaced_amount(Token token) {
 // says more or less than, but the tree made it the preposition governing the
 // percent phrase. The percent word takes its place; "über" becomes an adverb
 // of the number.
-void turn_hedging_preposition(Token token) {
+void turn_hedging_preposition(MutableToken token) {
   if (token.tag() != "APPR" || !is_one_of(token.text(), {"über", "unter"}) || token.is_root() ||
       static_cast<std::size_t>(token.index()) + 2 >= token.document().size())
     return;
-  Token number = token.neighbour(1);
-  Token percent = token.neighbour(2);
+  MutableToken number = token.neighbour(1);
+  MutableToken percent = token.neighbour(2);
   if (number.tag() != "CARD" || !is_one_of(percent.text(), {"%", "Prozent", "Prozentpunkte"}) ||
       percent.head() != token)
     return;
-  const Token head = token.head();
+  const MutableToken head = token.head();
   percent.set_head(head);
   percent.set_dep(head.tag() == "APPR" ? "nk" : "oa");
   maybe_redepend(number, percent);
@@ -308,9 +308,9 @@ void turn_hedging_preposition(Token token) {
 // A year is a time adverbial of the clause, not an amount of the percent word:
 // before it (*2019 um 5 Prozent*) or right after it (*nach einem Plus von 3
 // Prozent 2019*, which multiplied the year into the amount).
-void detach_year_from_percent(Token token) {
+void detach_year_from_percent(MutableToken token) {
   if (token.tag() != "CARD" || !is_year(token)) return;
-  Token head = token.head();
+  MutableToken head = token.head();
   if (find_percent(head) &&
       (head.index() > token.index() + 1 || head.index() == token.index() - 1)) {
     if (MaybeToken verb = vp_head(token)) maybe_redepend(token, *verb);
@@ -318,19 +318,19 @@ void detach_year_from_percent(Token token) {
 }
 
 // *um 3 5 Prozent* read as a chain: the first number belongs to the preposition.
-void attach_number_to_preposition(Token token) {
+void attach_number_to_preposition(MutableToken token) {
   if (token.tag() != "CARD") return;
-  Token next = token.neighbour(1);
+  MutableToken next = token.neighbour(1);
   if (next.tag() != "CARD") return;
-  Token percent = token.neighbour(2);
+  MutableToken percent = token.neighbour(2);
   if (!find_percent(percent) || token.head() != next || next.head() != percent) return;
-  Token previous = token.neighbour(-1);
+  MutableToken previous = token.neighbour(-1);
   if (previous.tag() == "APPR") maybe_redepend(token, previous);
 }
 
 // Rules that look at neighbours; the first missing neighbour ends them for
-// this Token, keeping what was already changed.
-void correct_around_numbers(Token token) {
+// this MutableToken, keeping what was already changed.
+void correct_around_numbers(MutableToken token) {
   try {
     attach_number_word_to_currency(token);
     attach_number_to_percent(token);
@@ -350,42 +350,42 @@ void correct_around_numbers(Token token) {
 
 // *um 5 Prozent auf 7 Prozent* nested: the inner preposition belongs beside
 // the outer one.
-void unnest_percent_phrases(Token token) {
+void unnest_percent_phrases(MutableToken token) {
   if (!find_percent(token)) return;
-  Token inner = token.head();
+  MutableToken inner = token.head();
   if (inner.tag() != "APPR" || !find_percent(inner.head())) return;
-  Token outer = inner.head().head();
+  MutableToken outer = inner.head().head();
   if (outer.tag() == "APPR") maybe_redepend(inner, outer.head());
 }
 
 // A "was" clause belongs to the verb, not to a non-verbal word.
-void attach_was_clause(Token token) {
+void attach_was_clause(MutableToken token) {
   if (token.text() != "was" || token.dep() != "sb") return;
-  Token verb = token.head();
-  Token anchor = verb.head();
+  MutableToken verb = token.head();
+  MutableToken anchor = verb.head();
   if (verb.dep() == "rc" && !anchor.tag().starts_with("V") && anchor.head().tag().starts_with("V"))
     maybe_redepend(verb, anchor.head());
 }
 
 // *wo* opens an adverbial clause of the verb, not a relative clause of a noun.
-void attach_wo_clause(Token token) {
+void attach_wo_clause(MutableToken token) {
   if (token.tag() != "PWAV" || !token.text().starts_with("wo")) return;
-  Token clause = token.head();
+  MutableToken clause = token.head();
   if (clause.dep() == "rc" && is_noun(clause.head()) && is_verb(clause.head().head()))
     maybe_redepend(clause, clause.head().head());
 }
 
 // A preposition after the verb hung under the noun before the verb.
-void attach_preposition_to_verb(Token token) {
-  Token head = token.head();
-  Token verb = head.head();
+void attach_preposition_to_verb(MutableToken token) {
+  MutableToken head = token.head();
+  MutableToken verb = head.head();
   if (head < verb && verb < token && !is_auxiliary(head) &&
       !is_one_of(token.dep(), {"app", "cc", "oc", "rc", "re"}) && token.tag() == "APPR" &&
       head.tag() == "NN" && verb.tag().starts_with("V"))
     maybe_redepend(token, verb);
 }
 
-void correct_voller_als(Token token) {
+void correct_voller_als(MutableToken token) {
   if (to_lower(token.text()) != "voller" || token.tag() != "APPR") return;
   try {
     if (token.neighbour(1).text() == "als") token.set_tag("ADJD");
@@ -394,7 +394,7 @@ void correct_voller_als(Token token) {
 }
 
 // The accusative object of a passive without subject is its subject.
-void correct_passive_object(Token token) {
+void correct_passive_object(MutableToken token) {
   if (token.dep() != "oa" || !is_passive(token.head())) return;
   MaybeToken verb = vp_head(token.head());
   if (!verb || has_child(verb, {.dep = {"sb"}})) return;
@@ -403,23 +403,23 @@ void correct_passive_object(Token token) {
 }
 
 // A word outside parentheses hung under a word inside them.
-void lift_out_of_parentheses(Token token) {
-  Token head = token.head();
+void lift_out_of_parentheses(MutableToken token) {
+  MutableToken head = token.head();
   if (!parenthesized(token) && parenthesized(head) && !parenthesized(head.head()))
     maybe_redepend(token, head.head());
 }
 
-void correct_year_object(Token token) {
+void correct_year_object(MutableToken token) {
   if (token.dep() == "oa" && is_year(token) &&
       find_children(token.head(), {.dep = {"oa"}}).size() > 1)
     token.set_dep("mo");
 }
 
 // A conjunction left without its conjunct takes the noun phrase after it.
-void complete_coordination(Token token) {
+void complete_coordination(MutableToken token) {
   if (token.tag() != "KON" || token.head().dep() != "cj" || has_child(token, {.dep = {"cj"}}))
     return;
-  MaybeToken next;
+  MaybeMutableToken next;
   try {
     next = token.neighbour(1);
   } catch (const NoSuchNeighbour&) {
@@ -427,13 +427,14 @@ void complete_coordination(Token token) {
   }
   MaybeToken phrase = np_head(*next);
   if (!phrase) return;
-  Token conjunct = token.head();
+  MutableToken conjunct = token.head();
   if (!maybe_redepend(conjunct, phrase->head())) return;
   conjunct.set_dep(phrase->dep());
-  if (maybe_redepend(*phrase, token)) phrase->set_dep("cj");
+  if (MutableToken writable = token.edit(*phrase); maybe_redepend(writable, token))
+    writable.set_dep("cj");
 }
 
-void correct_token(Token token) {
+void correct_token(MutableToken token) {
   correct_tags(token);
   attach_separable_particle(token);
   correct_attachments(token);
@@ -465,7 +466,7 @@ const std::vector<std::string>& left_year_heads() {
   return words;
 }
 
-bool maybe_redepend(Token node, Token new_head) {
+bool maybe_redepend(MutableToken node, Token new_head) {
   for (Token current = new_head; !current.is_root();) {
     current = current.head();
     if (current == node) return false;
@@ -484,10 +485,9 @@ bool is_determined(Token np) {
   return false;
 }
 
-Sentence autocorrect_tree(Sentence tree) {
-  const Document& document = tree.document();
+void autocorrect_tree(Document& document, const Sentence& tree) {
+  if (&tree.document() != &document) throw std::logic_error("sentence from another document");
   for (int i = tree.first_index(); i < tree.end_index(); ++i) correct_token(document[i]);
-  return tree;
 }
 
 }  // namespace quantivo

@@ -115,7 +115,7 @@ TEST(Document, RejectsBadTokenRanges) {
 
 TEST(Token, RootAndHeadWrites) {
   auto doc = two_sentences();
-  Token steigen = (*doc)[2], preise = (*doc)[1], die = (*doc)[0];
+  MutableToken steigen = (*doc)[2], preise = (*doc)[1], die = (*doc)[0];
   EXPECT_TRUE(steigen.is_root());
   EXPECT_EQ(steigen.head(), steigen);
   EXPECT_EQ(std::count(steigen.children().begin(), steigen.children().end(), steigen), 0);
@@ -223,7 +223,7 @@ TEST(Token, RandomHeadWritesKeepDerivedFieldsRight) {
     expect_tree(*doc, heads, "built tree " + std::to_string(tree));
 
     for (int write = 0; write < 40; ++write) {
-      Token token = (*doc)[std::uniform_int_distribution<int>(0, n - 1)(random)];
+      MutableToken token = (*doc)[std::uniform_int_distribution<int>(0, n - 1)(random)];
       Token head = (*doc)[std::uniform_int_distribution<int>(0, n - 1)(random)];
       std::string where = "tree " + std::to_string(tree) + " write " + std::to_string(write);
       // A writer that keeps the tree acyclic asks first, as tree repair does;

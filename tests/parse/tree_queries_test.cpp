@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parse/conll_format.h"
@@ -27,6 +28,11 @@ Token word(const Document& document, const std::string& text, int occurrence = 1
   for (Token token : document)
     if (token.text() == text && --occurrence == 0) return token;
   throw std::invalid_argument("no token " + text);
+}
+
+// The same, writable, for tests that change the tree.
+MutableToken word(Document& document, const std::string& text, int occurrence = 1) {
+  return document.edit(word(std::as_const(document), text, occurrence));
 }
 
 std::string texts(const std::vector<Token>& tokens) {
@@ -113,7 +119,7 @@ TEST(HasChild, IgnoresDirection) {
 
 TEST(WordClasses, ByTag) {
   auto doc = Document::from_words({"x"});
-  Token token = (*doc)[0];
+  MutableToken token = (*doc)[0];
   struct Case {
     std::string tag;
     bool verb, noun, pronoun, adverbial, nominal;
@@ -145,8 +151,8 @@ TEST(IsAuxiliary, NonFiniteVerbInAVerbChain) {
   auto doc = read_conll(
       "1 hat VAFIN haben 0 ROOT\n"
       "2 x VVPP x 1 oc\n");
-  Token head = (*doc)[0];
-  Token node = (*doc)[1];
+  MutableToken head = (*doc)[0];
+  MutableToken node = (*doc)[1];
   struct Case {
     std::string dep, tag, head_tag;
     bool expected;
@@ -174,7 +180,7 @@ TEST(ParHead, ClimbsParentheticalLinks) {
   EXPECT_EQ(par_head(word(*doc, "so")).text(), "stieg");
   EXPECT_EQ(par_head(word(*doc, "der")).text(), "der");
   // A root labelled "par" by tree repair ends the climb.
-  Token stieg = word(*doc, "stieg");
+  MutableToken stieg = word(*doc, "stieg");
   stieg.set_dep("par");
   EXPECT_EQ(par_head(word(*doc, "Bericht")).text(), "stieg");
 }
@@ -203,7 +209,7 @@ TEST(NpHead, StopsWhereTheNounPhraseEnds) {
 
 TEST(NpHead, LabelsThatEndTheClimb) {
   auto doc = load_conll_fixture(testing::fixture_dir() / "tree_queries.conll", "noun-phrases");
-  Token hohe = word(*doc, "hohe");
+  MutableToken hohe = word(*doc, "hohe");
   for (std::string dep : {"cj", "par", "pd"}) {
     hohe.set_dep(dep);
     EXPECT_EQ(text_of(np_head(hohe)), "hohe") << dep;
@@ -211,7 +217,7 @@ TEST(NpHead, LabelsThatEndTheClimb) {
   hohe.set_dep("app");
   EXPECT_EQ(text_of(np_head(hohe)), "Preise");
   // A noun that is a root of its own.
-  Token preise = word(*doc, "Preise");
+  MutableToken preise = word(*doc, "Preise");
   preise.set_head(preise);
   EXPECT_EQ(text_of(np_head(preise)), "Preise");
 }
@@ -361,7 +367,7 @@ TEST(Distances, SeparateTreesAreFarApart) {
   EXPECT_EQ(unconnected_distance, 999999);
   EXPECT_FALSE(ancestor(umsatz, anleger));
   // Tree repair can leave two trees in one Sentence.
-  Token um = word(*doc, "um");
+  MutableToken um = word(*doc, "um");
   um.set_head(um);
   EXPECT_EQ(structural_distance(word(*doc, "5"), word(*doc, "Euro")), unconnected_distance);
   EXPECT_EQ(structural_distance(word(*doc, "5"), um), 2);

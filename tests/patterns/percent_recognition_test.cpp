@@ -346,7 +346,8 @@ TEST(IsRangeExpression, LooksAtBothNeighboursAndTheBisChild) {
       texts.push_back(text.substr(from, to - from));
     }
     auto document = Document::from_words(texts);
-    for (Token token : *document) {
+    for (Token found : *document) {
+      MutableToken token = document->edit(found);
       if (std::isdigit(static_cast<unsigned char>(token.text()[0]))) token.set_tag("CARD");
       if (token.text() == "oder") token.set_tag("KON");
     }
@@ -421,7 +422,7 @@ TEST(DetectFraction, ReadsNumberPrepositionAndDenominatorInLine) {
       texts.push_back(text.substr(from, to - from));
     }
     auto document = Document::from_words(texts);
-    Token first = (*document)[0];
+    MutableToken first = (*document)[0];
     first.set_tag("CARD");
     Fraction fraction = detect_fraction(first);
     if (!denominator) {
@@ -471,7 +472,7 @@ TEST(IsYear, NeedsDigitsAndAValueUpTo2050) {
   };
   for (auto [text, year] : cases) {
     auto document = Document::from_words({"im", text});
-    Token token = (*document)[1];
+    MutableToken token = (*document)[1];
     token.set_tag("CARD");
     EXPECT_EQ(is_year(token), year) << text;
   }

@@ -29,7 +29,7 @@ struct RepairCase {
 
 void check_repair(const RepairCase& c) {
   auto document = read_conll(c.tree);
-  for (Sentence sentence : document->sentences()) autocorrect_tree(sentence);
+  for (Sentence sentence : document->sentences()) autocorrect_tree(*document, sentence);
   for (const Expected& e : c.expected) {
     Token token = (*document)[e.id - 1];
     int head = token.is_root() ? 0 : token.head().index() + 1;
@@ -625,7 +625,7 @@ TEST(MaybeRedepend, RefusesMovesBelowItself) {
 2 b X b 1 mo
 3 c X c 2 mo
 )");
-  const Document& d = *document;
+  Document& d = *document;
   EXPECT_FALSE(maybe_redepend(d[0], d[2]));
   EXPECT_TRUE(d[0].is_root());
   EXPECT_FALSE(maybe_redepend(d[1], d[2]));
@@ -713,7 +713,7 @@ void check_random_trees(RandomTrees& trees, int rounds) {
     std::string conll = trees.next_conll();
     auto document = read_conll(conll);
     for (Sentence sentence : document->sentences())
-      ASSERT_NO_THROW(autocorrect_tree(sentence)) << conll;
+      ASSERT_NO_THROW(autocorrect_tree(*document, sentence)) << conll;
     for (Token token : *document) {
       Token current = token;
       std::size_t steps = 0;
