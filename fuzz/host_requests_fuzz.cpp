@@ -27,7 +27,7 @@ using quantivo::fuzz::check;
 
 bool is_well_formed(const ordered_json& request) {
   if (!request.is_object() || !request.contains("tab_id")) return false;
-  if (quantivo::host::write_json(request["tab_id"]).size() > quantivo::host::max_tab_id_bytes)
+  if (quantivo::write_json(request["tab_id"]).size() > quantivo::host::max_tab_id_bytes)
     return false;
   const auto content = request.find("article_content");
   if (content == request.end() || !content->is_string()) return false;

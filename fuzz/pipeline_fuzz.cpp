@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = quantivo::fuzz::as_text(data, size);
   // Fragment texts are valid UTF-8 and never blank (blank ones are skipped).
   if (!quantivo::is_valid_utf8(text) || quantivo::is_blank(text)) return 0;
-  for (const auto& record : quantivo::host::analyze_text(*pipeline, text)) {
+  quantivo::ParseBudget budget;
+  for (const auto& record : quantivo::host::analyze_text(*pipeline, text, budget)) {
     check(record.sentence() && !record.sentence()->empty() &&
               text.find(*record.sentence()) != std::string_view::npos,
           "a record's sentence is not a stretch of the text");

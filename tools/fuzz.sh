@@ -28,30 +28,50 @@ declare -A max_len=([pipeline]=2048)
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/artifacts"
-summary=()
-failed=0
-for target in "${targets[@]}"; do
+
+# One target for its bounded time; its summary line goes to <target>.summary,
+# and the exit status says whether it found anything.
+run_target() {
+  local target=$1 work log status runs per_second
   if [ "$target" = pipeline ] && ! model_present; then
-    summary+=("$(printf '%-18s skipped: no German model in models/de' "$target")")
-    continue
+    printf '%-18s skipped: no German model in models/de\n' "$target" >"$build/artifacts/$target.summary"
+    return 0
   fi
   work=$(mktemp -d)
   log="$build/artifacts/$target.log"
-  options=(-max_total_time="$seconds" -timeout="${timeout[$target]:-10}" -rss_limit_mb=2048
+  local options=(-max_total_time="$seconds" -timeout="${timeout[$target]:-10}" -rss_limit_mb=2048
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-")
   [ -n "${max_len[$target]:-}" ] && options+=(-max_len="${max_len[$target]}")
   # New inputs go to a scratch folder; the committed seeds are only read.
   if "$build/fuzz/fuzz_$target" "${options[@]}" "$work" "$root/fuzz/corpus/$target" >"$log" 2>&1
-  then status=ok; else status=FAILED; failed=1; fi
+  then status=ok; else status=FAILED; fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   per_second=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  summary+=("$(printf '%-18s %-6s %10s executions %8s/s' "$target" "$status" "${runs:-?}" \
-    "${per_second:-?}")")
+  printf '%-18s %-6s %10s executions %8s/s\n' "$target" "$status" "${runs:-?}" \
+    "${per_second:-?}" >"$build/artifacts/$target.summary"
+  rm -rf "$work"
   if [ "$status" = FAILED ]; then
     echo "fuzz_$target failed; its log is $log:" >&2
     grep -E -m 20 'ERROR|SUMMARY|broken property|Test unit written|runtime error' "$log" >&2 || tail -20 "$log" >&2
+    return 1
   fi
-  rm -rf "$work"
+}
+
+# As many targets at once as there are cores: each still runs its full time,
+# and the whole run takes a fraction of the time one after another would.
+failed=0
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$(nproc)" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  run_target "$target" &
+  running=$((running + 1))
 done
-printf '%s\n' "${summary[@]}"
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+for target in "${targets[@]}"; do cat "$build/artifacts/$target.summary"; done
 exit "$failed"
