@@ -9,9 +9,9 @@ import sys
 import pytest
 
 TOOL = os.path.join(os.path.dirname(__file__), "..", "..", "tools", "check_third_party_text.py")
-spec = importlib.util.spec_from_file_location("check_third_party_text", TOOL)
-checker = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(checker)
+loader_entry = importlib.util.spec_from_file_location("check_third_party_text", TOOL)
+checker = importlib.util.module_from_spec(loader_entry)
+loader_entry.loader.exec_module(checker)
 
 ARTICLE = "Die Molkerei in Bregenz steigerte ihren Absatz um 4,7 Prozent auf 9.300 Tonnen."
 TIGER = """<?xml version="1.0" encoding="UTF-8"?>
