@@ -27,6 +27,7 @@ foreach(browser chromium firefox)
   install(DIRECTORY "${QUANTIVO_EXTENSION_DIR}/${browser}/"
           DESTINATION share/quantivo/extension/${browser} OPTIONAL)
 endforeach()
+install(DIRECTORY "${CMAKE_SOURCE_DIR}/docs" DESTINATION share/doc/quantivo)
 install(FILES "${CMAKE_SOURCE_DIR}/README.md" "${CMAKE_SOURCE_DIR}/LICENSE"
               "${CMAKE_SOURCE_DIR}/cmake/copyright" DESTINATION share/doc/quantivo)
 install(FILES "${CMAKE_SOURCE_DIR}/models/README.md" DESTINATION share/doc/quantivo
