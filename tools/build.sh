@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one build folder:
 #   tools/build.sh [--target NAME]... [folder] [cmake options...]
-# With --target only those targets (and what they need) are built.
+# With --target only those targets (and what they need) are built; QUANTIVO_JOBS
+# sets how many compile at once (all cores without it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 targets=()
@@ -12,4 +13,4 @@ done
 dir=${1:-build}
 shift || true
 cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
-cmake --build "$root/$dir" -j"$(nproc)" ${targets[@]+"${targets[@]}"}
+cmake --build "$root/$dir" -j"${QUANTIVO_JOBS:-$(nproc)}" ${targets[@]+"${targets[@]}"}

@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
-jobs=$(nproc)
+jobs=${QUANTIVO_JOBS:-$(nproc)}
 "$root/tools/check_layers.sh"
 "$root/tools/check_format.sh"
 # The plain build keeps tools/run.sh's options, so that one does not recompile the other.
