@@ -467,7 +467,7 @@ def main():
         return 2
     skipped = [s for s in statement_sources.SOURCES if s not in corpus]
     if skipped:
-        print(f"not scored (no data): {', '.join(skipped)}")
+        print(f"not scored (no data): {', '.join(skipped)}", file=sys.stderr)
     found, outside = place_records(records, entries, corpus)
     tallies = score(entries, found, outside)
     parts = totals(tallies)
