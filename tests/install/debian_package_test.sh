@@ -94,7 +94,8 @@ declares() {  # PACKAGE FIELD RELATION...
     $found || fail "$package: $field lacks '$relation': $value"
   done
 }
-declares quantivo Depends libc6 libstdc++6 libpcre2-8-0 libutf8proc2 libxml2 liblzma5 zlib1g
+declares quantivo Depends libc6 libstdc++6 libpcre2-8-0 libutf8proc2 libxml2 liblzma5
+declares quantivo-tools Depends libc6 libstdc++6 zlib1g  # training reads gzip treebanks
 for package in "${wanted[@]}"; do
   [ "$package" = quantivo ] || declares "$package" Depends "quantivo (= $version)"
 done
@@ -143,13 +144,14 @@ zcat "$work/root/usr/share/man/man1/quantivo-extract.1.gz" 2>/dev/null | grep -q
 zcat "$work/root/usr/share/doc/quantivo/changelog.gz" | head -1 | grep -qF "quantivo ($version)" ||
   fail "the changelog's first entry is not for version $version"
 
-# Errors of lintian fail; its warnings are shown.
+# lintian, all packages in one run (its start takes most of its time), beside the installation
+# below: an error fails, warnings are shown.
+debs=()
+for package in "${wanted[@]}"; do debs+=("${deb[$package]}"); done
+lintian_run=""
 if command -v lintian >/dev/null; then
-  for package in "${wanted[@]}"; do
-    lintian --no-tag-display-limit "${deb[$package]}" >"$work/lintian.txt" 2>&1 || true
-    [ ! -s "$work/lintian.txt" ] || { echo "lintian on $package:"; cat "$work/lintian.txt"; }
-    ! grep -q '^E: ' "$work/lintian.txt" || fail "lintian finds errors in $package"
-  done
+  lintian --fail-on error --tag-display-limit 0 "${debs[@]}" >"$work/lintian.txt" 2>&1 &
+  lintian_run=$!
 else
   echo "lintian is not installed: the packages were not checked by it (apt-get install lintian)"
 fi
@@ -160,9 +162,14 @@ if [ "$(id -u)" -ne 0 ]; then
 elif ! unshare -m --propagation private true 2>/dev/null; then
   echo "no mount namespace here: the packages were not installed"
 else
-  packages=()
-  for package in "${wanted[@]}"; do packages+=("${deb[$package]}"); done
   unshare -m --propagation private "$here/installed_system_check.sh" "$work/system" \
-    "$chrome_id" "$firefox_id" "${packages[@]}" || fail "the installed packages failed"
+    "$chrome_id" "$firefox_id" "${debs[@]}" || fail "the installed packages failed"
+fi
+
+if [ -n "$lintian_run" ]; then
+  lintian_status=0
+  wait "$lintian_run" || lintian_status=$?  # 1: errors; 2: lintian itself failed
+  grep -v '^running with root privileges' "$work/lintian.txt" || true
+  [ $lintian_status -eq 0 ] || fail "lintian finds errors in the packages (status $lintian_status)"
 fi
 exit $status

@@ -32,6 +32,9 @@ in_system() {
 packages=()
 for file in "$@"; do packages+=("$(dpkg-deb -f "$file" Package)"); done
 has() { [[ " ${packages[*]} " == *" $1 "* ]]; }
+# Not the system's: man-db's index, rebuilt after each installation and removal of manual
+# pages (its trigger takes longer than all the rest; `man -w` below finds pages without it).
+rm -f "$system/var/lib/man-db/auto-update"
 # The .deb files lie below the scratch folder's parent, which the view shows as it was.
 in_system dpkg -i "$@" >"$scratch/dpkg.log" 2>&1 ||
   { cat "$scratch/dpkg.log" >&2; fail "dpkg -i failed"; exit 1; }
@@ -64,57 +67,64 @@ print(extractor.extract(\"$sentence\", format=\"text\")[0][\"percent_value\"])
     fail "import quantivo after removal: $answer"
 fi
 
-# A browser started as a user starts it (Debian's launcher), a fresh profile each.
-if has webext-quantivo; then
-  if [ ! -x /usr/bin/chromium ]; then
-    echo "SKIPPED Chromium: not installed (apt-get install chromium)"
-  else
-    profile=/tmp/quantivo-chromium-profile
-    in_system timeout 60 chromium --headless --no-sandbox --no-first-run \
-      --user-data-dir=$profile --remote-debugging-port=0 about:blank >/dev/null 2>&1 &
-    browser=$!
-    found=""
-    for _ in $(seq 60); do
-      sleep 0.5
-      port=$(head -1 "$system$profile/DevToolsActivePort" 2>/dev/null) || continue
-      found=$(python3 - "$port" <<'PY' 2>/dev/null
+# Each browser started as a user starts it (Debian's launcher), with a fresh profile, both at
+# once.
+chromium_profile=/tmp/quantivo-chromium-profile firefox_home=/tmp/quantivo-firefox-home
+chromium_extensions() {  # the extension pages Chromium runs, once it answers
+  local port
+  port=$(head -1 "$system$chromium_profile/DevToolsActivePort" 2>/dev/null) || return 0
+  python3 - "$port" <<'PY' 2>/dev/null || true
 import json, sys, urllib.request
 with urllib.request.urlopen("http://127.0.0.1:%s/json/list" % sys.argv[1], timeout=5) as answer:
     print(" ".join(t["url"] for t in json.load(answer) if t["url"].startswith("chrome-extension:")))
 PY
-      ) || true
-      [ -z "$found" ] || break
-    done
-    kill "$browser" 2>/dev/null || true
-    wait "$browser" 2>/dev/null || true
-    grep -qF "chrome-extension://$chrome_id/background/" <<<"$found" ||
-      fail "Chromium did not start the extension $chrome_id (found: ${found:-nothing})"
-  fi
-  if [ ! -x /usr/bin/firefox-esr ]; then
-    echo "SKIPPED Firefox ESR: not installed (apt-get install firefox-esr)"
-  else
-    home=/tmp/quantivo-firefox-home
-    mkdir -p "$system$home/profile"
-    in_system env HOME=$home timeout 60 firefox-esr --headless --no-remote \
-      --profile $home/profile about:blank >/dev/null 2>&1 &
-    browser=$!
-    state=""
-    for _ in $(seq 60); do
-      sleep 0.5
-      state=$(python3 - "$system$home/profile/extensions.json" "$firefox_id" <<'PY' 2>/dev/null
+}
+firefox_addon() {  # where the add-on was found and whether it runs, once Firefox lists it
+  python3 - "$system$firefox_home/profile/extensions.json" "$firefox_id" <<'PY' 2>/dev/null || true
 import json, sys
+# Written more than once while Firefox starts: the add-on may come in a later write.
 for addon in json.load(open(sys.argv[1]))["addons"]:
     if addon["id"] == sys.argv[2]:
         print(addon["location"], "active" if addon["active"] else "inactive",
               "disabled" if addon["userDisabled"] or addon["appDisabled"] else "enabled")
 PY
-      ) || true
-      [ -z "$state" ] || break
-    done
+}
+if has webext-quantivo; then
+  browsers=()
+  if [ -x /usr/bin/chromium ]; then
+    in_system timeout 90 chromium --headless --no-sandbox --no-first-run \
+      --user-data-dir=$chromium_profile --remote-debugging-port=0 about:blank >/dev/null 2>&1 &
+    browsers+=($!)
+  else
+    echo "SKIPPED Chromium: not installed (apt-get install chromium)"
+  fi
+  if [ -x /usr/bin/firefox-esr ]; then
+    mkdir -p "$system$firefox_home/profile"
+    in_system env HOME=$firefox_home timeout 90 firefox-esr --headless --no-remote \
+      --profile $firefox_home/profile about:blank >/dev/null 2>&1 &
+    browsers+=($!)
+  else
+    echo "SKIPPED Firefox ESR: not installed (apt-get install firefox-esr)"
+  fi
+  chromium_found="" firefox_found=""
+  for _ in $(seq 90); do
+    [ -n "$chromium_found" ] || [ ! -x /usr/bin/chromium ] || chromium_found=$(chromium_extensions)
+    [ -n "$firefox_found" ] || [ ! -x /usr/bin/firefox-esr ] || firefox_found=$(firefox_addon)
+    { [ -n "$chromium_found" ] || [ ! -x /usr/bin/chromium ]; } &&
+      { [ -n "$firefox_found" ] || [ ! -x /usr/bin/firefox-esr ]; } && break
+    sleep 0.5
+  done
+  for browser in ${browsers[@]+"${browsers[@]}"}; do
     kill "$browser" 2>/dev/null || true
     wait "$browser" 2>/dev/null || true
-    [ "$state" = "app-system-share active enabled" ] ||
-      fail "Firefox ESR does not have the add-on $firefox_id active (${state:-not found})"
+  done
+  if [ -x /usr/bin/chromium ]; then
+    grep -qF "chrome-extension://$chrome_id/background/" <<<"$chromium_found" ||
+      fail "Chromium did not start the extension $chrome_id (found: ${chromium_found:-nothing})"
+  fi
+  if [ -x /usr/bin/firefox-esr ]; then
+    [ "$firefox_found" = "app-system-share active enabled" ] ||
+      fail "Firefox ESR does not have the add-on $firefox_id active (${firefox_found:-not listed})"
   fi
 fi
 
@@ -123,7 +133,7 @@ fi
 in_system dpkg --purge "${packages[@]}" >>"$scratch/dpkg.log" 2>&1 || fail "dpkg --purge failed"
 left=$(cd "$scratch/upper" && find . -mindepth 1 \
   \( -path ./var/lib/dpkg -o -path ./var/log -o -path ./var/cache -o -path ./tmp \
-  -o -path ./root -o -path ./run -o -path ./var/tmp -o -path ./etc/ld.so.cache \) -prune -o \
+  -o -path ./root -o -path ./run -o -path ./var/tmp -o -path ./etc/ld.so.cache -o -path ./var/lib/man-db \) -prune -o \
   -print | sed 's|^\.||' | while read -r path; do
     [ -d "$scratch/upper$path" ] && [ -d "$path" ] || echo "$path"
   done)
