@@ -1,6 +1,5 @@
 #include "base/resource_location.h"
 
-#include <dlfcn.h>
 #include <link.h>
 
 #include <cstdint>
