@@ -72,8 +72,10 @@ class BuildPackage(build_py):
     lists, so that the installed module finds its model beside itself."""
 
     def run(self):
-        super().run()
         package = pathlib.Path(self.build_lib) / "quantivo"
+        # A file removed from the sources must not linger in the next wheel.
+        shutil.rmtree(package, ignore_errors=True)
+        super().run()
         build_temp = self.get_finalized_command("build").build_temp
         native = package / extension_name()
         shutil.copyfile(compiled_extension(build_temp), native)
