@@ -89,6 +89,16 @@ export function statementIdsOf(mark) {
   return (mark.getAttribute("data-quantivo-statement") ?? "").split(" ").filter(Boolean);
 }
 
+const comparable = (text) => text.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, " ").trim();
+
+// The statements in words; the mark's own words follow when the name does not already hold
+// them, so that a reader who speaks what they see ("einen Prozentpunkt") finds the button.
+function nameOfStop(stop, records) {
+  const words = records.map((record) => statementInWords(titleOf(record), changeOf(record))).join("; ");
+  const visible = stop.textContent.replace(/\s+/g, " ").trim();
+  return comparable(words).includes(comparable(visible)) ? words : `${words}; im Text: „${visible}“`;
+}
+
 const STOP_ATTRIBUTES = ["role", "tabindex", "aria-label", "aria-expanded", "aria-controls", "aria-haspopup"];
 
 // What keyboard and screen reader meet: one stop per statement, the first piece of its percent
@@ -119,8 +129,7 @@ export function makeStops(root, recordOf) {
     stop.setAttribute("aria-haspopup", "dialog");
     stop.setAttribute("aria-expanded", "false");
     stop.setAttribute("aria-controls", PANEL_ID);
-    const words = names.map(recordOf).filter(Boolean).map((record) => statementInWords(titleOf(record), changeOf(record)));
-    stop.setAttribute("aria-label", words.join("; "));
+    stop.setAttribute("aria-label", nameOfStop(stop, names.map(recordOf).filter(Boolean)));
   }
   const position = (id) => marks.indexOf(stopOf.get(id));
   return ids.sort((a, b) => position(a) - position(b));

@@ -43,7 +43,10 @@ export class Overlay {
     const host = doc.createElement("div");
     host.id = PANEL_ID;
     host.setAttribute("data-quantivo-root", "");
-    setStyles(host, { all: "initial", position: "absolute", "z-index": "2147483647", display: "none", top: "0", left: "0" });
+    // `all` without !important: a reader's own style sheet may still widen letter and word
+    // spacing in the panel (WCAG 1.4.12); where it sits and whether it shows are ours.
+    host.style.setProperty("all", "initial");
+    setStyles(host, { position: "absolute", "z-index": "2147483647", display: "none", top: "0", left: "0" });
     const shadow = host.attachShadow({ mode: "open" });
     const panel = doc.createElement("div");
     panel.setAttribute("role", "dialog");

@@ -9,6 +9,7 @@
 //   openExtensionPage(path)     a new tab on one of the extension's pages
 //   openTab(url, prepare)       a new tab on url ({ page, tabId }); prepare(page) runs first
 //   killHosts()                 ends the host processes this browser started, as a crash would
+//   colourScheme(page, scheme)  "dark" or "light" for prefers-color-scheme (Firefox: all pages)
 //   close()
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync, realpathSync } from "node:fs";
@@ -81,6 +82,7 @@ async function chromiumSession(puppeteer, scratch) {
     expectedId: chromiumIdOf(CHROMIUM_KEY),
     installHost: (host) => execFileSync(join(repository, "tools", "install-host.sh"), ["--user-data-dir", profile, "--host", host], { stdio: "pipe" }),
     inExtension: (fn, arg) => worker.evaluate(fn, arg),
+    colourScheme: (page, scheme) => page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]),
     async openExtensionPage(path) {
       const page = await browser.newPage();
       await page.goto(`${extensionOrigin}/${path}`);
@@ -154,6 +156,13 @@ async function firefoxSession(puppeteer, scratch) {
       }),
     inExtension: (fn, arg) => context.evaluate(fn, arg),
     openExtensionPage,
+    // BiDi has no media emulation here: the content override preference does it, for all pages.
+    colourScheme: (_page, scheme) =>
+      browser.connection.send("script.evaluate", {
+        expression: `Services.prefs.setIntPref("layout.css.prefers-color-scheme.content-override", ${scheme === "dark" ? 0 : 1}); 0`,
+        target: { context: windowContext },
+        awaitPromise: false,
+      }),
   };
 }
 

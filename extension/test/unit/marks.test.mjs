@@ -66,7 +66,8 @@ test("a stop is a button named with the statement in words, controlling the pane
     m.textContent, m.getAttribute("role"), m.getAttribute("aria-expanded"), m.getAttribute("aria-controls"), m.getAttribute("aria-label"),
   ]);
   assert.deepEqual(seen, [
-    ["stiegen", "button", "false", PANEL_ID, "Umsatz: plus 5 Prozent, von 100 Euro"],
+    // The change word is not in the statement's words: the name adds what the mark says.
+    ["stiegen", "button", "false", PANEL_ID, "Umsatz: plus 5 Prozent, von 100 Euro; im Text: „stiegen“"],
     ["5", "button", "false", PANEL_ID, "Umsatz: plus 5 Prozent; Kosten: plus 5 Prozent"],
     ["7 Prozent", "button", "false", PANEL_ID, "Gewinn: plus 7 Prozent"],
   ]);
