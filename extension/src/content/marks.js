@@ -109,13 +109,21 @@ const STOP_ATTRIBUTES = ["role", "tabindex", "aria-label", "aria-expanded", "ari
 // order of their stops in the page.
 export function makeStops(root, recordOf) {
   const marks = [...root.querySelectorAll(MARK_SELECTOR)];
+  // Each statement's marks in page order, those of its percent phrase first (one pass, so
+  // that an article with a thousand statements costs no more than a thousand marks).
+  const marksOf = new Map();
+  for (const mark of marks) {
+    const percent = mark.getAttribute("data-quantivo-part") === "percent";
+    for (const id of statementIdsOf(mark)) {
+      if (!marksOf.has(id)) marksOf.set(id, { percent: [], other: [] });
+      marksOf.get(id)[percent ? "percent" : "other"].push(mark);
+    }
+  }
   const stopOf = new Map(); // statement id -> its stop
   const namesOf = new Map(); // stop -> statement ids
-  const candidates = [...marks.filter((m) => m.getAttribute("data-quantivo-part") === "percent"), ...marks];
-  const ids = [...new Set(marks.flatMap(statementIdsOf))];
-  for (const id of ids) {
-    const own = candidates.find((m) => statementIdsOf(m).includes(id) && !namesOf.has(m));
-    const stop = own ?? candidates.find((m) => statementIdsOf(m).includes(id));
+  for (const [id, own] of marksOf) {
+    const candidates = [...own.percent, ...own.other];
+    const stop = candidates.find((m) => !namesOf.has(m)) ?? candidates[0];
     stopOf.set(id, stop);
     namesOf.set(stop, [...(namesOf.get(stop) ?? []), id]);
   }
@@ -131,8 +139,8 @@ export function makeStops(root, recordOf) {
     stop.setAttribute("aria-controls", PANEL_ID);
     stop.setAttribute("aria-label", nameOfStop(stop, names.map(recordOf).filter(Boolean)));
   }
-  const position = (id) => marks.indexOf(stopOf.get(id));
-  return ids.sort((a, b) => position(a) - position(b));
+  const position = new Map(marks.map((mark, i) => [mark, i]));
+  return [...marksOf.keys()].sort((a, b) => position.get(stopOf.get(a)) - position.get(stopOf.get(b)));
 }
 
 // The statements a mark opens: those of its stop when it is one, else those it names.

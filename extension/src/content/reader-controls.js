@@ -19,8 +19,8 @@ export function readerControls(doc, records, overlay) {
   // The statements as the popup and the side panel list them: in the order of their stops in
   // the page, those without a mark after them.
   const summaries = () => {
-    const order = makeStops(doc.body, (id) => records.get(id));
-    const rank = (id) => (order.includes(id) ? order.indexOf(id) : order.length);
+    const order = new Map(makeStops(doc.body, (id) => records.get(id)).map((id, i) => [id, i]));
+    const rank = (id) => order.get(id) ?? order.size;
     return [...statements]
       .sort((a, b) => rank(a.id) - rank(b.id))
       .map(({ id, record, marked, dismissed: gone }) => ({ ...summaryOf(record, id, marked && !gone), dismissed: gone, ...viewOf(record) }));
