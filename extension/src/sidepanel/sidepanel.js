@@ -10,7 +10,7 @@ import { DIRECTION_WORDS } from "../shared/statements.js";
 
 const $ = (id) => /** @type {HTMLElement} */ (document.getElementById(id));
 const SVG = "http://www.w3.org/2000/svg";
-const fixedTab = Number(new URLSearchParams(location.search).get("tab"));
+const fixedTab = Number(new URLSearchParams(globalThis.location?.search ?? "").get("tab"));
 let tabId = Number.isInteger(fixedTab) && fixedTab > 0 ? fixedTab : null;
 
 // Colours are custom properties of the page's scheme; they go into `style`, since
