@@ -10,7 +10,8 @@ import { summaryOf } from "../shared/statements.js";
 
 const FLASH_MS = 1600;
 
-export function readerControls(doc, records, overlay) {
+// quietly(work) runs a change of the page's text that is the reader's doing, not the page's.
+export function readerControls(doc, records, overlay, quietly = (work) => work()) {
   const dismissed = new Dismissed(chrome.storage.local, addressOf(doc.location));
   let shown = true;
   let statements = []; // { id, record, marked, dismissed } of the last marking
@@ -63,10 +64,12 @@ export function readerControls(doc, records, overlay) {
         await dismissed.add(statement.record);
         statement.dismissed = true;
         overlay.close();
-        unmarkStatement(doc.body, id);
-        const list = summaries();
-        showMarks(doc.body, shown);
-        return list;
+        return quietly(() => {
+          unmarkStatement(doc.body, id);
+          const list = summaries();
+          showMarks(doc.body, shown);
+          return list;
+        });
       },
       async undismiss() {
         await dismissed.clear();
