@@ -46,7 +46,7 @@ export function wrapText(text, width) {
 }
 
 // Writes wrapped lines from y on; returns the y below them.
-function textLines(parent, doc, text, { x, y, width, size, weight = 400, fill, anchor = "start", style }) {
+function textLines(parent, doc, text, { x, y, width, size, weight = 400, fill, anchor = "start", style = "" }) {
   const lineHeight = Math.round(size * 1.3);
   for (const line of wrapText(text, Math.floor(width / (size * 0.55)))) {
     y += lineHeight;

@@ -33,6 +33,7 @@ function rangesOf(index, record, from) {
 // Which ranges get a mark and which statements each names. Returns the statements (id,
 // record, marked, dismissed) and the claimed ranges. A statement the reader dismissed as
 // wrongly found (`dismissed(record)`) keeps its id but gets no mark.
+/** @param {(record: object) => boolean} [dismissed] */
 export function planMarks(index, records, dismissed = () => false) {
   const claims = [];
   let cursor = 0;

@@ -179,7 +179,7 @@ export class Overlay {
 
   listen() {
     const markOf = (event) => /** @type {Element | null} */ (event.target)?.closest?.(MARK_SELECTOR) ?? null;
-    const inPanel = (node) => node != null && node === this.host;
+    const inPanel = (node) => Boolean(node) && node === this.host;
     const listeners = {
       click: (event) => {
         if (!this.trusted(event)) return;

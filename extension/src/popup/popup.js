@@ -80,7 +80,7 @@ async function main() {
   $("again").addEventListener("click", () => ask({ quantivo: "analyze", tabId: tab.id }));
   // Opened within the click itself: both browsers want a user gesture for it.
   $("sidepanel").addEventListener("click", () => {
-    const sidebar = globalThis.browser?.sidebarAction ?? chrome.sidebarAction;
+    const sidebar = /** @type {any} */ (globalThis).browser?.sidebarAction ?? /** @type {any} */ (chrome).sidebarAction;
     if (sidebar) sidebar.open();
     else chrome.sidePanel?.open({ windowId: tab.windowId });
   });

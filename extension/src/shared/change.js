@@ -18,8 +18,8 @@ function groupDigits(digits, from = 5) {
 // A number with `decimals` places (trailing zeros dropped when `trim`), in German form.
 export function formatNumber(value, decimals = 0, { trim = false } = {}) {
   const fixed = Math.abs(value).toFixed(decimals);
-  let [whole, fraction = ""] = fixed.split(".");
-  if (trim) fraction = fraction.replace(/0+$/, "");
+  const [whole, places = ""] = fixed.split(".");
+  const fraction = trim ? places.replace(/0+$/, "") : places;
   return `${groupDigits(whole)}${fraction ? `,${fraction}` : ""}`;
 }
 
