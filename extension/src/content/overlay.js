@@ -13,6 +13,7 @@
 import { drawGraphic } from "./graphic.js";
 import { MARK_SELECTOR, PANEL_ID, STOP_SELECTOR, statementsOpenedBy, stopOfStatement } from "./marks.js";
 import { paletteFor } from "./palette.js";
+import { titleOf } from "../shared/statements.js";
 
 const GAP = 8;
 export const PREVIEW_DELAY_MS = 600;
@@ -95,7 +96,7 @@ export class Overlay {
       "align-self": "flex-end", font: "14px system-ui, sans-serif", color: palette.text, background: palette.background,
       border: `1px solid ${palette.muted}`, "border-radius": "4px", padding: "6px 10px", "min-height": "24px", cursor: "pointer",
     });
-    panel.setAttribute("aria-label", `Grafik: ${records.map((r) => r.title || "Vergleich").join(", ")}`);
+    panel.setAttribute("aria-label", `Grafik: ${records.map(titleOf).join(", ")}`);
     graphics.replaceChildren(...records.map((record) => drawGraphic(this.doc, record, palette)));
     host.setAttribute("data-quantivo-for", ids.join(" "));
     setStyles(host, { display: "block" });

@@ -202,14 +202,14 @@ for (const name of ["chromium", "firefox"]) {
       await market.page.keyboard.press("Escape");
       assert.match(await market.page.evaluate(() => document.activeElement.getAttribute("aria-label")), /^Zustimmung:/);
       assert.equal(await market.page.evaluate(panelSeen), null);
-      await session.colourScheme(market.page, "dark");
+      await session.mediaFeature(market.page, "prefers-color-scheme", "dark");
       try {
         const seen = await pressOnStop(market.page, "Leitindex");
         await market.page.screenshot({ path: join(screenshots, `graphic-dark-${name}.png`), clip: seen.clip });
         assert.deepEqual(await seriousViolations(market.page), [], "dark, panel open");
         await market.page.keyboard.press("Escape");
       } finally {
-        await session.colourScheme(market.page, "light");
+        await session.mediaFeature(market.page, "prefers-color-scheme", "light");
       }
     });
 
@@ -225,8 +225,24 @@ for (const name of ["chromium", "firefox"]) {
       assert.deepEqual(await seriousViolations(panel), []);
       await panel.screenshot({ path: join(screenshots, `sidepanel-${name}.png`) });
 
-      await panel.click("#statements li:nth-child(3) .go");
-      await market.page.waitForFunction(() => /^Risiko einer Erkrankung:/.test(document.activeElement?.getAttribute("aria-label") ?? "") && document.activeElement.hasAttribute("data-quantivo-flash"), BEHIND);
+      const flash = async (nth, title) => {
+        await panel.click(`#statements li:nth-child(${nth}) .go`);
+        const handle = await market.page.waitForFunction(
+          (t) => document.activeElement?.getAttribute("aria-label")?.startsWith(`${t}:`) && document.activeElement.hasAttribute("data-quantivo-flash") && getComputedStyle(document.activeElement).animationName,
+          BEHIND,
+          title,
+        );
+        return handle.jsonValue();
+      };
+      assert.equal(await flash(3, "Risiko einer Erkrankung"), "quantivo-flash");
+      // With reduced motion the flash is a still ring (where the browser here can say so).
+      if (await session.mediaFeature(market.page, "prefers-reduced-motion", "reduce")) {
+        try {
+          assert.equal(await flash(1, "Leitindex"), "none");
+        } finally {
+          await session.mediaFeature(market.page, "prefers-reduced-motion", "no-preference");
+        }
+      }
 
       await panel.click("#marks");
       await market.page.waitForFunction(() => document.documentElement.hasAttribute("data-quantivo-hidden") && !document.querySelector("mark[role=button]"), BEHIND);
