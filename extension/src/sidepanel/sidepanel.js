@@ -122,6 +122,7 @@ async function show(state) {
   else if (state.status === "working") summary.textContent = "Der Artikel wird analysiert …";
   else if (list.length === 0) summary.textContent = state.status === "error" ? state.text : "Keine Aussagen über Veränderungen.";
   else summary.textContent = summaryText(list);
+  $("start").hidden = Boolean(state) && state.status !== "error";
   $("statements").replaceChildren(...list.map(statementItem));
   $("dismissed").hidden = gone.length === 0;
   /** @type {HTMLElement} */ ($("dismissed").firstElementChild).textContent =
@@ -151,6 +152,7 @@ function main() {
   $("marks").addEventListener("change", (event) => {
     askPage({ quantivo: "show-marks", shown: /** @type {HTMLInputElement} */ (event.target).checked });
   });
+  $("analyze").addEventListener("click", () => chrome.runtime.sendMessage({ quantivo: "analyze", tabId }));
   $("undismiss").addEventListener("click", async () => {
     await askPage({ quantivo: "undismiss" });
     await chrome.runtime.sendMessage({ quantivo: "analyze", tabId });
