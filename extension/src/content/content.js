@@ -1,6 +1,7 @@
 // The part of the extension that runs in the page. The background injects it before each
 // analysis and then asks, in turn, for the article, for the marks of the host's records, and
-// (from the popup) for a mark to be shown. Injected again, it keeps the first instance.
+// (from the popup and the side panel, reader-controls.js) for a statement to be shown,
+// dismissed, or all marks hidden. Injected again, it keeps the first instance.
 import { takeArticle } from "./article.js";
 import { indexText } from "./locate.js";
 import { applyMarks, clearMarks, planMarks } from "./marks.js";
