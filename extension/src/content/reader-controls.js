@@ -28,6 +28,8 @@ export function readerControls(doc, records, overlay, quietly = (work) => work()
   };
 
   return {
+    // The reader's dismissed statements of this address, read; before the first marks.
+    ready: dismissed.ready,
     isDismissed: (record) => dismissed.has(record),
     // After the marks of an analysis are in the page.
     finish(planned) {
