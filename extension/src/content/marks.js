@@ -128,8 +128,9 @@ export function makeStops(root, recordOf) {
     stopOf.set(id, stop);
     namesOf.set(stop, [...(namesOf.get(stop) ?? []), id]);
   }
-  for (const mark of marks) {
-    for (const name of [...STOP_ATTRIBUTES, "data-quantivo-stop", "aria-description"]) mark.removeAttribute(name);
+  // Stops of an earlier call give up their role (fresh marks have none to give up).
+  for (const mark of root.querySelectorAll(`${STOP_SELECTOR}, ${MARK_SELECTOR}[data-quantivo-saved]`)) {
+    for (const name of [...STOP_ATTRIBUTES, "data-quantivo-stop", "data-quantivo-saved"]) mark.removeAttribute(name);
   }
   for (const [stop, names] of namesOf) {
     stop.setAttribute("data-quantivo-stop", names.join(" "));

@@ -15,12 +15,15 @@ export function readerControls(doc, records, overlay, quietly = (work) => work()
   const dismissed = new Dismissed(chrome.storage.local, addressOf(doc.location));
   let shown = true;
   let statements = []; // { id, record, marked, dismissed } of the last marking
+  let order = new Map(); // statement id -> place of its stop in the page
   const reducedMotion = () => doc.defaultView?.matchMedia?.("(prefers-reduced-motion: reduce)")?.matches ?? false;
 
   // The statements as the popup and the side panel list them: in the order of their stops in
   // the page, those without a mark after them.
+  const restop = () => {
+    order = new Map(makeStops(doc.body, (id) => records.get(id)).map((id, i) => [id, i]));
+  };
   const summaries = () => {
-    const order = new Map(makeStops(doc.body, (id) => records.get(id)).map((id, i) => [id, i]));
     const rank = (id) => order.get(id) ?? order.size;
     return [...statements]
       .sort((a, b) => rank(a.id) - rank(b.id))
@@ -31,13 +34,19 @@ export function readerControls(doc, records, overlay, quietly = (work) => work()
     // The reader's dismissed statements of this address, read; before the first marks.
     ready: dismissed.ready,
     isDismissed: (record) => dismissed.has(record),
-    // After the marks of an analysis are in the page.
-    finish(planned) {
+    // After the marks of an analysis are in the page: their stops, the panel's element and
+    // the hidden state. Changes the page; the statements for the tab's state come apart
+    // (summaries), so that a long article need not do both in one task.
+    settle(planned) {
       statements = planned;
-      const list = summaries();
+      restop();
       overlay.prepare();
       showMarks(doc.body, shown);
-      return list;
+    },
+    summaries,
+    finish(planned) {
+      this.settle(planned);
+      return summaries();
     },
     handlers: {
       reveal({ id }) {
@@ -66,12 +75,12 @@ export function readerControls(doc, records, overlay, quietly = (work) => work()
         await dismissed.add(statement.record);
         statement.dismissed = true;
         overlay.close();
-        return quietly(() => {
+        quietly(() => {
           unmarkStatement(doc.body, id);
-          const list = summaries();
+          restop();
           showMarks(doc.body, shown);
-          return list;
         });
+        return summaries();
       },
       async undismiss() {
         await dismissed.clear();

@@ -161,6 +161,20 @@ function differenceOf(start, goal) {
 //   start, goal     { text, value, computed } or null
 //   difference      { text, words, direction } or null
 export function changeOf(record) {
+  if (record && typeof record === "object") {
+    const known = computed.get(record);
+    if (known) return known;
+  }
+  const change = computeChange(record);
+  if (record && typeof record === "object") computed.set(record, change);
+  return change;
+}
+
+// Records do not change once the host sent them: each is worked out once (the mark's name
+// and the side panel's summary both ask).
+const computed = new WeakMap();
+
+function computeChange(record) {
   const direction = directionOf(record);
   const { text, words } = amountOf(record);
   const start = levelOf(record, "start");
