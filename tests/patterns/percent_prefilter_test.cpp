@@ -14,7 +14,7 @@
 #include "support/shipped_parser.h"
 #include "support/test_paths.h"
 #include "text/corrections.h"
-#include "text/text_preprocessing.h"
+#include "text/sentence_splitting.h"
 
 namespace quantivo {
 namespace {
