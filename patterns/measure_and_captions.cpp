@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "base/one_of.h"
 #include "base/resource_location.h"
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
@@ -138,16 +139,54 @@ MaybeToken compared_noun(Token change_node, Token percent_node) {
   return std::nullopt;
 }
 
+bool is_sign(Token token) { return is_one_of(token.text(), {"+", "-", "\u2212", "plus", "minus"}); }
+
+// *investierten mehr in Maschinen (+0,6 Prozent)*: the noun right before the
+// parenthesis that holds the percent phrase.
+MaybeToken noun_before_parenthesis(Token percent_node) {
+  try {
+    for (int k = 1; k <= 4; ++k) {
+      const Token token = percent_node.neighbour(-k);
+      if (token.text() == "(") {
+        const Token before = token.neighbour(-1);
+        return is_noun(before) ? MaybeToken(before) : std::nullopt;
+      }
+      if (token.tag().starts_with("$") && !is_sign(token)) return std::nullopt;
+    }
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
+// The verb of the clause a sign stands in: the tagger may take the sign itself
+// for a verb (*legte zu (+2,3 Prozent)*).
+MaybeToken clause_verb_of_sign(Token sign) {
+  Token current = sign;
+  while (!current.is_root()) {
+    current = current.head();
+    if (is_verb(current) && !is_sign(current)) return current;
+  }
+  return std::nullopt;
+}
+
+MaybeToken noun_of_sign(Token sign, Token percent_node) {
+  if (MaybeToken noun = noun_before_parenthesis(percent_node)) return noun;
+  const MaybeToken verb = clause_verb_of_sign(sign);
+  if (!verb) return std::nullopt;
+  const MaybeToken subject = find_subject(*verb);
+  if (is_noun(subject)) return subject;
+  return is_pronoun(subject) ? resolve_pronoun(*subject) : std::nullopt;
+}
+
 }  // namespace
 
 std::string find_title(Token change_node, Token percent_node) {
   MaybeToken noun;
-  if (is_verb(change_node)) {
-    const MaybeToken topic = find_topic(change_node);
-    if (is_noun(topic))
-      noun = topic;
-    else if (is_pronoun(topic))
-      noun = resolve_pronoun(*topic);
+  if (is_sign(change_node)) {
+    noun = noun_of_sign(change_node, percent_node);
+    if (!noun) noun = compared_noun(change_node, percent_node);
+  } else if (is_verb(change_node)) {
+    noun = topic_noun(change_node);
   } else if (is_noun(change_node)) {
     noun = change_node;
   } else if (change_node.dep() == "nk" && is_noun(change_node.head())) {
@@ -161,6 +200,47 @@ std::string find_title(Token change_node, Token percent_node) {
   return Span::from_tokens(change_node.document(), words).string();
 }
 
+std::vector<Token> conjuncts(Token noun) {
+  std::vector<Token> found = {noun};
+  for (Token child : noun.children()) {
+    if (child.dep() == "cj" && is_noun(child)) {
+      for (Token inner : conjuncts(child)) found.push_back(inner);
+    } else if (child.dep() == "cd" && child.tag() == "KON") {
+      for (Token conjunct : find_children(child, {.dep = {"cj"}}))
+        if (is_noun(conjunct))
+          for (Token inner : conjuncts(conjunct)) found.push_back(inner);
+    }
+  }
+  std::ranges::sort(found);
+  return found;
+}
+
+std::string conjunct_title(Token noun) {
+  std::vector<int> words = {noun.index()};
+  for (Token child : noun.children()) {
+    if (child.tag() == "ADJA") words.push_back(child.index());
+    if (child.dep() == "ag" && is_noun(child)) {
+      words.push_back(child.index());
+      for (Token kernel : find_children(child, {.dep = {"nk"}})) words.push_back(kernel.index());
+    }
+  }
+  return Span::from_tokens(noun.document(), words).string();
+}
+
+MaybeToken topic_noun(Token verb) {
+  const MaybeToken topic = find_topic(verb);
+  if (is_noun(topic)) return topic;
+  if (topic && topic->tag() == "PRELS") return relative_antecedent(*topic);
+  return is_pronoun(topic) ? resolve_pronoun(*topic) : std::nullopt;
+}
+
+MaybeToken relative_antecedent(Token pronoun) {
+  const MaybeToken verb = vp_head(pronoun);
+  if (!verb || verb->dep() != "rc" || verb->is_root()) return std::nullopt;
+  const Token antecedent = verb->head();
+  return is_noun(antecedent) ? MaybeToken(antecedent) : std::nullopt;
+}
+
 MaybeToken find_topic(Token verb) {
   const std::string* role = change_verbs().find(lemmatize(verb));
   if (role && *role == "oa") {
@@ -170,9 +250,26 @@ MaybeToken find_topic(Token verb) {
   return find_subject(verb);
 }
 
+namespace {
+
+// *Die Investitionen trugen zum Wachstum bei, sie stiegen um 0,6 Prozent*: a
+// personal pronoun as the subject of a clause joined to an earlier one names
+// that clause's subject.
+MaybeToken subject_of_earlier_clause(Token pronoun, Token verb) {
+  if (pronoun.tag() != "PPER" || pronoun.dep() != "sb" || verb.dep() != "cj") return std::nullopt;
+  Token earlier = verb.head();
+  if (earlier.tag() == "KON" && !earlier.is_root()) earlier = earlier.head();
+  if (!is_verb(earlier) || !(earlier < verb)) return std::nullopt;
+  const MaybeToken subject = find_subject(earlier);
+  return is_noun(subject) ? subject : std::nullopt;
+}
+
+}  // namespace
+
 MaybeToken resolve_pronoun(Token node) {
   const MaybeToken verb = vp_head(node);
   if (!verb) return std::nullopt;
+  if (MaybeToken subject = subject_of_earlier_clause(node, *verb)) return subject;
   for (Token clause : verb->children()) {
     if (!(clause < *verb) || clause.dep() != "mo" || !is_verb(clause)) continue;
     // Only an adverbial clause opened by a conjunction (*Weil die Firma ...,
