@@ -309,7 +309,10 @@ bool is_change_preposition(Token preposition, Token candidate) {
 }
 
 MaybeToken change_head(Token token) {
-  static const std::vector<std::string> climbing = {"ams", "nk", "mnr", "mo", "op", "pg", "sb"};
+  // Also out of a genitive attribute: the phrase after it belongs to what the
+  // attribute belongs to (*stiegen an der Spitze des Index um 2,7 Prozent*).
+  static const std::vector<std::string> climbing = {"ag", "ams", "nk", "mnr",
+                                                    "mo", "op",  "pg", "sb"};
   // Also out of a coordination of phrases (*stieg in Wien um 2,4 und in Linz
   // um 1,1 Prozent*), but not of clauses: another verb has changes of its own.
   static const std::vector<std::string> coordination = {"cj", "cd"};

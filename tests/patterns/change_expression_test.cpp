@@ -730,6 +730,26 @@ TEST(ChangeHead, ClimbsOutOfACoordinationOfPhrasesButNotOfClauses) {
   EXPECT_EQ(change_head((*clauses)[3]), std::nullopt);
 }
 
+// *Die Aktien stiegen an der Spitze des Index um 2,7 Prozent*: the tree hangs
+// the amount under the genitive attribute; it measures the verb's change.
+TEST(ChangeHead, ClimbsOutOfAGenitiveAttribute) {
+  auto document = read_conll(R"(
+1 Aktien  NN    Aktie   2 sb
+2 stiegen VVFIN steigen 0 ROOT
+3 an      APPR  an      2 mo
+4 der     ART   der     5 nk
+5 Spitze  NN    Spitze  3 nk
+6 des     ART   der     7 nk
+7 Index   NN    Index   5 ag
+8 um      APPR  um      7 mnr
+9 2,7     CARD  2,7     10 nk
+10 Prozent NN   Prozent 8 nk
+)");
+  const Document& d = *document;
+  EXPECT_EQ(change_head(d[7]), d[1]);
+  EXPECT_EQ(find_change_expression(d[9]), d[1]);
+}
+
 TEST(ChangeHead, ClimbsOnlyThroughAttachmentLabels) {
   auto document = read_conll(R"(
 1 Kosten  NN    Kosten  2 sb
