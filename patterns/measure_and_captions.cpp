@@ -11,6 +11,7 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/percent_recognition.h"
 
 namespace quantivo {
 namespace {
@@ -178,15 +179,75 @@ MaybeToken noun_of_sign(Token sign, Token percent_node) {
   return is_pronoun(subject) ? resolve_pronoun(*subject) : std::nullopt;
 }
 
+// A period or a comparison rather than a place or branch: *im selben
+// Zeitraum*, *im Jahresvergleich*, *im Quartalsabstand*.
+bool names_a_time(Token noun) {
+  static const std::vector<std::string> endings = {
+      "jahr", "quartal", "monat", "woche", "zeitraum", "vergleich", "abstand", "schnitt", "zeit"};
+  const std::string lemma = to_lower(lemmatize(noun));
+  return std::ranges::any_of(
+      endings, [&lemma](const std::string& ending) { return lemma.ends_with(ending); });
+}
+
+// *Bei der Marge haben wir 0,8 Prozentpunkte verloren*, *stieg sie um 0,2
+// Prozent, im Handel um 0,8*: when the subject is a pronoun the sentence does
+// not resolve, the nearest *bei* or *in* phrase before the amount names where
+// it changed.
+MaybeToken domain_of_amount(Token verb, Token percent_node) {
+  MaybeToken found;
+  for (Token token : percent_node.sentence()) {
+    if (!(token < percent_node)) break;
+    if (!token.tag().starts_with("APPR") ||
+        !is_one_of(to_lower(token.text()), {"bei", "beim", "in", "im"}))
+      continue;
+    const MaybeToken kernel = find_child(token, {.dep = {"nk"}});
+    if (!kernel || !(is_noun(kernel) || kernel->tag() == "TRUNC") || is_temporal(*kernel) ||
+        names_a_time(*kernel))
+      continue;
+    if (token.head() == verb || token.is_ancestor_of(percent_node) ||
+        token.head().is_ancestor_of(percent_node))
+      found = kernel;
+  }
+  return found;
+}
+
+// *im Kredit- und Versicherungswesen*: the truncated word, the conjunction
+// and the noun that completes it.
+std::string truncated_coordination(Token truncated) {
+  std::vector<int> words = {truncated.index()};
+  try {
+    for (int k = 1; k <= 2; ++k) {
+      const Token next = truncated.neighbour(k);
+      if (!(next.tag() == "KON" || is_noun(next))) break;
+      words.push_back(next.index());
+      if (is_noun(next)) break;
+    }
+  } catch (const NoSuchNeighbour&) {
+  }
+  return Span::from_tokens(truncated.document(), words).string();
+}
+
 }  // namespace
 
 std::string find_title(Token change_node, Token percent_node) {
+  return find_title(change_node, percent_node, percent_node);
+}
+
+std::string find_title(Token change_node, Token percent_node, Token amount) {
   MaybeToken noun;
   if (is_sign(change_node)) {
     noun = noun_of_sign(change_node, percent_node);
     if (!noun) noun = compared_noun(change_node, percent_node);
   } else if (is_verb(change_node)) {
     noun = topic_noun(change_node);
+    // *Sowohl die Exporte (+0,5 Prozent) als auch die Importe (+0,7 Prozent)
+    // stiegen*: the amount after one noun of the subject is that noun's.
+    if (const MaybeToken before = noun_before_parenthesis(percent_node); before && noun) {
+      const std::vector<Token> nouns = conjuncts(*noun);
+      if (nouns.size() > 1 && std::ranges::find(nouns, *before) != nouns.end())
+        return conjunct_title(*before);
+    }
+    if (!noun && is_pronoun(find_topic(change_node))) noun = domain_of_amount(change_node, amount);
   } else if (is_noun(change_node)) {
     noun = change_node;
   } else if (change_node.dep() == "nk" && is_noun(change_node.head())) {
@@ -195,6 +256,7 @@ std::string find_title(Token change_node, Token percent_node) {
     noun = compared_noun(change_node, percent_node);
   }
   if (!noun) return "Vergleich";
+  if (noun->tag() == "TRUNC") return truncated_coordination(*noun);
   std::vector<int> words = find_phrase(*noun, percent_node, false);
   if (change_node.tag() != "NN") std::erase(words, change_node.index());
   return Span::from_tokens(change_node.document(), words).string();
@@ -227,8 +289,37 @@ std::string conjunct_title(Token noun) {
   return Span::from_tokens(noun.document(), words).string();
 }
 
+namespace {
+
+// *sowohl die private als auch die öffentliche Nachfrage*: an adjective as
+// subject stands for the noun of its coordination.
+MaybeToken noun_of_elliptic_adjective(Token adjective) {
+  for (Token child : adjective.children()) {
+    if (child.dep() == "cj" && is_noun(child)) return child;
+    if (child.dep() == "cd")
+      for (Token conjunct : find_children(child, {.dep = {"cj"}}))
+        if (is_noun(conjunct)) return conjunct;
+  }
+  return std::nullopt;
+}
+
+// The subject of the nearest verb above a verb without one: the parser may
+// hang a participle away from its finite verb (*war der Umsatz um 0,3 Prozent
+// und um 1,0 Prozent gewachsen*).
+MaybeToken subject_above(Token verb) {
+  for (Token current = verb; !current.is_root();) {
+    current = current.head();
+    if (is_verb(current)) return find_subject(current);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 MaybeToken topic_noun(Token verb) {
-  const MaybeToken topic = find_topic(verb);
+  MaybeToken topic = find_topic(verb);
+  if (!topic) topic = subject_above(verb);
+  if (topic && topic->tag() == "ADJA") return noun_of_elliptic_adjective(*topic);
   if (is_noun(topic)) return topic;
   if (topic && topic->tag() == "PRELS") return relative_antecedent(*topic);
   return is_pronoun(topic) ? resolve_pronoun(*topic) : std::nullopt;

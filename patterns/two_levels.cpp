@@ -188,7 +188,9 @@ std::optional<Expression> two_level_record(const LevelPair& pair) {
 
   compute_measure(record, doc);
   compute_level_texts(record, doc);
-  record.title = find_title(pair.change, pair.goal.number);
+  // The start level stands for the percent phrase: a *von* phrase holding it
+  // stays out of the title (*die Mittel von 3,1 Prozent des BIP*).
+  record.title = find_title(pair.change, pair.start.unit.value_or(pair.start.number));
   const Captions captions = find_captions(doc, record, pair.change);
   record.start_caption = captions.start;
   record.goal_caption = captions.goal;

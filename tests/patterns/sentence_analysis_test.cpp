@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "parse/conll_format.h"
 #include "support/test_paths.h"
@@ -172,6 +174,44 @@ TEST(AnalyzeDoc, ANumberSharingThePercentWordIsNoLevel) {
   std::sort(values.begin(), values.end());
   EXPECT_NEAR(values[0], 0.015, 1e-12);
   EXPECT_NEAR(values[1], 0.022, 1e-12);
+}
+
+// *Siemens und Bayer legten um 0,8 beziehungsweise 1,9 Prozent zu*: one
+// amount for each noun of the subject, so each is titled by its own noun; a
+// subject with as many nouns as one amount keeps them all.
+TEST(AnalyzeDoc, EachAmountOfAListTakesItsOwnNounOfTheSubject) {
+  const std::string tree = R"(
+1  Siemens         NE    Siemens         4  sb
+2  und             KON   und             1  cd
+3  Bayer           NE    Bayer           2  cj
+4  legten          VVFIN legen           0  ROOT
+5  um              APPR  um              4  mo
+6  0,8             CARD  0,8             9  nk
+7  beziehungsweise KON   beziehungsweise 6  cd
+8  1,9             CARD  1,9             7  cj
+9  Prozent         NN    Prozent         5  nk
+10 zu              PTKVZ zu              4  svp
+)";
+  auto document = read_conll(tree);
+  auto records = analyze_doc(*document, "S");
+  ASSERT_EQ(records.size(), 2u);
+  std::map<double, std::string> titles;
+  for (const auto& record : records) titles[record.percent_value->value()] = *record.title;
+  EXPECT_EQ(titles, (std::map<double, std::string>{{0.008, "Siemens"}, {0.019, "Bayer"}}));
+
+  auto single = read_conll(R"(
+1  Siemens  NE    Siemens  4  sb
+2  und      KON   und      1  cd
+3  Bayer    NE    Bayer    2  cj
+4  legten   VVFIN legen    0  ROOT
+5  um       APPR  um       4  mo
+6  0,8      CARD  0,8      7  nk
+7  Prozent  NN    Prozent  5  nk
+8  zu       PTKVZ zu       4  svp
+)");
+  auto one = analyze_doc(*single, "S");
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].title, "Siemens und Bayer");
 }
 
 TEST(FindJeweils, FirstJeOrJeweilsChildOverTheTokens) {
