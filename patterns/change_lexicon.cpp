@@ -75,14 +75,15 @@ const std::vector<std::string>& other_increase_words() {
 
 const std::vector<std::string>& decrease_nouns() {
   static const std::vector<std::string> words{
-      "Abnahme",       "Abfall",    "Abschlag",     "Abschwächung", "Abschwung",
-      "Absenkung",     "Absturz",   "Abwertung",    "Ausfall",      "Dezimierung",
-      "Drosselung",    "Einbruch",  "Einbuße",      "Einsparung",   "Entgang",
-      "Ermäßigung",    "Ersparnis", "Fall",         "Herabsetzung", "Kursrutsch",
-      "Kürzung",       "Minderung", "Minus",        "Nachlass",     "Niedergang",
-      "Rabatt",        "Reduktion", "Reduzierung",  "Rückfall",     "Rückgang",
-      "Schwund",       "Senkung",   "Sturz",        "Verbilligung", "Verfall",
-      "Verkleinerung", "Verlust",   "Verminderung", "Verringerung", "Verschlechterung"};
+      "Abnahme",         "Abfall",        "Abschlag",  "Abschwächung", "Abschwung",
+      "Absenkung",       "Absturz",       "Abwertung", "Ausfall",      "Dezimierung",
+      "Drosselung",      "Einbruch",      "Einbuße",   "Einschnitt",   "Einsparung",
+      "Entgang",         "Ermäßigung",    "Ersparnis", "Fall",         "Herabsetzung",
+      "Kursrutsch",      "Kürzung",       "Minderung", "Minus",        "Nachlass",
+      "Niedergang",      "Rabatt",        "Reduktion", "Reduzierung",  "Rückfall",
+      "Rückgang",        "Schwund",       "Senkung",   "Sturz",        "Verbilligung",
+      "Verfall",         "Verkleinerung", "Verlust",   "Verminderung", "Verringerung",
+      "Verschlechterung"};
   return words;
 }
 
@@ -218,6 +219,15 @@ const WordTable<std::string>& lemma_exceptions() {
 }
 
 // --- Operations --------------------------------------------------------------
+
+bool is_rate_noun(std::string_view lemma) {
+  static const std::vector<std::string> endings = {"rate",     "raten",     "quote",   "quoten",
+                                                   "rendite",  "renditen",  "zins",    "zinsen",
+                                                   "zinssatz", "inflation", "teuerung"};
+  const std::string lower = to_lower(lemma);
+  return std::ranges::any_of(
+      endings, [&lower](const std::string& ending) { return lower.ends_with(ending); });
+}
 
 bool contains(const std::vector<std::string>& words, std::string_view word) {
   return std::find(words.begin(), words.end(), word) != words.end();

@@ -48,6 +48,11 @@ const PolarityTable& directions();
 const PolarityTable& directional_pp();
 const WordTable<std::string>& lemma_exceptions();
 
+// A noun that names a rate (*Inflationsrate, Arbeitslosenquote, Teuerung,
+// Rendite, Zinsen*), by its base form: what it is said to be is a level, not a
+// change, though it may change itself (*die Inflationsrate stieg*).
+bool is_rate_noun(std::string_view lemma);
+
 // Membership in a word list (exact, case-sensitive).
 bool contains(const std::vector<std::string>& words, std::string_view word);
 

@@ -250,6 +250,11 @@ std::string find_title(Token change_node, Token percent_node, Token amount) {
     if (!noun && is_pronoun(find_topic(change_node))) noun = domain_of_amount(change_node, amount);
   } else if (is_noun(change_node)) {
     noun = change_node;
+    // *Die Aktie schloss mit 8 Prozent Verlust*: the change noun says how the
+    // verb's topic came out.
+    const Token above = change_node.head();
+    if (change_node.dep() == "nk" && to_lower(above.text()) == "mit" && is_verb(above.head()))
+      if (const MaybeToken topic = topic_noun(above.head())) noun = topic;
   } else if (change_node.dep() == "nk" && is_noun(change_node.head())) {
     noun = change_node.head();
   } else {
@@ -259,6 +264,10 @@ std::string find_title(Token change_node, Token percent_node, Token amount) {
   if (noun->tag() == "TRUNC") return truncated_coordination(*noun);
   std::vector<int> words = find_phrase(*noun, percent_node, false);
   if (change_node.tag() != "NN") std::erase(words, change_node.index());
+  // The amount itself is never part of the title (*8 Prozent Verlust*).
+  std::erase(words, percent_node.index());
+  for (Token child : percent_node.children())
+    if (child.tag() == "CARD") std::erase(words, child.index());
   return Span::from_tokens(change_node.document(), words).string();
 }
 

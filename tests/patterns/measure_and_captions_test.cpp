@@ -383,6 +383,19 @@ constexpr const char* kTitleDocuments = R"(
 6  2        CARD   2        7  nk
 7  Prozent  NN     Prozent  5  nk
 
+### verlust
+1  Aktie    NN     Aktie    2  sb
+2  schloss  VVFIN  schließen 0 ROOT
+3  mit      APPR   mit      2  mo
+4  8        CARD   8        5  nk
+5  Prozent  NN     Prozent  6  ag
+6  Verlust  NN     Verlust  3  nk
+
+### prozentverlust
+1  8        CARD   8        2  nk
+2  Prozent  NN     Prozent  3  ag
+3  Verlust  NN     Verlust  0  ROOT
+
 ### importe
 1  Sowohl   KON    sowohl   3  cd
 2  die      ART    der      3  nk
@@ -439,6 +452,8 @@ TEST_F(Title, NamesWhatChanges) {
       {"elliptisch", 8, 11, "öffentliche Nachfrage"},  // an adjective for its noun
       {"marge", 7, 6, "Marge"},                        // an unresolved pronoun: the bei phrase
       {"zeitraum", 2, 6, "Vergleich"},                 // ... but not a period or comparison
+      {"verlust", 5, 4, "Aktie"},                      // a change noun after mit: the topic
+      {"prozentverlust", 2, 1, "Verlust"},             // the amount itself is no title
       {"importe", 14, 5, "Exporte"},                   // each noun of the subject its amount
       {"importe", 14, 12, "Importe"},
   };
