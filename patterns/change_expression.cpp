@@ -257,7 +257,11 @@ MaybeToken gapped_change(Token percent, Token other_percent, Token other_change)
   for (Token token : percent.sentence()) {
     if (token <= percent || token >= other_percent) continue;
     if (is_finite_verb(token) || token.tag() == "$.") return std::nullopt;
-    if (token.tag() == "KON") coordinated = true;
+    // A conjunction, or a comma before a parallel phrase whose verb ends the
+    // clause (*Die Einkommen sollen um 7 Prozent, die Einnahmen um 1,5 Prozent
+    // steigen*).
+    if (token.tag() == "KON" || (token.tag() == "$," && other_change > other_percent))
+      coordinated = true;
   }
   return coordinated ? MaybeToken(other_change) : std::nullopt;
 }

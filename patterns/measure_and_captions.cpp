@@ -227,6 +227,51 @@ std::string truncated_coordination(Token truncated) {
   return Span::from_tokens(truncated.document(), words).string();
 }
 
+// Whether a preposition stands above the Token below its verb.
+bool inside_prepositional_phrase(Token token) {
+  for (Token current = token; !current.is_root();) {
+    current = current.head();
+    if (current.tag().starts_with("APPR")) return true;
+    if (is_verb(current)) return false;
+  }
+  return false;
+}
+
+// Whether a comma opens the part of the sentence the Token stands in.
+bool after_comma(Token token) {
+  try {
+    for (int k = 1;; ++k) {
+      const Token before = token.neighbour(-k);
+      if (before.tag() == "$,") return true;
+      if (before.tag() == "$." || before.tag() == "KON" || is_verb(before)) return false;
+    }
+  } catch (const NoSuchNeighbour&) {
+  }
+  return false;
+}
+
+// *Der Umsatz stieg um 5 Prozent, der Gewinn um 3 Prozent*, *Die Einkommen
+// sollen um 7 Prozent, die Einnahmen um 1,5 Prozent steigen*: the subject of
+// the amount's own part of the sentence, a conjunct (or, for a verb whose
+// subject changes, a subject) right before the amount and after the comma or
+// conjunction that opens the part.
+MaybeToken conjunct_subject_before(Token verb, Token percent_node) {
+  const std::string* role = change_verbs().find(lemmatize(verb));
+  const bool subject_changes = !role || *role == "sb";
+  try {
+    for (int k = 1;; ++k) {
+      const Token token = percent_node.neighbour(-k);
+      if (token.tag() == "$," || token.tag() == "$." || token.tag() == "KON" || is_verb(token))
+        return std::nullopt;
+      if (is_noun(token) && !inside_prepositional_phrase(token) &&
+          (token.dep() == "cj" || (subject_changes && token.dep() == "sb" && after_comma(token))))
+        return token;
+    }
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string find_title(Token change_node, Token percent_node) {
@@ -239,6 +284,8 @@ std::string find_title(Token change_node, Token percent_node, Token amount) {
     noun = noun_of_sign(change_node, percent_node);
     if (!noun) noun = compared_noun(change_node, percent_node);
   } else if (is_verb(change_node)) {
+    if (const MaybeToken own = conjunct_subject_before(change_node, percent_node))
+      return conjunct_title(*own);
     noun = topic_noun(change_node);
     // *Sowohl die Exporte (+0,5 Prozent) als auch die Importe (+0,7 Prozent)
     // stiegen*: the amount after one noun of the subject is that noun's.

@@ -564,6 +564,24 @@ TEST(GappedChange, AnEarlierPhraseSharesTheLaterVerbAcrossAConjunction) {
 )");
   const Document& v = *verb_between;
   EXPECT_EQ(gapped_change(v[3], v[8], v[5]), std::nullopt);
+  // *Die Einkommen sollen um 7 Prozent, die Einnahmen um 1,5 Prozent steigen*:
+  // a comma joins them when the verb ends the clause.
+  auto comma = read_conll(R"(
+1  Einkommen NN    Einkommen 2  sb
+2  sollen    VMFIN sollen    0  ROOT
+3  um        APPR  um        12 mo
+4  7         CARD  7         5  nk
+5  Prozent   NN    Prozent   3  nk
+6  ,         $,    ,         2  punct
+7  die       ART   der       8  nk
+8  Einnahmen NN    Einnahme  2  cj
+9  um        APPR  um        12 mo
+10 1,5       CARD  1,5       11 nk
+11 Prozent   NN    Prozent   9  nk
+12 steigen   VVINF steigen   2  oc
+)");
+  const Document& c = *comma;
+  EXPECT_EQ(gapped_change(c[4], c[10], c[11]), c[11]);
 }
 
 // *stiegen in Tirol (2,1 Prozent) und Kärnten (1,8 Prozent)*: a bare amount

@@ -396,6 +396,57 @@ constexpr const char* kTitleDocuments = R"(
 2  Prozent  NN     Prozent  3  ag
 3  Verlust  NN     Verlust  0  ROOT
 
+### gewinn
+1  Der      ART    der      2  nk
+2  Umsatz   NN     Umsatz   3  sb
+3  stieg    VVFIN  steigen  0  ROOT
+4  um       APPR   um       3  mo
+5  5        CARD   5        6  nk
+6  Prozent  NN     Prozent  4  nk
+7  ,        $,     ,        3  punct
+8  der      ART    der      9  nk
+9  Gewinn   NN     Gewinn   3  cj
+10 um       APPR   um       9  mo
+11 3        CARD   3        12 nk
+12 Prozent  NN     Prozent  10 nk
+
+### einnahmen
+# the parser hangs the second subject under the verb at the end
+1  Die      ART    der      2  nk
+2  Einkommen NN    Einkommen 3 sb
+3  sollen   VMFIN  sollen   0  ROOT
+4  um       APPR   um       17 mo
+5  7        CARD   7        6  nk
+6  Prozent  NN     Prozent  4  nk
+7  ,        $,     ,        3  punct
+8  die      ART    der      9  nk
+9  Einnahmen NN    Einnahme 17 sb
+10 aus      APPR   aus      9  mnr
+11 Kindern  NN     Kind     10 nk
+12 und      KON    und      11 cd
+13 Jobs     NN     Job      12 cj
+14 um       APPR   um       17 mo
+15 1,5      CARD   1,5      16 nk
+16 Prozent  NN     Prozent  14 nk
+17 steigen  VVINF  steigen  3  oc
+
+### arbeit
+1  Die      ART    der      2  nk
+2  Einkommen NN    Einkommen 3 sb
+3  sollen   VMFIN  sollen   0  ROOT
+4  um       APPR   um       15 mo
+5  7        CARD   7        6  nk
+6  Prozent  NN     Prozent  4  nk
+7  ,        $,     ,        3  punct
+8  die      ART    der      9  nk
+9  Einnahmen NN    Einnahme 15 sb
+10 aus      APPR   aus      9  mnr
+11 Arbeit   NN     Arbeit   10 nk
+12 um       APPR   um       15 mo
+13 1,5      CARD   1,5      14 nk
+14 Prozent  NN     Prozent  12 nk
+15 steigen  VVINF  steigen  3  oc
+
 ### importe
 1  Sowohl   KON    sowohl   3  cd
 2  die      ART    der      3  nk
@@ -454,7 +505,12 @@ TEST_F(Title, NamesWhatChanges) {
       {"zeitraum", 2, 6, "Vergleich"},                 // ... but not a period or comparison
       {"verlust", 5, 4, "Aktie"},                      // a change noun after mit: the topic
       {"prozentverlust", 2, 1, "Verlust"},             // the amount itself is no title
-      {"importe", 14, 5, "Exporte"},                   // each noun of the subject its amount
+      {"gewinn", 2, 5, "Umsatz"},                      // a left-out verb: each clause's subject
+      {"gewinn", 2, 11, "Gewinn"},
+      {"arbeit", 14, 5, "Einkommen"},  // ... or the verb's subject after a comma
+      {"arbeit", 14, 13, "Einnahmen"},
+      {"einnahmen", 16, 15, "Einkommen"},  // a noun inside a phrase is none
+      {"importe", 14, 5, "Exporte"},       // each noun of the subject its amount
       {"importe", 14, 12, "Importe"},
   };
   for (const Case& c : cases) {
