@@ -220,6 +220,19 @@ const WordTable<std::string>& lemma_exceptions() {
 
 // --- Operations --------------------------------------------------------------
 
+bool is_separable_particle(std::string_view word) {
+  static const std::vector<std::string> particles = {
+      "ab",        "an",      "auf",      "aus",      "bei",    "da",     "dar",    "davon",
+      "durch",     "ein",     "empor",    "entgegen", "fehl",   "fest",   "fort",   "frei",
+      "gegenüber", "heim",    "her",      "herab",    "heran",  "herauf", "heraus", "herbei",
+      "herein",    "herüber", "herum",    "herunter", "hervor", "hin",    "hinab",  "hinauf",
+      "hinaus",    "hinein",  "hinüber",  "hinunter", "hinzu",  "hoch",   "los",    "mit",
+      "nach",      "nieder",  "statt",    "teil",     "um",     "unter",  "voran",  "voraus",
+      "vor",       "vorbei",  "vorwärts", "weg",      "weiter", "wieder", "zu",     "zurück",
+      "zusammen",  "über",    "zurecht",  "bereit",   "kennen", "kaputt", "offen",  "zuvor"};
+  return contains(particles, to_lower(word));
+}
+
 bool is_rate_noun(std::string_view lemma) {
   static const std::vector<std::string> endings = {"rate",     "raten",     "quote",   "quoten",
                                                    "rendite",  "renditen",  "zins",    "zinsen",
@@ -248,10 +261,12 @@ std::string lemmatize(MaybeToken token) {
   else
     lemma = token->lemma();
 
-  // A separable particle belongs to the verb: stieg ... an -> ansteigen.
+  // A separable particle belongs to the verb: stieg ... an -> ansteigen. Only
+  // a word of that closed class is one (*stieg der Anteil derer* has none).
   if (starts_with(token->tag(), "VV")) {
     for (Token child : token->children()) {
-      if (child.tag() == "PTKVZ" && (child.dep() == "svp" || child.dep() == "mo")) {
+      if (child.tag() == "PTKVZ" && (child.dep() == "svp" || child.dep() == "mo") &&
+          is_separable_particle(child.text())) {
         lemma = child.text() + lemma;
         break;
       }

@@ -88,10 +88,14 @@ MaybeToken following_auf(const WrittenLevel& start) {
 }
 
 bool followed_by(const WrittenLevel& level, const std::vector<std::string>& words) {
-  const MaybeToken next = at(level.number.document(), level.words.back() + 1);
-  return next && next->sentence() == level.number.sentence() &&
-         (contains(words, to_lower(next->text())) || next->text() == "-" ||
-          next->text() == "\u2013");
+  const Document& document = level.number.document();
+  const MaybeToken next = at(document, level.words.back() + 1);
+  if (!next || next->sentence() != level.number.sentence()) return false;
+  if (contains(words, to_lower(next->text()))) return true;
+  // A dash before another number makes a range (*5–6 Prozent*); a dash after
+  // the level opens an aside (*auf 43,7 Prozent – wie die Grafik zeigt*).
+  const MaybeToken after = at(document, next->index() + 1);
+  return (next->text() == "-" || next->text() == "\u2013") && after && after->tag() == "CARD";
 }
 
 std::string unit_key(const MaybeToken& unit) {
@@ -113,9 +117,25 @@ void borrow_scale(WrittenLevel& bare, const WrittenLevel& other) {
 
 // The word that says what changed: the nearest change word above either
 // preposition.
+// *stieg der Anteil derer, die sie erreichten (von 59 auf 65 Prozent)*: levels
+// in parentheses give the change of the nearest change word before them.
+MaybeToken change_before_parenthesis(Token von) {
+  try {
+    if (von.neighbour(-1).text() != "(") return std::nullopt;
+    for (int k = 2;; ++k) {
+      const Token token = von.neighbour(-k);
+      if (token.tag() == "$.") return std::nullopt;
+      if ((is_verb(token) || is_noun(token)) && find_polarity(token)) return token;
+    }
+  } catch (const NoSuchNeighbour&) {
+  }
+  return std::nullopt;
+}
+
 MaybeToken change_of(Token von, Token auf) {
   MaybeToken change = change_head(von);
   if (!change) change = change_head(auf);
+  if (!change) change = change_before_parenthesis(von);
   // An auxiliary or modal changes nothing itself: its verb does (*steigen wird*).
   if (change && (change->tag().starts_with("VA") || change->tag().starts_with("VM")))
     if (const MaybeToken foot = vp_foot(*change); foot && find_polarity(foot)) return foot;
@@ -138,28 +158,51 @@ double rounded(double value) { return std::round(value * 1e10) / 1e10; }
 
 }  // namespace
 
-std::optional<LevelPair> find_level_pair(Token von) {
-  if (to_lower(von.text()) != "von") return std::nullopt;
+std::vector<LevelPair> find_level_pairs(Token von) {
+  if (to_lower(von.text()) != "von") return {};
   std::optional<WrittenLevel> start = read_level(von);
-  if (!start) return std::nullopt;
+  if (!start) return {};
   const MaybeToken auf = following_auf(*start);
-  if (!auf) return std::nullopt;
+  if (!auf) return {};
   std::optional<WrittenLevel> goal = read_level(*auf);
-  if (!goal) return std::nullopt;
-  // A replaced level, a range, or a choice of levels (*auf 3,5 oder 3,6 Prozent*).
-  static const std::vector<std::string> replaced = {"statt", "anstatt", "anstelle",       "bis",
-                                                    "oder",  "bzw.",    "beziehungsweise"};
-  if (followed_by(*start, replaced) || followed_by(*goal, replaced)) return std::nullopt;
-  if (start->unit && goal->unit && unit_key(start->unit) != unit_key(goal->unit))
-    return std::nullopt;
-  if (unit_key(start->unit) == "Uhr" || unit_key(goal->unit) == "Uhr") return std::nullopt;
-  if (!start->unit && !goal->unit && (is_year(start->number) || is_year(goal->number)))
-    return std::nullopt;
+  if (!goal) return {};
+  // A replaced level or a range.
+  static const std::vector<std::string> replaced = {"statt", "anstatt", "anstelle", "bis"};
+  if (followed_by(*start, replaced) || followed_by(*goal, replaced)) return {};
+  std::vector<WrittenLevel> goals = {*goal};
+  // *auf 27 bzw. 25 Euro*: each goal a change of its own; *auf 5,8 oder 5,9
+  // Prozent*: one change, to the first goal. Either way the first goal may
+  // have its unit only after the second.
+  if (followed_by(*goal, {"bzw.", "beziehungsweise", "oder"})) {
+    const Token conjunction =
+        goal->number.document()[static_cast<std::size_t>(goal->words.back() + 1)];
+    if (std::optional<WrittenLevel> second = read_level(conjunction)) {
+      if (!goal->unit && second->unit) {
+        goals.front().unit = second->unit;
+        borrow_scale(goals.front(), *second);
+      }
+      if (to_lower(conjunction.text()) != "oder") goals.push_back(*second);
+    }
+  }
   const MaybeToken change = change_of(von, *auf);
-  if (!change || inside(*start, *change) || inside(*goal, *change)) return std::nullopt;
-  if (!start->unit && goal->unit) borrow_scale(*start, *goal);
-  if (start->unit && !goal->unit) borrow_scale(*goal, *start);
-  return LevelPair{*change, von, *start, *goal};
+  if (!change || inside(*start, *change)) return {};
+  std::vector<LevelPair> pairs;
+  for (WrittenLevel& level : goals) {
+    WrittenLevel from = *start;
+    if (inside(level, *change)) return {};
+    if (from.unit && level.unit && unit_key(from.unit) != unit_key(level.unit)) return {};
+    if (unit_key(from.unit) == "Uhr" || unit_key(level.unit) == "Uhr") return {};
+    if (!from.unit && !level.unit && (is_year(from.number) || is_year(level.number))) return {};
+    if (!from.unit && level.unit) {
+      borrow_scale(from, level);
+      from.unit = level.unit;
+    } else if (from.unit && !level.unit) {
+      borrow_scale(level, from);
+      level.unit = from.unit;
+    }
+    pairs.push_back(LevelPair{*change, von, from, level});
+  }
+  return pairs;
 }
 
 std::optional<Expression> two_level_record(const LevelPair& pair) {
@@ -212,14 +255,16 @@ std::vector<Expression> two_level_records(const Sentence& sentence,
 
   std::vector<Expression> records;
   for (Token token : sentence) {
-    const std::optional<LevelPair> pair = find_level_pair(token);
-    if (!pair || is_used(pair->change.index()) || std::ranges::any_of(pair->start.words, is_used) ||
-        std::ranges::any_of(pair->goal.words, is_used))
+    const std::vector<LevelPair> pairs = find_level_pairs(token);
+    if (pairs.empty() || is_used(pairs.front().change.index()) ||
+        std::ranges::any_of(pairs, [&is_used](const LevelPair& pair) {
+          return std::ranges::any_of(pair.start.words, is_used) ||
+                 std::ranges::any_of(pair.goal.words, is_used);
+        }))
       continue;
-    if (std::optional<Expression> record = two_level_record(*pair)) {
-      used.push_back(pair->change.index());
-      records.push_back(std::move(*record));
-    }
+    for (const LevelPair& pair : pairs)
+      if (std::optional<Expression> record = two_level_record(pair))
+        records.push_back(std::move(*record));
   }
   return records;
 }

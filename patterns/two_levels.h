@@ -25,16 +25,18 @@ struct WrittenLevel {
 };
 
 // Start and goal of *von X auf Y* after the preposition `von`, with the word
-// that says what changed, or nothing. The two levels must be one quantity:
-// units that differ, a bare pair of years, a range (*bis*, *zwischen*) or a
-// replaced level (*statt*) give nothing.
+// that says what changed. The two levels must be one quantity: units that
+// differ, a bare pair of years, a range (*bis*, *zwischen*) or a replaced
+// level (*statt*) give none. Goals listed with *bzw.* give a pair each (*von
+// 30 auf 27 bzw. 25 Euro*); of goals offered with *oder* the first counts. A
+// bare level takes the unit of the other (*von 31,4 auf 26 Prozent*).
 struct LevelPair {
   Token change;
   Token von;
   WrittenLevel start;
   WrittenLevel goal;
 };
-std::optional<LevelPair> find_level_pair(Token von);
+std::vector<LevelPair> find_level_pairs(Token von);
 
 // The record of a level pair; nothing when the levels are equal, when the
 // start is 0 (no relative change), or when the change word's own direction

@@ -169,6 +169,8 @@ TEST(Lemmatize, SeparableParticlesJoinFullVerbs) {
       {"svp particle", "stieg", "VVFIN", "steigen", "an", "PTKVZ", "svp", "ansteigen"},
       {"mo particle", "legte", "VVFIN", "legen", "zu", "PTKVZ", "mo", "zulegen"},
       {"other label", "stieg", "VVFIN", "steigen", "an", "PTKVZ", "oa", "steigen"},
+      {"no particle but tagged one", "stieg", "VVFIN", "steigen", "derer", "PTKVZ", "svp",
+       "steigen"},
       {"other tag", "stieg", "VVFIN", "steigen", "an", "APPR", "svp", "steigen"},
       {"no full verb", "ist", "VAFIN", "sein", "an", "PTKVZ", "svp", "sein"},
       {"change word as written", "steigen", "VVFIN", "steig", "an", "PTKVZ", "svp", "ansteigen"},

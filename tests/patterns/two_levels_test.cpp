@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "parse/conll_format.h"
 #include "patterns/sentence_analysis.h"
@@ -69,6 +71,33 @@ TEST(TwoLevelRecords, TheChangeComputedFromTheLevels) {
 )"),
        1, 1.0 / 3, false, 900000, 1.2e6, "900.000", "1,2 Millionen",
        "stieg von 900.000 auf 1,2 Millionen"},
+      {"a dash after the goal opens an aside", partei("stieg", "steigen", R"(4 von APPR von 3 mo
+5 37,6 CARD 37,6 4 nk
+6 auf APPR auf 3 mo
+7 43,7 CARD 43,7 8 nk
+8 Prozent NN Prozent 6 nk
+9 – $( – 3 punct
+10 wie KOUS wie 12 cp
+11 Grafiken NN Grafik 12 sb
+12 zeigen VVFIN zeigen 3 mo
+)"),
+       1, 0.061, true, 0.376, 0.437, "37,6", "43,7 Prozent", "stieg von 37,6 auf 43,7 Prozent"},
+      {"levels in parentheses after the change", R"(
+1  Der      ART    der      2  nk
+2  Anteil   NN     Anteil   3  sb
+3  stieg    VVFIN  steigen  0  ROOT
+4  ,        $,     ,        3  punct
+5  wie      KOUS   wie      6  cp
+6  erwartet VVPP   erwarten 3  mo
+7  (        $(     (        8  punct
+8  von      APPR   von      6  par
+9  59       CARD   59       8  nk
+10 auf      APPR   auf      8  cj
+11 65       CARD   65       12 nk
+12 Prozent  NN     Prozent  10 nk
+13 )        $(     )        8  punct
+)",
+       1, 0.06, true, 0.59, 0.65, "59", "65 Prozent", "stieg von 59 auf 65 Prozent"},
       {"hedges and a time between the levels", partei("sank", "sinken", R"(4 von APPR von 3 mo
 5 5.120 CARD 5.120 6 nk
 6 Fällen NN Fall 4 nk
@@ -135,6 +164,14 @@ TEST(TwoLevelRecords, NoneForRangesReplacementsOtherThingsOrContradictions) {
 10 5 CARD 5 11 nk
 11 Prozent NN Prozent 9 nk
 )")},
+      {"a range with a dash", partei("stieg", "steigen", R"(4 von APPR von 3 mo
+5 3 CARD 3 4 nk
+6 auf APPR auf 3 mo
+7 5 CARD 5 3 mo
+8 – $( – 3 punct
+9 6 CARD 6 10 nk
+10 Prozent NN Prozent 6 nk
+)")},
       {"two years", partei("stieg", "steigen", R"(4 von APPR von 3 mo
 5 2019 CARD 2019 4 nk
 6 auf APPR auf 3 mo
@@ -154,6 +191,36 @@ TEST(TwoLevelRecords, NoneForRangesReplacementsOtherThingsOrContradictions) {
     for (const Expression& record : analyze_doc(*document, "S"))
       EXPECT_NE(record.rule, "two-levels") << c.name;
   }
+}
+
+// *fiel von 30 auf 27 bzw. 25 Euro*: two changes; *von 6,2 auf 5,8 oder 5,9
+// Prozent*: one, to the first goal, whose unit comes after the second.
+TEST(TwoLevelRecords, GoalsListedOrOffered) {
+  auto goals = [](const std::string& conjunction, const std::string& unit) {
+    return partei("fiel", "fallen",
+                  "4 von APPR von 3 mo\n5 6,2 CARD 6,2 4 nk\n" +
+                      std::string("6 auf APPR auf 3 mo\n7 5,8 CARD 5,8 6 nk\n8 ") + conjunction +
+                      " KON " + conjunction + " 7 cd\n9 5,5 CARD 5,5 10 nk\n10 " + unit + " NN " +
+                      unit + " 8 cj\n");
+  };
+  auto listed = read_conll(goals("bzw.", "Euro"));
+  auto records = analyze_doc(*listed, "S");
+  ASSERT_EQ(records.size(), 2u);
+  std::vector<double> values;
+  for (const auto& record : records) {
+    EXPECT_EQ(record.rule, "two-levels");
+    EXPECT_FALSE(record.absolute());
+    values.push_back(record.goal_level_value->value());
+  }
+  std::ranges::sort(values);
+  EXPECT_EQ(values, (std::vector<double>{5.5, 5.8}));
+
+  auto offered = read_conll(goals("oder", "Prozent"));
+  records = analyze_doc(*offered, "S");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(records[0].absolute());  // the first goal has the second one's percent word
+  EXPECT_NEAR(records[0].goal_level_value->value(), 0.058, 1e-12);
+  EXPECT_NEAR(records[0].percent_value->value(), 0.004, 1e-12);
 }
 
 // *stieg um 2 Punkte von 5 auf 7 Prozent*: the stated amount's record keeps
