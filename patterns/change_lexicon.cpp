@@ -262,7 +262,7 @@ std::string lemmatize(MaybeToken token) {
     lemma = token->lemma();
 
   // A separable particle belongs to the verb: stieg ... an -> ansteigen. Only
-  // a word of that closed class is one (*stieg der Anteil derer* has none).
+  // a word of that closed class is one (*stieg die Zahl derer* has none).
   if (starts_with(token->tag(), "VV")) {
     for (Token child : token->children()) {
       if (child.tag() == "PTKVZ" && (child.dep() == "svp" || child.dep() == "mo") &&

@@ -142,7 +142,7 @@ MaybeToken compared_noun(Token change_node, Token percent_node) {
 
 bool is_sign(Token token) { return is_one_of(token.text(), {"+", "-", "\u2212", "plus", "minus"}); }
 
-// *investierten mehr in Maschinen (+0,6 Prozent)*: the noun right before the
+// *investierten mehr in Anlagen (+0,9 Prozent)*: the noun right before the
 // parenthesis that holds the percent phrase.
 MaybeToken noun_before_parenthesis(Token percent_node) {
   try {
@@ -189,7 +189,7 @@ bool names_a_time(Token noun) {
       endings, [&lemma](const std::string& ending) { return lemma.ends_with(ending); });
 }
 
-// *Bei der Marge haben wir 0,8 Prozentpunkte verloren*, *stieg sie um 0,2
+// *Bei der Marge haben wir 0,8 Prozentpunkte verloren*, *wuchs sie um 1,2
 // Prozent, im Handel um 0,8*: when the subject is a pronoun the sentence does
 // not resolve, the nearest *bei* or *in* phrase before the amount names where
 // it changed.
@@ -287,7 +287,7 @@ std::string find_title(Token change_node, Token percent_node, Token amount) {
     if (const MaybeToken own = conjunct_subject_before(change_node, percent_node))
       return conjunct_title(*own);
     noun = topic_noun(change_node);
-    // *Sowohl die Exporte (+0,5 Prozent) als auch die Importe (+0,7 Prozent)
+    // *Sowohl die Mieten (+2,5 Prozent) als auch die Preise (+1,7 Prozent)
     // stiegen*: the amount after one noun of the subject is that noun's.
     if (const MaybeToken before = noun_before_parenthesis(percent_node); before && noun) {
       const std::vector<Token> nouns = conjuncts(*noun);
@@ -347,7 +347,7 @@ std::string conjunct_title(Token noun) {
 
 namespace {
 
-// *sowohl die private als auch die öffentliche Nachfrage*: an adjective as
+// *sowohl die heimische als auch die ausländische Nachfrage*: an adjective as
 // subject stands for the noun of its coordination.
 MaybeToken noun_of_elliptic_adjective(Token adjective) {
   for (Token child : adjective.children()) {

@@ -34,7 +34,7 @@ void compute_measure(Expression& expression, const Document& doc);
 std::string find_title(Token change_node, Token percent_node);
 // The same for one amount of a list that shares the percent word: where the
 // amount stands decides which place or branch names it when the subject is
-// an unresolved pronoun (*stieg sie um 0,2 Prozent, im Handel um 0,8*).
+// an unresolved pronoun (*wuchs sie um 1,2 Prozent, im Handel um 0,9*).
 std::string find_title(Token change_node, Token percent_node, Token amount);
 // The nouns of a coordination headed by `noun`, in text order (*Siemens und
 // Bayer*, *Wien, Graz und Linz*); `noun` alone when it heads none.

@@ -93,7 +93,7 @@ bool followed_by(const WrittenLevel& level, const std::vector<std::string>& word
   if (!next || next->sentence() != level.number.sentence()) return false;
   if (contains(words, to_lower(next->text()))) return true;
   // A dash before another number makes a range (*5–6 Prozent*); a dash after
-  // the level opens an aside (*auf 43,7 Prozent – wie die Grafik zeigt*).
+  // the level opens an aside (*auf 35,8 Prozent – wie die Tabelle zeigt*).
   const MaybeToken after = at(document, next->index() + 1);
   return (next->text() == "-" || next->text() == "\u2013") && after && after->tag() == "CARD";
 }
@@ -117,7 +117,7 @@ void borrow_scale(WrittenLevel& bare, const WrittenLevel& other) {
 
 // The word that says what changed: the nearest change word above either
 // preposition.
-// *stieg der Anteil derer, die sie erreichten (von 59 auf 65 Prozent)*: levels
+// *stieg die Quote, wie erwartet (von 48 auf 53 Prozent)*: levels
 // in parentheses give the change of the nearest change word before them.
 MaybeToken change_before_parenthesis(Token von) {
   try {

@@ -72,16 +72,16 @@ TEST(TwoLevelRecords, TheChangeComputedFromTheLevels) {
        1, 1.0 / 3, false, 900000, 1.2e6, "900.000", "1,2 Millionen",
        "stieg von 900.000 auf 1,2 Millionen"},
       {"a dash after the goal opens an aside", partei("stieg", "steigen", R"(4 von APPR von 3 mo
-5 37,6 CARD 37,6 4 nk
+5 31,2 CARD 31,2 4 nk
 6 auf APPR auf 3 mo
-7 43,7 CARD 43,7 8 nk
+7 35,8 CARD 35,8 8 nk
 8 Prozent NN Prozent 6 nk
 9 – $( – 3 punct
 10 wie KOUS wie 12 cp
 11 Grafiken NN Grafik 12 sb
 12 zeigen VVFIN zeigen 3 mo
 )"),
-       1, 0.061, true, 0.376, 0.437, "37,6", "43,7 Prozent", "stieg von 37,6 auf 43,7 Prozent"},
+       1, 0.046, true, 0.312, 0.358, "31,2", "35,8 Prozent", "stieg von 31,2 auf 35,8 Prozent"},
       {"levels in parentheses after the change", R"(
 1  Der      ART    der      2  nk
 2  Anteil   NN     Anteil   3  sb
@@ -91,13 +91,13 @@ TEST(TwoLevelRecords, TheChangeComputedFromTheLevels) {
 6  erwartet VVPP   erwarten 3  mo
 7  (        $(     (        8  punct
 8  von      APPR   von      6  par
-9  59       CARD   59       8  nk
+9  48       CARD   48       8  nk
 10 auf      APPR   auf      8  cj
-11 65       CARD   65       12 nk
+11 53       CARD   53       12 nk
 12 Prozent  NN     Prozent  10 nk
 13 )        $(     )        8  punct
 )",
-       1, 0.06, true, 0.59, 0.65, "59", "65 Prozent", "stieg von 59 auf 65 Prozent"},
+       1, 0.05, true, 0.48, 0.53, "48", "53 Prozent", "stieg von 48 auf 53 Prozent"},
       {"hedges and a time between the levels", partei("sank", "sinken", R"(4 von APPR von 3 mo
 5 5.120 CARD 5.120 6 nk
 6 Fällen NN Fall 4 nk
