@@ -204,7 +204,10 @@ MaybeToken domain_of_amount(Token verb, Token percent_node) {
     if (!kernel || !(is_noun(kernel) || kernel->tag() == "TRUNC") || is_temporal(*kernel) ||
         names_a_time(*kernel))
       continue;
-    if (token.head() == verb || token.is_ancestor_of(percent_node) ||
+    // Under the verb, also through the conjunction of a list of adjuncts.
+    Token above = token.head();
+    if (above.tag() == "KON" && !above.is_root()) above = above.head();
+    if (above == verb || token.is_ancestor_of(percent_node) ||
         token.head().is_ancestor_of(percent_node))
       found = kernel;
   }
