@@ -125,10 +125,10 @@ std::vector<std::string> Pipeline::sentences(std::string_view text) const {
 std::vector<Expression> Pipeline::sentence_records(std::string_view sentence,
                                                    ParseBudget& budget) const {
   require_utf8(sentence, "the sentence");
-  // Most sentences hold no percent word: they are corrected like every other,
-  // but neither parsed nor analysed.
+  // Most sentences hold no percent word and no two levels: they are corrected
+  // like every other, but neither parsed nor analysed.
   const std::string text = corrected(sentence);
-  if (!may_hold_percent(text) || !budget.spend(text)) return {};
+  if (!may_hold_statement(text) || !budget.spend(text)) return {};
   return analyze_doc(*analysing_->parse(text), std::string(sentence));
 }
 
