@@ -46,6 +46,18 @@ def extractor(module):
 
 
 @pytest.fixture(scope="session")
+def dask_client(extractor):
+    """A client of a local Dask cluster of two worker processes on 127.0.0.1."""
+    dask_distributed = pytest.importorskip("distributed", reason="Dask (python3-distributed) is missing")
+    cluster = dask_distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                            host="127.0.0.1", dashboard_address="127.0.0.1:0")
+    client = dask_distributed.Client(cluster)
+    yield client
+    client.close()
+    cluster.close()
+
+
+@pytest.fixture(scope="session")
 def news():
     if not NEWS.is_file():
         pytest.skip(f"the news sample is absent ({NEWS})")
