@@ -287,9 +287,10 @@ class _Progress:
 
 
 def run(inputs: Sequence[str], out_dir: str, client, *, partition_lines: int = 1000,
-        model_dir: str | None = None, err: TextIO = sys.stderr,
+        model_dir: str | None = None, err: TextIO | None = None,
         progress: bool = False) -> Summary:
     """Extracts the records of every partition of the inputs that DIR lacks."""
+    err = err or sys.stderr
     from distributed import as_completed
 
     partitions = plan_partitions(expand_inputs(inputs), partition_lines)
