@@ -66,8 +66,9 @@ Article article_from_json_line(std::string_view line) {
     if (!content->is_string())
       throw std::runtime_error(std::string("\"") + key + "\" is not a string");
     const auto& text = content->get_ref<const std::string&>();
-    Article article{
-        *id, key == std::string_view("text") ? text_fragments(text) : html_fragments(text), nullptr};
+    Article article{*id,
+                    key == std::string_view("text") ? text_fragments(text) : html_fragments(text),
+                    nullptr};
     for (const auto& [name, member] : value.items())
       if (name != "id" && name != "text" && name != "html") article.fields[name] = member;
     return article;

@@ -64,10 +64,11 @@ Outcome run_job(const Pipeline& pipeline, Job& job) {
     outcome.unparsed_sentences = found.unparsed_sentences;
     outcome.article = job.new_article;
     if (found.unparsed_sentences > 0) {
-      outcome.notice = job.where +
-                       (job.kind == Job::Kind::json_line ? ": article " + describe(article.id) : "") +
-                       ": parse budget used up, " + std::to_string(found.unparsed_sentences) +
-                       " sentences left unparsed";
+      outcome.notice =
+          job.where +
+          (job.kind == Job::Kind::json_line ? ": article " + describe(article.id) : "") +
+          ": parse budget used up, " + std::to_string(found.unparsed_sentences) +
+          " sentences left unparsed";
     }
   } catch (const std::exception& error) {
     outcome.problem = "article " + describe(article.id) + ": " + error.what();
@@ -119,8 +120,7 @@ ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std
         jobs, kJobsPerWorker * static_cast<std::size_t>(jobs), kBytesInFlight,
         [&pipeline](Job& job) { return run_job(pipeline, job); }, deliver);
     if (out.error().empty()) {
-      read_inputs(inputs, options.format,
-                  [&work](Job job) { return work.submit(std::move(job)); });
+      read_inputs(inputs, options.format, [&work](Job job) { return work.submit(std::move(job)); });
     }
     work.finish();
   }

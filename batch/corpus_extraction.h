@@ -31,7 +31,7 @@ struct ExtractionOptions {
 struct ExtractionSummary {
   std::size_t articles = 0;  // analysed
   std::size_t records = 0;   // written whole
-  std::size_t bad = 0;  // unreadable inputs, bad lines and articles whose analysis failed
+  std::size_t bad = 0;       // unreadable inputs, bad lines and articles whose analysis failed
   // Articles (or parts of a plain-text file) whose parse budget ended
   // parsing, and the sentences it left unparsed.
   std::size_t cut_articles = 0;

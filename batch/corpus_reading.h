@@ -27,7 +27,7 @@ struct Job {
     problem,    // content: the message (an input that could not be read)
   };
   Kind kind = Kind::problem;
-  std::string where;  // "file:line" of a JSON line or a text part, "file" otherwise
+  std::string where;          // "file:line" of a JSON line or a text part, "file" otherwise
   nlohmann::ordered_json id;  // text and HTML: the file name
   std::string content;
   bool new_article = true;  // false for the second and later parts of a text file

@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
@@ -65,6 +68,13 @@ int main(int argc, char** argv) {
   // ending the run without its summary.
   std::signal(SIGXFSZ, SIG_IGN);
   std::ios::sync_with_stdio(false);
+#ifdef __GLIBC__
+  // Each worker thread allocates from an arena of its own, and glibc lets an
+  // arena keep up to 64 MB of freed memory once large blocks have come and
+  // gone: with 8 jobs that was a third more resident memory than with one.
+  // A fixed bound keeps what the workers give back small.
+  mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+#endif
   int fd = STDOUT_FILENO;
   if (!output.empty()) {
     fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -86,8 +96,7 @@ int main(int argc, char** argv) {
     }
     if (!summary.output_error.empty()) {
       std::cerr << "quantivo-extract: cannot write the output"
-                << (output.empty() ? "" : " to " + output) << ": " << summary.output_error
-                << '\n';
+                << (output.empty() ? "" : " to " + output) << ": " << summary.output_error << '\n';
     }
     const bool failed = summary.bad > 0 || !summary.output_error.empty();
     if (options.progress || failed || summary.cut_articles > 0) {

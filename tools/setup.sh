@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   python3
-  python3-dev pybind11-dev python3-pytest python3-dask python3-distributed
+  python3-dev pybind11-dev python3-pytest python3-dask python3-distributed python3-pandas
   file  # the Debian package's dependencies: CPack finds the programs with it
   chromium firefox-esr
 )

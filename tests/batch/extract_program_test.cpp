@@ -71,19 +71,22 @@ TEST_F(ExtractProgramTest, HtmlIsReadInItsDeclaredCharset) {
 TEST_F(ExtractProgramTest, WritesTheRecordsToTheFileOfOutput) {
   const fs::path file =
       fs::temp_directory_path() / ("quantivo-records-" + std::to_string(getpid()) + ".jsonl");
-  const auto run = run_program("quantivo-extract", {.args = {"-o", file.string()}, .input = kArticle});
+  const auto run =
+      run_program("quantivo-extract", {.args = {"-o", file.string()}, .input = kArticle});
   std::ifstream in(file);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   fs::remove(file);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(written.rfind("{\"id\": \"z\", \"record\": {\"sentence\": \"In Zürich", 0), 0u) << written;
+  EXPECT_EQ(written.rfind("{\"id\": \"z\", \"record\": {\"sentence\": \"In Zürich", 0), 0u)
+      << written;
 }
 
 // A full disk fails the run with the reason and the summary, not in silence.
 TEST_F(ExtractProgramTest, AFullDiskEndsTheRunWithTheReasonAndTheSummary) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const auto run = run_program("quantivo-extract", {.args = {"-o", "/dev/full"}, .input = kArticle});
+  const auto run =
+      run_program("quantivo-extract", {.args = {"-o", "/dev/full"}, .input = kArticle});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("cannot write the output to /dev/full: No space left on device"),
             std::string::npos)
@@ -94,8 +97,8 @@ TEST_F(ExtractProgramTest, AFullDiskEndsTheRunWithTheReasonAndTheSummary) {
 // Usage errors end with 2, as in the other commands.
 TEST_F(ExtractProgramTest, UsageErrorsExitWithTwo) {
   const std::pair<std::vector<std::string>, int> cases[] = {
-      {{"--jobs", "0"}, 2},      {{"--no-such-option"}, 2}, {{"--format", "pdf"}, 2},
-      {{"-o"}, 2},               {{"--help"}, 0},           {{"--version"}, 0},
+      {{"--jobs", "0"}, 2}, {{"--no-such-option"}, 2}, {{"--format", "pdf"}, 2},
+      {{"-o"}, 2},          {{"--help"}, 0},           {{"--version"}, 0},
   };
   for (const auto& [args, status] : cases) {
     const auto run = run_program("quantivo-extract", {.args = args});

@@ -235,14 +235,15 @@ struct CountingPipeline {
 std::unique_ptr<CountingPipeline> counting_pipeline() {
   auto analysing = std::make_unique<testing::FakeParser>();
   auto* seen = analysing.get();
-  return std::make_unique<CountingPipeline>(
-      CountingPipeline{seen, Pipeline(std::make_unique<testing::FakeParser>(), std::move(analysing))});
+  return std::make_unique<CountingPipeline>(CountingPipeline{
+      seen, Pipeline(std::make_unique<testing::FakeParser>(), std::move(analysing))});
 }
 
 // `count` short statements (7 tokens each) joined by `separator`.
 std::string statements(int count, const std::string& separator) {
   std::string text;
-  for (int k = 0; k < count; ++k) text += "Der Umsatz stieg um " + std::to_string(k) + " Prozent." + separator;
+  for (int k = 0; k < count; ++k)
+    text += "Der Umsatz stieg um " + std::to_string(k) + " Prozent." + separator;
   return text;
 }
 
@@ -269,8 +270,8 @@ TEST(BatchExtractionTest, ABudgetThatStopsParsingIsReported) {
       "c.jsonl", "{\"id\": \"kurz\", \"text\": \"Eins.\"}\n" +
                      ordered_json{{"id", "lang"}, {"text", statements(kStatements, " ")}}.dump() +
                      "\n");
-  for (const auto& [path, where] : {std::pair{one_paragraph, one_paragraph},
-                                    std::pair{corpus, corpus + ":2: article lang"}}) {
+  for (const auto& [path, where] :
+       {std::pair{one_paragraph, one_paragraph}, std::pair{corpus, corpus + ":2: article lang"}}) {
     const auto counting = counting_pipeline();
     const Extraction run = extract({path}, 2, counting->pipeline);
     const std::size_t parsed = counting->analysing->parsed_texts.size();
@@ -281,8 +282,9 @@ TEST(BatchExtractionTest, ABudgetThatStopsParsingIsReported) {
     EXPECT_EQ(run.summary.bad, 0u);
     EXPECT_EQ(run.err, Strings{where + ": parse budget used up, " + std::to_string(left) +
                                " sentences left unparsed"});
-    EXPECT_NE(run.summary.line().find(std::to_string(left) + " sentences of 1 articles left unparsed"),
-              std::string::npos)
+    EXPECT_NE(
+        run.summary.line().find(std::to_string(left) + " sentences of 1 articles left unparsed"),
+        std::string::npos)
         << run.summary.line();
   }
 }
@@ -400,17 +402,22 @@ TEST_F(ExtractWithModelTest, RecordsAreTheHostsRecords) {
 TEST_F(ExtractWithModelTest, OtherMembersOfTheLinePassThroughUnderFields) {
   InputFolder folder;
   const std::string path = folder.write(
-      "c.jsonl", ordered_json{{"label", "wirtschaft"}, {"id", 1}, {"date", "2024-05-01"},
-                              {"text", own_article(1)}}.dump() +
-                     "\n" + ordered_json{{"id", 2}, {"text", own_article(2)}}.dump() + "\n");
+      "c.jsonl",
+      ordered_json{
+          {"label", "wirtschaft"}, {"id", 1}, {"date", "2024-05-01"}, {"text", own_article(1)}}
+              .dump() +
+          "\n" + ordered_json{{"id", 2}, {"text", own_article(2)}}.dump() + "\n");
   const Extraction run = extract_with_model({path}, 2);
   std::size_t labelled = 0;
   for (const auto& text : run.out) {
     const auto line = ordered_json::parse(text);
     if (line.at("id") == 1) {
       ++labelled;
-      EXPECT_EQ(text.rfind(R"({"id": 1, "fields": {"label": "wirtschaft", "date": "2024-05-01"}, "record": {)", 0),
-                0u)
+      EXPECT_EQ(
+          text.rfind(
+              R"({"id": 1, "fields": {"label": "wirtschaft", "date": "2024-05-01"}, "record": {)",
+              0),
+          0u)
           << text;
     } else {
       EXPECT_FALSE(line.contains("fields")) << text;
