@@ -19,34 +19,7 @@ InputFormat format_of(const std::filesystem::path& path) {
   return InputFormat::text;
 }
 
-std::vector<std::string> text_fragments(std::string_view text) {
-  std::vector<std::string> paragraphs;
-  std::string paragraph;
-  auto close = [&] {
-    if (!is_blank(paragraph)) paragraphs.push_back(paragraph);
-    paragraph.clear();
-  };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view line = text.substr(at, end - at);
-    if (is_blank(line)) {
-      close();
-    } else {
-      paragraph.append(line);
-      paragraph += '\n';
-    }
-    at = end + 1;
-  }
-  close();
-  return paragraphs;
-}
-
-std::vector<std::string> html_fragments(std::string_view html) {
-  return article_texts(std::nullopt, html);
-}
-
-Article article_from_json_line(std::string_view line) {
+InputArticle article_from_json_line(std::string_view line) {
   check_json_depth(line);
   nlohmann::ordered_json value;
   try {
@@ -66,9 +39,9 @@ Article article_from_json_line(std::string_view line) {
     if (!content->is_string())
       throw std::runtime_error(std::string("\"") + key + "\" is not a string");
     const auto& text = content->get_ref<const std::string&>();
-    Article article{*id,
-                    key == std::string_view("text") ? text_fragments(text) : html_fragments(text),
-                    nullptr};
+    InputArticle article{*id, text,
+                         key == std::string_view("text") ? ContentForm::text : ContentForm::html,
+                         nullptr};
     for (const auto& [name, member] : value.items())
       if (name != "id" && name != "text" && name != "html") article.fields[name] = member;
     return article;
@@ -76,18 +49,16 @@ Article article_from_json_line(std::string_view line) {
   throw std::runtime_error("neither \"text\" nor \"html\"");
 }
 
-std::vector<std::string> record_lines(const Pipeline& pipeline, const Article& article) {
+std::vector<std::string> record_lines(const Pipeline& pipeline, const InputArticle& article) {
   return article_lines(pipeline, article).lines;
 }
 
-ArticleLines article_lines(const Pipeline& pipeline, const Article& article) {
-  // The article's texts share one parse budget, as in the host.
+ArticleLines article_lines(const Pipeline& pipeline, const InputArticle& article) {
   ArticleLines result;
-  ParseBudget budget;
-  for (const auto& text : article.texts)
-    for (const auto& record : pipeline.text_records(text, budget))
-      result.lines.push_back(record_line(article.id, record, article.fields));
-  result.unparsed_sentences = budget.refused();
+  auto analysis = pipeline.analyse_article({std::nullopt, article.content, article.form});
+  for (const auto& record : analysis.records)
+    result.lines.push_back(record_line(article.id, record, article.fields));
+  result.unparsed_sentences = analysis.unparsed_sentences;
   return result;
 }
 

@@ -22,16 +22,16 @@ std::string describe(const nlohmann::ordered_json& id) {
   return id.is_string() ? id.get<std::string>() : id.dump();
 }
 
-// The job's article, or why there is none.
-Article article_of(Job& job) {
+// The job's article, or why there is none. Takes the job's content.
+InputArticle article_of(Job& job) {
   switch (job.kind) {
     case Job::Kind::json_line:
       return article_from_json_line(job.content);
     case Job::Kind::text:
       if (!is_valid_utf8(job.content)) throw std::runtime_error("not valid UTF-8");
-      return Article{job.id, text_fragments(job.content), nullptr};
+      return InputArticle{job.id, std::move(job.content), ContentForm::text, nullptr};
     case Job::Kind::html:
-      return Article{job.id, html_fragments(html_in_utf8(job.content)), nullptr};
+      return InputArticle{job.id, html_in_utf8(job.content), ContentForm::html, nullptr};
     case Job::Kind::problem:
       break;
   }
@@ -46,7 +46,7 @@ Outcome run_job(const Pipeline& pipeline, Job& job) {
     outcome.failed = true;
     return outcome;
   }
-  Article article;
+  InputArticle article;
   try {
     article = article_of(job);
   } catch (const std::exception& error) {
