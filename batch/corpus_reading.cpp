@@ -25,7 +25,10 @@ class Reader {
       format = standard_input ? InputFormat::json_lines : format_of(input);
     }
     if (standard_input) return read(std::cin, "<stdin>", format);
-    if (std::filesystem::is_directory(input)) return problem(input, "is a folder, not a file");
+    std::error_code error;
+    if (std::filesystem::is_directory(input, error)) {
+      return problem(input, "is a folder, not a file");
+    }
     std::ifstream file(input, std::ios::binary);
     if (!file) return problem(input, std::string("cannot open: ") + std::strerror(errno));
     return read(file, input, format);
