@@ -82,6 +82,22 @@ TEST_F(ExtractProgramTest, WritesTheRecordsToTheFileOfOutput) {
       << written;
 }
 
+// With standard error alone on a terminal (records to a file), the progress
+// line there shows the time left for regular files, and the summary follows.
+TEST_F(ExtractProgramTest, ShowsProgressWithTimeLeftOnATerminalOfErrorsAlone) {
+  const fs::path base =
+      fs::temp_directory_path() / ("quantivo-progress-" + std::to_string(getpid()));
+  std::ofstream(base.string() + ".jsonl") << kArticle << kArticle;
+  const auto run = run_program("quantivo-extract",
+                               {.args = {base.string() + ".jsonl", "-o", base.string() + ".out"},
+                                .errors_to_terminal = true});
+  fs::remove(base.string() + ".jsonl");
+  fs::remove(base.string() + ".out");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(" left"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2 articles, 2 records, 0 bad inputs"), std::string::npos) << run.err;
+}
+
 // A full disk fails the run with the reason and the summary, not in silence.
 TEST_F(ExtractProgramTest, AFullDiskEndsTheRunWithTheReasonAndTheSummary) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
