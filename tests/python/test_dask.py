@@ -6,9 +6,11 @@ import math
 
 import pytest
 
-from conftest import quantivo_extract, write_articles
+from conftest import quantivo_extract, source_module, write_articles
 
 pytest.importorskip("dask.dataframe", reason="Dask's dataframes (python3-dask, python3-pandas) are missing")
+# What needs neither the native module nor a cluster, from the source tree.
+api = source_module("dask")
 
 
 @pytest.fixture(scope="module")
@@ -73,15 +75,28 @@ def test_a_dataframe_with_more_columns_gives_quantivo_extracts_lines(quantivo_da
     assert_rows_are_the_lines(found, lines, quantivo_dask.RECORD_FIELDS)
 
 
-def test_a_collection_it_cannot_read_is_refused(quantivo_dask):
+def test_a_collection_it_cannot_read_is_refused():
     import dask.bag
     import dask.dataframe
     import pandas
 
     frame = dask.dataframe.from_pandas(pandas.DataFrame({"id": [1], "body": ["x"]}), npartitions=1)
     with pytest.raises(ValueError, match="no column 'text'"):
-        quantivo_dask.extract(frame)
+        api.extract(frame)
     with pytest.raises(ValueError, match="format"):
-        quantivo_dask.extract(dask.bag.from_sequence([]), format="pdf")
+        api.extract(dask.bag.from_sequence([]), format="pdf")
     with pytest.raises(TypeError, match="dask bag or dataframe"):
-        quantivo_dask.extract([{"id": 1, "text": "x"}])
+        api.extract([{"id": 1, "text": "x"}])
+
+
+# The columns come from the schema table alone, and keep a dataframe's id type.
+def test_the_columns_follow_the_record_schema_table():
+    import dask.dataframe
+    import pandas
+
+    frame = dask.dataframe.from_pandas(pandas.DataFrame({"id": [1, 2], "text": ["a", "b"]}),
+                                       npartitions=1)
+    result = api.extract(frame)
+    assert list(result.columns) == ["id", "fields", *api.RECORD_FIELDS]
+    assert str(result.dtypes["id"]) == "int64"
+    assert {name: str(result.dtypes[name]) for name in api.RECORD_FIELDS} == api.RECORD_FIELDS

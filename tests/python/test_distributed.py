@@ -5,11 +5,9 @@ the native module and without Dask; the runs need both.
 """
 
 import gzip
-import importlib.util
 import io
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -18,19 +16,10 @@ import time
 
 import pytest
 
-from conftest import MODULE_DIR, ROOT, quantivo_extract, run_quantivo_extract, write_articles
+from conftest import MODULE_DIR, quantivo_extract, run_quantivo_extract, source_module, write_articles
 
 
-def _source_module(name):
-    spec = importlib.util.spec_from_file_location(f"quantivo_source_{name}",
-                                                  ROOT / "python" / "quantivo" / f"{name}.py")
-    module = importlib.util.module_from_spec(spec)
-    sys.modules[spec.name] = module  # for its dataclasses
-    spec.loader.exec_module(module)
-    return module
-
-
-planning = _source_module("distributed")
+planning = source_module("distributed")
 plan_partitions = planning.plan_partitions
 expand_inputs = planning.expand_inputs
 
