@@ -5,10 +5,9 @@
 #include <stdexcept>
 
 #include "base/unicode.h"
-#include "pipeline/article_fragments.h"
-#include "pipeline/json_depth.h"
-#include "pipeline/json_writer.h"
-#include "pipeline/record_json.h"
+#include "json/json_depth.h"
+#include "json/json_writer.h"
+#include "json/record_json.h"
 
 namespace quantivo::batch {
 

@@ -9,7 +9,7 @@
 #include "batch/corpus_reading.h"
 #include "batch/ordered_work.h"
 #include "batch/progress_line.h"
-#include "pipeline/html_charset.h"
+#include "html/html_charset.h"
 
 namespace quantivo::batch {
 namespace {
