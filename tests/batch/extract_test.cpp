@@ -215,15 +215,15 @@ TEST(BatchExtractionTest, OutcomesKeepTheInputOrderUnderJobs) {
 // A Pipeline over fake parsers, and the analysing one, which sees every text
 // that is parsed (the segmenting one sees every text that is split).
 struct CountingPipeline {
+  explicit CountingPipeline(std::unique_ptr<testing::FakeParser> parser)
+      : analysing(parser.get()),
+        pipeline(std::make_unique<testing::FakeParser>(), std::move(parser)) {}
   testing::FakeParser* analysing;
   Pipeline pipeline;
 };
 
 std::unique_ptr<CountingPipeline> counting_pipeline() {
-  auto analysing = std::make_unique<testing::FakeParser>();
-  auto* seen = analysing.get();
-  return std::make_unique<CountingPipeline>(CountingPipeline{
-      seen, Pipeline(std::make_unique<testing::FakeParser>(), std::move(analysing))});
+  return std::make_unique<CountingPipeline>(std::make_unique<testing::FakeParser>());
 }
 
 // `count` short statements (7 tokens each) joined by `separator`.
