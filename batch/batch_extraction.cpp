@@ -20,7 +20,7 @@
 #include "base/unicode.h"
 #include "pipeline/article_fragments.h"
 #include "pipeline/html_charset.h"
-#include "pipeline/json_depth.h"
+#include "pipeline/json_reading.h"
 #include "pipeline/json_writer.h"
 #include "pipeline/record_json.h"
 
@@ -280,13 +280,8 @@ std::vector<std::string> html_fragments(std::string_view html) {
 }
 
 Article article_from_json_line(std::string_view line) {
-  check_json_depth(line);
-  nlohmann::ordered_json value;
-  try {
-    value = nlohmann::ordered_json::parse(line);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw std::runtime_error(std::string("not valid JSON: ") + error.what());
-  }
+  // The reader's messages name the kind of error and its byte, never the line's text.
+  const nlohmann::ordered_json value = read_json(line);
   if (!value.is_object()) throw std::runtime_error("not a JSON object");
   const auto id = value.find("id");
   if (id == value.end()) throw std::runtime_error("no \"id\"");
