@@ -37,9 +37,10 @@ std::string converted(std::string_view text, const std::string& charset) {
   const int error = errno;
   iconv_close(converter);
   if (result == static_cast<std::size_t>(-1)) {
-    throw std::runtime_error("not valid " + charset + (error == E2BIG    ? " (too long)"
-                                                       : error == EINVAL ? " (cut short)"
-                                                                         : ""));
+    throw std::runtime_error("not valid " + charset +
+                             (error == E2BIG    ? " (too long)"
+                              : error == EINVAL ? " (cut short)"
+                                                : ""));
   }
   out.resize(out.size() - out_left);
   return out;

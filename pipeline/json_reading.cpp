@@ -95,8 +95,7 @@ class Reader {
 
   void enter(std::size_t depth) const {
     if (depth > max_json_depth) {
-      throw JsonReadError("JSON nested deeper than " + std::to_string(max_json_depth) +
-                          " levels");
+      throw JsonReadError("JSON nested deeper than " + std::to_string(max_json_depth) + " levels");
     }
   }
 
@@ -180,8 +179,8 @@ class Reader {
 
   // A repeated key keeps its first place and takes the last value.
   static void add_member(Members& members,
-                         std::unordered_map<std::string, std::size_t>& position_of,
-                         std::string key, Json value) {
+                         std::unordered_map<std::string, std::size_t>& position_of, std::string key,
+                         Json value) {
     std::size_t position = members.size();
     if (members.size() < few_members) {
       for (std::size_t i = 0; i < members.size(); ++i)

@@ -71,20 +71,16 @@ TEST_F(AnswerLimitTest, AnswerWithinTheLimitIsSentAsItIs) {
 // non-ASCII text is escaped, so a miscounted separator or a count in characters instead of
 // bytes shows.
 TEST_F(AnswerLimitTest, KeepsEveryWholeGroupThatFitsAndSaysWhatIsLeftOut) {
-  Json answer = answer_of({"Die Mieten stiegen um 3 Prozent.", std::string(300, 'x'),
-                           "Die Zahl der Übernachtungen in München sank um 2 Prozent.",
-                           std::string(50, 'y')},
-                          "tab-1");
+  Json answer =
+      answer_of({"Die Mieten stiegen um 3 Prozent.", std::string(300, 'x'),
+                 "Die Zahl der Übernachtungen in München sank um 2 Prozent.", std::string(50, 'y')},
+                "tab-1");
   answer["result"][1].push_back(answer["result"][1][0]);
   const struct {
     std::vector<std::size_t> kept;     // at the exact size of this cut
     std::vector<std::size_t> tighter;  // one byte less
   } cases[] = {
-      {{0, 2, 3}, {0, 2}},
-      {{0, 2}, {0, 3}},
-      {{0, 3}, {0}},
-      {{0}, {}},
-      {{}, {}},
+      {{0, 2, 3}, {0, 2}}, {{0, 2}, {0, 3}}, {{0, 3}, {0}}, {{0}, {}}, {{}, {}},
   };
   for (const auto& c : cases) {
     const std::size_t limit = write_json(cut_to(answer, c.kept)).size();

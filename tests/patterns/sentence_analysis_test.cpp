@@ -68,8 +68,7 @@ TEST(AnalyzeDoc, ALevelOutOfRangeHasNoValue) {
   ASSERT_EQ(in_range.size(), 1u);
   EXPECT_EQ(in_range[0].goal_level_value, Number::integer(210));
   EXPECT_EQ(in_range[0].start_level_text, "200 Euro");
-  for (const std::string& number :
-       {std::string(400, '9'), "0," + std::string(400, '0') + "1"}) {
+  for (const std::string& number : {std::string(400, '9'), "0," + std::string(400, '0') + "1"}) {
     const auto records = analyze_doc(*read_conll(tree(number)), "S");
     ASSERT_EQ(records.size(), 1u) << number;
     EXPECT_FALSE(records[0].goal_level.is_empty());

@@ -82,7 +82,8 @@ TEST(JsonReadingTest, LoneSurrogateEscapesReadAsTheReplacementCharacter) {
 // kinds of numbers, member order, repeated keys, escapes.
 TEST(JsonReadingTest, ValidTextGivesTheLibrarysTree) {
   std::string many_keys = "{";
-  for (int i = 0; i < 40; ++i) many_keys += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  for (int i = 0; i < 40; ++i)
+    many_keys += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
   many_keys += "\"k3\": \"again\", \"k39\": null}";
   const std::string cases[] = {
       R"({"tab_id": 7, "article_title": "Z\u00fcrich", "article_content": "<p>Text.</p>"})",
@@ -113,8 +114,7 @@ TEST(JsonReadingTest, FailuresNameKindAndByteButNoText) {
       {"", "not valid JSON: unexpected end of the text at byte 0"},
       {"  ", "not valid JSON: unexpected end of the text at byte 2"},
       {R"({"a": ")" + secret, "not valid JSON: unexpected end of the text at byte 21"},
-      {R"({"a": ")" + secret + "\xC3\x28\"}",
-       "not valid JSON: ill-formed UTF-8 at byte 22"},
+      {R"({"a": ")" + secret + "\xC3\x28\"}", "not valid JSON: ill-formed UTF-8 at byte 22"},
       {"\"" + secret + "\xED\xA0\x80\"", "not valid JSON: ill-formed UTF-8 at byte 16"},
       {"\"" + secret + "\xC0\xAF\"", "not valid JSON: ill-formed UTF-8 at byte 15"},
       {"\"" + secret + "\xF4\x90\x80\x80\"", "not valid JSON: ill-formed UTF-8 at byte 16"},
