@@ -1,7 +1,8 @@
 #pragma once
 
-// Article HTML cut into fragments at bare line-break, paragraph and heading
-// tags, before each fragment becomes plain text.
+// An article cut into the plain texts that are split into sentences: HTML at
+// bare line-break, paragraph and heading tags, each fragment then turned into
+// text; plain text at blank lines.
 
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "base/regex.h"
+#include "pipeline/article.h"
 
 namespace quantivo {
 
@@ -20,9 +22,12 @@ const Regex& sentence_boundary_re();
 // pieces included.
 std::vector<std::string> split_fragments(std::string_view content);
 
-// The plain texts of an article: the title, then the content's fragments, each
-// turned into text (html_text.h); blank texts left out.
-std::vector<std::string> article_texts(const std::optional<std::string>& title,
-                                       std::string_view html);
+// The paragraphs of a plain text: its runs of lines between blank lines, each
+// line ending in a line feed; blank paragraphs left out.
+std::vector<std::string> text_paragraphs(std::string_view text);
+
+// The plain texts of an article: the title, then the content's fragments or
+// paragraphs, HTML turned into text (html_text.h); blank texts left out.
+std::vector<std::string> article_texts(const Article& article);
 
 }  // namespace quantivo
