@@ -51,7 +51,8 @@ std::filesystem::path Pipeline::default_model_dir() { return find_model_dir(); }
 ArticleAnalysis Pipeline::analyse_article(const Article& article, ArticleObserver* observer) const {
   ArticleAnalysis analysis;
   ParseBudget budget;
-  for (const auto& text : article_texts(article)) {
+  // One text at a time: a long article's texts are never all held at once.
+  for_each_article_text(article, [&](const std::string& text) {
     const auto split = sentences(text);
     if (observer) observer->text_split(text, split.size());
     std::size_t found = 0;
@@ -63,7 +64,7 @@ ArticleAnalysis Pipeline::analyse_article(const Article& article, ArticleObserve
       for (auto& record : records) analysis.records.push_back(std::move(record));
     }
     if (observer) observer->text_analysed(found);
-  }
+  });
   analysis.unparsed_sentences = budget.refused();
   return analysis;
 }
