@@ -9,8 +9,8 @@
 
 #include "base/log_redaction.h"
 #include "host/logging.h"
-#include "pipeline/json_reading.h"
-#include "pipeline/json_writer.h"
+#include "json/json_reading.h"
+#include "json/json_writer.h"
 
 namespace quantivo::host {
 namespace {

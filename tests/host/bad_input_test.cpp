@@ -13,7 +13,7 @@
 
 #include "base/unicode.h"
 #include "parse/german_parser.h"
-#include "pipeline/json_reading.h"
+#include "json/json_reading.h"
 #include "support/host_process.h"
 #include "support/test_paths.h"
 

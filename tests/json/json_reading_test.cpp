@@ -1,11 +1,11 @@
-#include "pipeline/json_reading.h"
+#include "json/json_reading.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "pipeline/json_depth.h"
+#include "json/json_depth.h"
 
 namespace quantivo {
 namespace {

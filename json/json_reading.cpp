@@ -1,4 +1,4 @@
-#include "pipeline/json_reading.h"
+#include "json/json_reading.h"
 
 #include <charconv>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/unicode.h"
-#include "pipeline/json_depth.h"
+#include "json/json_depth.h"
 
 namespace quantivo {
 namespace {
