@@ -12,8 +12,8 @@
 #include <random>
 
 #include "base/unicode.h"
-#include "parse/german_parser.h"
 #include "json/json_reading.h"
+#include "parse/german_parser.h"
 #include "support/host_process.h"
 #include "support/test_paths.h"
 
