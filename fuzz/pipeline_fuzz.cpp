@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
   }
   try {
-    pipeline = std::make_unique<quantivo::Pipeline>(model_dir);
-    pipeline->log_corrections(true);
+    pipeline = std::make_unique<quantivo::Pipeline>(
+        model_dir, quantivo::PipelineOptions{.log_corrections = true});
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "the German model in %s does not load: %s\n", model_dir.c_str(),
                  failure.what());
