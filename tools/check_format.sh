@@ -14,7 +14,9 @@ if [ -z "$listed" ]; then
 fi
 unformatted=()
 while IFS= read -r file; do
-  clang-format --dry-run "$file" 2>&1 | grep -q . && unformatted+=("$file")
+  # The whole output, not `| grep -q .`: with pipefail, grep leaving at the first line could
+  # end clang-format with SIGPIPE and let the file pass.
+  [ -n "$(clang-format --dry-run "$file" 2>&1)" ] && unformatted+=("$file")
 done <<<"$listed"
 if [ ${#unformatted[@]} -gt 0 ]; then
   printf '%s\n' "${unformatted[@]}" >&2
