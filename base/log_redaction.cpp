@@ -13,14 +13,23 @@ bool logs_full_text() {
 }
 
 std::string text_summary(std::string_view text) {
-  std::uint32_t hash = 2166136261u;
-  for (const char c : text) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 16777619u;
+  TextSummary summary;
+  summary.add(text);
+  return summary.str();
+}
+
+void TextSummary::add(std::string_view piece) {
+  for (const char c : piece) {
+    hash_ ^= static_cast<unsigned char>(c);
+    hash_ *= 16777619u;
   }
+  bytes_ += piece.size();
+}
+
+std::string TextSummary::str() const {
   char summary[64];
-  std::snprintf(summary, sizeof summary, "[%zu bytes, hash %08x]", text.size(),
-                static_cast<unsigned>(hash));
+  std::snprintf(summary, sizeof summary, "[%zu bytes, hash %08x]", bytes_,
+                static_cast<unsigned>(hash_));
   return summary;
 }
 

@@ -6,6 +6,8 @@
 // texts apart and to find a text again. The full text is logged only when the
 // person running the host asks for it: QUANTIVO_LOG_TEXT=1 in its environment.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,17 @@ bool logs_full_text();
 
 // "[<bytes> bytes, hash <8 hex digits>]" (FNV-1a, 32 bits, of the bytes).
 std::string text_summary(std::string_view text);
+
+// The same summary of a text that arrives in pieces and is never held whole.
+class TextSummary {
+ public:
+  void add(std::string_view piece);
+  std::string str() const;
+
+ private:
+  std::size_t bytes_ = 0;
+  std::uint32_t hash_ = 2166136261u;
+};
 
 // The text itself when full text is asked for, its summary otherwise.
 std::string logged_text(std::string_view text);

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "base/unicode.h"
-#include "json/json_depth.h"
+#include "json/json_reading.h"
 #include "json/json_writer.h"
 #include "json/record_json.h"
 
@@ -19,13 +19,8 @@ InputFormat format_of(const std::filesystem::path& path) {
 }
 
 InputArticle article_from_json_line(std::string_view line) {
-  check_json_depth(line);
-  nlohmann::ordered_json value;
-  try {
-    value = nlohmann::ordered_json::parse(line);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw std::runtime_error(std::string("not valid JSON: ") + error.what());
-  }
+  // The reader's messages name the kind of error and its byte, never the line's text.
+  const nlohmann::ordered_json value = read_json(line);
   if (!value.is_object()) throw std::runtime_error("not a JSON object");
   const auto id = value.find("id");
   if (id == value.end()) throw std::runtime_error("no \"id\"");

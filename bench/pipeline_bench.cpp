@@ -23,6 +23,7 @@
 #include "german/training/article_texts.h"
 #include "host/request_handling.h"
 #include "parse/conll_format.h"
+#include "parse/german_parser.h"
 #include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
 #include "pipeline/pipeline.h"
@@ -49,7 +50,7 @@ struct Corpus {
   std::vector<std::string> articles;
   std::size_t tokens = 0;
   std::vector<SentenceInput> sentences;
-  std::vector<std::string> parsed;   // analysed Documents, one per sentence
+  std::vector<std::string> parsed;   // the analysing parser's trees, before repair, per sentence
   std::vector<bool> parsed_by_host;  // per sentence: passes the percent pre-check
 };
 
@@ -69,6 +70,14 @@ const quantivo::Pipeline& pipeline() {
   static const quantivo::Pipeline loaded(quantivo::Pipeline::default_model_dir(),
                                          {.log_corrections = true});
   return loaded;
+}
+
+// The analysing parser alone, for trees as the rules receive them: tree repair
+// changes a Document in place, so the pipeline's analysed trees are repaired
+// already and would leave the repair nothing to do.
+const quantivo::GermanParser& analysing_parser() {
+  static const auto loaded = quantivo::load_german_parser();
+  return *loaded;
 }
 
 const Corpus& corpus() {
@@ -91,9 +100,9 @@ const Corpus& corpus() {
         c.sentences.push_back(std::move(sentence));
       }
       for (const auto& sentence : pipeline().sentences(text)) {
-        c.parsed.push_back(quantivo::write_conll(*pipeline().analyse_sentence(sentence).document));
-        c.parsed_by_host.push_back(
-            quantivo::may_hold_percent(quantivo::autocorrect_string(sentence)));
+        const std::string corrected = quantivo::autocorrect_string(sentence);
+        c.parsed.push_back(quantivo::write_conll(*analysing_parser().parse(corrected)));
+        c.parsed_by_host.push_back(quantivo::may_hold_percent(corrected));
       }
     }
     return c;
@@ -101,9 +110,12 @@ const Corpus& corpus() {
   return built;
 }
 
-// Counters per pass over the whole sample.
+// Counters per pass over the whole sample, and the sample's size for the
+// tables that tools/bench.sh prints.
 void count_passes(benchmark::State& state) {
   const auto passes = static_cast<double>(state.iterations());
+  state.counters["articles"] = static_cast<double>(corpus().articles.size());
+  state.counters["tokens"] = static_cast<double>(corpus().tokens);
   state.counters["tokens/s"] = benchmark::Counter(passes * static_cast<double>(corpus().tokens),
                                                   benchmark::Counter::kIsRate);
   state.counters["articles/s"] = benchmark::Counter(
@@ -153,9 +165,9 @@ void BM_Parser(benchmark::State& state) {
 }
 BENCHMARK(BM_Parser)->Unit(benchmark::kMillisecond);
 
-// Tree repair and the rules on the sentences of the sample, every one or only
-// those the host analyses; reading the analysed Documents back is left out of
-// the time.
+// Tree repair and the rules on the parser's trees of the sample's sentences,
+// every one or only those the host analyses; reading the trees back is left
+// out of the time.
 void repair_and_rules(benchmark::State& state, bool host_sentences_only) {
   if (!ready(state)) return;
   std::size_t records = 0;

@@ -17,12 +17,14 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", quantivo::version_line("quantivo-analyze"));
   std::string text;
   bool json = false;
-  app.add_option("text", text, "the sentences to analyse; '-' or none: standard input");
+  const auto* given =
+      app.add_option("text", text, "the sentences to analyse; '-' or none: standard input");
   app.add_flag("--json", json,
                "one JSON object a sentence: the sentence, its tokens as CoNLL-U rows "
                "(id, form, lemma, xpos, head, deprel) and its records");
   CLI11_PARSE(app, argc, argv);
-  if (text.empty() || text == "-") {
+  // An empty text given as such is an empty result; only no text at all reads standard input.
+  if (given->count() == 0 || text == "-") {
     if (isatty(STDIN_FILENO)) std::cerr << "quantivo-analyze: reading the text (end: Ctrl-D)\n";
     text.assign(std::istreambuf_iterator<char>(std::cin), {});
   }
@@ -30,10 +32,7 @@ int main(int argc, char** argv) {
     const quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir(),
                                       {.log_corrections = true});
     const auto form = json ? quantivo::AnalysisForm::json_lines : quantivo::AnalysisForm::text;
-    if (quantivo::analyze_text(pipeline, text, form) == 0) {
-      std::cerr << "quantivo-analyze: no sentence to analyse\n";
-      return 1;
-    }
+    quantivo::analyze_text(pipeline, text, form);
   } catch (const std::exception& failure) {  // e.g. a missing or damaged model, bad UTF-8
     std::cerr << "quantivo-analyze: " << failure.what() << "\n";
     return 1;

@@ -181,11 +181,12 @@ expect_record() { # article number, percent phrase
 expect_record 1 "12 Prozent"
 expect_record 3 "4,5 Prozent"
 # The large answer must come close to the limit without passing it: the host has left out
-# sentence groups rather than lose the whole answer.
+# sentence groups rather than lose the whole answer, and says so.
 large_bytes=${#answers[3]}
 large_records=$(grep -o '"sentence": ' <<<"${answers[3]}" | wc -l)
 if [ "$large_bytes" -le 1048576 ] && [ "$large_bytes" -gt 1000000 ] &&
-  [ "$large_records" -lt "$large_sentences" ]; then
+  [ "$large_records" -lt "$large_sentences" ] &&
+  grep -q '"truncated": true, "records_left_out": [1-9]' <<<"${answers[3]}"; then
   echo "ok: article 4 answered in $large_bytes bytes with $large_records of its records"
 else
   echo "FAIL: article 4 answered in $large_bytes bytes with $large_records records"

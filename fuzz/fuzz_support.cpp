@@ -38,9 +38,14 @@ std::vector<nlohmann::ordered_json> read_answer_frames(std::string_view stream) 
         "answer holds a byte outside printable ASCII");
     auto answer = nlohmann::ordered_json::parse(content, nullptr, false);
     check(!answer.is_discarded(), "answer is not valid JSON");
-    check(answer.is_object() && answer.size() == 2 && answer.begin().key() == "result" &&
-              answer.contains("tab_id") && answer["result"].is_array(),
+    check(answer.is_object() && answer.begin().key() == "result" && answer.contains("tab_id") &&
+              answer["result"].is_array(),
           "answer is not {\"result\": [...], \"tab_id\": ...}");
+    // A cut answer says so and counts what it left out; a whole one has no more members.
+    const bool cut = answer.size() == 4 && answer.value("truncated", false) &&
+                     answer.contains("records_left_out") &&
+                     answer["records_left_out"].is_number_unsigned();
+    check(answer.size() == 2 || cut, "answer has members beyond result, tab_id and a cut's two");
     for (const auto& group : answer["result"]) {
       check(group.is_array() && !group.empty(), "a sentence group is not a non-empty array");
     }

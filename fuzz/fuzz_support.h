@@ -25,7 +25,8 @@ inline void check(bool condition, std::string_view what) {
 }
 
 // The answers in a stream of frames; fails unless the stream is whole frames
-// of printable-ASCII JSON, each an object with "result" and "tab_id".
+// of printable-ASCII JSON, each an object with "result" and "tab_id" (and,
+// when cut, "truncated": true and "records_left_out").
 std::vector<nlohmann::ordered_json> read_answer_frames(std::string_view stream);
 
 // Fails unless the text reads back as strict JSON, as browsers read answers

@@ -8,10 +8,12 @@
 // printable-ASCII JSON; it answers exactly the well-formed requests (tab id
 // within its bound; requests nested too deeply do not decode) before
 // the first bad one, echoes their tab ids, and ends with status 0 only when
-// the input ends after a whole frame.
+// the input ends after a whole frame; a decoding failure's message is short
+// (it quotes no request text).
 
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "fuzz/fuzz_support.h"
 #include "host/main_loop.h"
@@ -59,8 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       while (auto request = quantivo::host::get_message(in))
         requests.push_back(std::move(*request));
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
       input_failed = true;
+      // Messages name the kind of failure and a byte offset: they never quote the request.
+      check(std::string_view(failure.what()).size() <= 80, "a failure message quotes the input");
     }
   }
   for (const auto& request : requests) check_round_trip(request);

@@ -1,14 +1,18 @@
 // One fragment's text through everything that follows the HTML parser: the
 // segmenting parser's sentences, the corrections, the statistical parser,
-// tree repair and the rules. Needs the shipped German model; without it every
-// input is skipped (tools/fuzz.sh does not run this target then). libFuzzer's
-// -timeout bounds the time per input.
+// tree repair and the rules. Needs the shipped German model: without a model
+// folder every input is skipped (tools/fuzz.sh does not run this target then),
+// and a model folder that does not load stops the fuzzer at once, so that a
+// broken model cannot pass for a clean run. libFuzzer's -timeout bounds the
+// time per input.
 //
 // Properties: every record's sentence is a stretch of the text; every record
 // has an answer form that is strict JSON.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 #include "base/unicode.h"
@@ -25,12 +29,20 @@ std::unique_ptr<quantivo::Pipeline> pipeline;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quantivo::fuzz::silence_logs();
+  std::filesystem::path model_dir;
   try {
-    pipeline =
-        std::make_unique<quantivo::Pipeline>(quantivo::Pipeline::default_model_dir(),
-                                             quantivo::PipelineOptions{.log_corrections = true});
+    model_dir = quantivo::Pipeline::default_model_dir();
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "no German model, every input is skipped: %s\n", failure.what());
+    return 0;
+  }
+  try {
+    pipeline = std::make_unique<quantivo::Pipeline>(
+        model_dir, quantivo::PipelineOptions{.log_corrections = true});
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "the German model in %s does not load: %s\n", model_dir.c_str(),
+                 failure.what());
+    std::abort();
   }
   return 0;
 }

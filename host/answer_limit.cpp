@@ -9,11 +9,16 @@
 namespace quantivo::host {
 namespace {
 
-// Records in groups [from, end).
-std::size_t count_records(const nlohmann::ordered_json& groups, std::size_t from) {
+std::size_t count_records(const nlohmann::ordered_json& groups) {
   std::size_t count = 0;
-  for (std::size_t i = from; i < groups.size(); ++i) count += groups[i].size();
+  for (const auto& group : groups) count += group.size();
   return count;
+}
+
+std::string sentence_of(const nlohmann::ordered_json& group) {
+  if (group.empty() || !group[0].contains("sentence") || !group[0]["sentence"].is_string())
+    return "";
+  return group[0]["sentence"].get<std::string>();
 }
 
 }  // namespace
@@ -23,29 +28,35 @@ EncodedMessage encode_answer(nlohmann::ordered_json answer, std::size_t limit) {
   if (message.content.size() <= limit) return message;
 
   nlohmann::ordered_json groups = std::move(answer["result"]);
+  const std::size_t total_records = count_records(groups);
   answer["result"] = nlohmann::ordered_json::array();
+  answer["truncated"] = true;
+  // The count of all records has at least as many digits as the count left out.
+  answer["records_left_out"] = total_records;
   // The writer puts ", " between array elements, so each kept group adds its own text and,
   // after the first, two bytes.
   std::size_t size = write_json(answer).size();
-  std::size_t kept = 0;
-  for (; kept < groups.size(); ++kept) {
-    const std::size_t added = write_json(groups[kept]).size() + (kept > 0 ? 2 : 0);
-    if (size + added > limit) break;
-    size += added;
-  }
-  const std::size_t total_groups = groups.size();
-  const std::size_t left_out_records = count_records(groups, kept);
+  nlohmann::ordered_json kept = nlohmann::ordered_json::array();
+  std::size_t left_out_records = 0;
+  std::size_t left_out_groups = 0;
   std::string first_left_out;
-  if (kept < total_groups && !groups[kept].empty() && groups[kept][0].contains("sentence") &&
-      groups[kept][0]["sentence"].is_string()) {
-    first_left_out = groups[kept][0]["sentence"].get<std::string>();
+  for (auto& group : groups) {
+    const std::size_t added = write_json(group).size() + (kept.empty() ? 0 : 2);
+    if (size + added <= limit) {
+      size += added;
+      kept.push_back(std::move(group));
+      continue;
+    }
+    if (left_out_groups++ == 0) first_left_out = sentence_of(group);
+    left_out_records += group.size();
   }
-  groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(kept), groups.end());
-  answer["result"] = std::move(groups);
+  answer["result"] = std::move(kept);
+  answer["records_left_out"] = left_out_records;
   message = encode_message(answer);
   log("Answer of more than " + std::to_string(limit) + " bytes: left out " +
-      std::to_string(total_groups - kept) + " of " + std::to_string(total_groups) +
-      " sentence groups (" + std::to_string(left_out_records) + " records) from sentence " +
+      std::to_string(left_out_groups) + " of " + std::to_string(groups.size()) +
+      " sentence groups (" + std::to_string(left_out_records) + " of " +
+      std::to_string(total_records) + " records), the first from sentence " +
       abbrev(logged_text(first_left_out)) + "; " + std::to_string(message.content.size()) +
       " bytes sent");
   return message;

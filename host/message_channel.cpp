@@ -8,9 +8,8 @@
 #include <stdexcept>
 
 #include "base/log_redaction.h"
-#include "base/unicode.h"
 #include "host/logging.h"
-#include "json/json_depth.h"
+#include "json/json_reading.h"
 #include "json/json_writer.h"
 
 namespace quantivo::host {
@@ -52,6 +51,45 @@ std::string printed_bytes(const std::string& bytes) {
   return out + "'";
 }
 
+// The content of one frame, read in chunks as the JSON reader asks for them:
+// the request's bytes are never held whole beside the strings read from them,
+// and a length in the header is believed only as far as bytes arrive.
+class FrameSource final : public JsonSource {
+ public:
+  FrameSource(std::istream& in, std::uint32_t length, bool keep_text)
+      : in_(in), length_(length), keep_text_(keep_text) {}
+
+  std::string_view next_piece() override {
+    if (read_ == length_) return {};
+    buffer_.resize(std::min<std::size_t>(chunk_size, length_ - read_));
+    in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    if (got == 0) {
+      throw std::runtime_error("message cut short: " + std::to_string(read_) + " of " +
+                               std::to_string(length_) + " bytes");
+    }
+    read_ += got;
+    const std::string_view piece(buffer_.data(), got);
+    summary_.add(piece);
+    if (keep_text_) text_.append(piece);
+    return piece;
+  }
+
+  std::size_t bytes_left_at_most() const override { return length_ - read_; }
+
+  // What has been read, as log lines show request text.
+  std::string logged() const { return keep_text_ ? text_ : summary_.str(); }
+
+ private:
+  std::istream& in_;
+  const std::size_t length_;
+  const bool keep_text_;
+  std::size_t read_ = 0;
+  std::string buffer_;
+  TextSummary summary_;
+  std::string text_;
+};
+
 }  // namespace
 
 std::optional<nlohmann::ordered_json> get_message(std::istream& in) {
@@ -70,15 +108,15 @@ std::optional<nlohmann::ordered_json> get_message(std::istream& in) {
   std::memcpy(&length, raw_length.data(), sizeof length);
   log("message_length == " + std::to_string(length));
 
-  const std::string content = read_bytes(in, length);
-  if (content.size() < length) {
-    throw std::runtime_error("message cut short: " + std::to_string(content.size()) + " of " +
-                             std::to_string(length) + " bytes");
+  FrameSource content(in, length, logs_full_text());
+  nlohmann::ordered_json value;
+  try {
+    value = read_json(content);
+  } catch (...) {
+    log("message == " + abbrev(content.logged()));
+    throw;
   }
-  if (!is_valid_utf8(content)) throw std::runtime_error("message is not valid UTF-8");
-  log("message == " + abbrev(logged_text(content)));
-  check_json_depth(content);
-  auto value = nlohmann::ordered_json::parse(content);
+  log("message == " + abbrev(content.logged()));
   log("Successfully loaded JSON message");
   return value;
 }

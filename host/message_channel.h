@@ -20,9 +20,11 @@ struct EncodedMessage {
 
 // Reads and decodes the next request frame. Returns nothing when the input
 // ends before the first header byte (the browser closed the channel). Throws
-// for a short header, a body cut short by the end of input, invalid UTF-8 and
-// invalid JSON. The body is read in bounded chunks, so a header announcing up
-// to 4 GiB allocates only for the bytes that really arrive.
+// for a short header, a body cut short by the end of input, and content that
+// is not JSON in UTF-8 (json_reading.h: a lone surrogate escape is no failure;
+// messages name no request text). The body is read in bounded chunks as it is
+// decoded, so a header announcing up to 4 GiB allocates only for the bytes
+// that really arrive, and a request is never held twice.
 std::optional<nlohmann::ordered_json> get_message(std::istream& in);
 
 // Throws std::length_error for a content of 2^32 bytes or more.

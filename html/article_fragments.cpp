@@ -7,37 +7,13 @@
 
 namespace quantivo {
 
-const Regex& sentence_boundary_re() {
-  static const Regex pattern("</?(br|p|h[1-6])>+");
-  return pattern;
-}
+namespace {
 
-std::vector<std::string> split_fragments(std::string_view content) {
-  // A boundary starts with "<" and holds no other "<", so each stretch from
-  // one "<" to the next is tried on its own: linear in the content, however
-  // many tags a page has.
-  std::vector<std::string> fragments;
-  std::size_t piece_start = 0;
-  std::size_t at = content.find('<');
-  while (at != std::string_view::npos) {
-    const std::size_t next = content.find('<', at + 1);
-    const std::string_view stretch =
-        content.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
-    if (sentence_boundary_re().matches(stretch)) {
-      fragments.emplace_back(content.substr(piece_start, at - piece_start));
-      piece_start = at + (*sentence_boundary_re().find(stretch))[0].size();
-    }
-    at = next;
-  }
-  fragments.emplace_back(content.substr(piece_start));
-  return fragments;
-}
-
-std::vector<std::string> text_paragraphs(std::string_view text) {
-  std::vector<std::string> paragraphs;
+// The paragraphs of a plain text one by one (see text_paragraphs).
+void for_each_paragraph(std::string_view text, const std::function<void(std::string)>& use) {
   std::string paragraph;
   auto close = [&] {
-    if (!is_blank(paragraph)) paragraphs.push_back(paragraph);
+    if (!is_blank(paragraph)) use(std::move(paragraph));
     paragraph.clear();
   };
   std::size_t at = 0;
@@ -53,22 +29,66 @@ std::vector<std::string> text_paragraphs(std::string_view text) {
     at = end + 1;
   }
   close();
+}
+
+}  // namespace
+
+const Regex& sentence_boundary_re() {
+  static const Regex pattern("</?(br|p|h[1-6])>+");
+  return pattern;
+}
+
+std::vector<std::string> split_fragments(std::string_view content) {
+  std::vector<std::string> fragments;
+  for_each_fragment(content,
+                    [&fragments](std::string_view piece) { fragments.emplace_back(piece); });
+  return fragments;
+}
+
+void for_each_fragment(std::string_view content, const std::function<void(std::string_view)>& use) {
+  // A boundary starts with "<" and holds no other "<", so each stretch from
+  // one "<" to the next is tried on its own: linear in the content, however
+  // many tags a page has.
+  std::size_t piece_start = 0;
+  std::size_t at = content.find('<');
+  while (at != std::string_view::npos) {
+    const std::size_t next = content.find('<', at + 1);
+    const std::string_view stretch =
+        content.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at);
+    if (sentence_boundary_re().matches(stretch)) {
+      use(content.substr(piece_start, at - piece_start));
+      piece_start = at + (*sentence_boundary_re().find(stretch))[0].size();
+    }
+    at = next;
+  }
+  use(content.substr(piece_start));
+}
+
+std::vector<std::string> text_paragraphs(std::string_view text) {
+  std::vector<std::string> paragraphs;
+  for_each_paragraph(
+      text, [&paragraphs](std::string paragraph) { paragraphs.push_back(std::move(paragraph)); });
   return paragraphs;
 }
 
 std::vector<std::string> article_texts(const Article& article) {
-  const bool html = article.form == ContentForm::html;
   std::vector<std::string> texts;
-  auto add = [&texts](std::string text) {
-    if (!is_blank(text)) texts.push_back(std::move(text));
+  for_each_article_text(article, [&texts](std::string text) { texts.push_back(std::move(text)); });
+  return texts;
+}
+
+void for_each_article_text(const Article& article, const std::function<void(std::string)>& use) {
+  const bool html = article.form == ContentForm::html;
+  auto add = [&use](std::string text) {
+    if (!is_blank(text)) use(std::move(text));
   };
   if (article.title) add(html ? html_text_content(*article.title) : std::string(*article.title));
   if (html) {
-    for (const auto& fragment : split_fragments(article.content)) add(html_text_content(fragment));
+    for_each_fragment(article.content,
+                      [&add](std::string_view fragment) { add(html_text_content(fragment)); });
   } else {
-    for (auto& paragraph : text_paragraphs(article.content)) add(std::move(paragraph));
+    for_each_paragraph(article.content, add);
   }
-  return texts;
 }
 
 }  // namespace quantivo

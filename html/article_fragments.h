@@ -4,6 +4,7 @@
 // bare line-break, paragraph and heading tags, each fragment then turned into
 // text; plain text at blank lines.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ const Regex& sentence_boundary_re();
 // The pieces of the content before, between and after the boundaries, empty
 // pieces included.
 std::vector<std::string> split_fragments(std::string_view content);
+// The same pieces one by one, each a view into the content.
+void for_each_fragment(std::string_view content, const std::function<void(std::string_view)>& use);
 
 // The paragraphs of a plain text: its runs of lines between blank lines, each
 // line ending in a line feed; blank paragraphs left out.
@@ -29,5 +32,8 @@ std::vector<std::string> text_paragraphs(std::string_view text);
 // The plain texts of an article: the title, then the content's fragments or
 // paragraphs, HTML turned into text (html_text.h); blank texts left out.
 std::vector<std::string> article_texts(const Article& article);
+// The same texts one by one, in order: an article of 64 MiB is never held as
+// all its fragments or texts at once beside its content.
+void for_each_article_text(const Article& article, const std::function<void(std::string)>& use);
 
 }  // namespace quantivo

@@ -4,6 +4,7 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -36,10 +37,33 @@ std::string converted(std::string_view text, const std::string& charset) {
   const int error = errno;
   iconv_close(converter);
   if (result == static_cast<std::size_t>(-1)) {
-    throw std::runtime_error("not valid " + charset + (error == E2BIG ? " (too long)" : ""));
+    throw std::runtime_error("not valid " + charset +
+                             (error == E2BIG    ? " (too long)"
+                              : error == EINVAL ? " (cut short)"
+                                                : ""));
   }
   out.resize(out.size() - out_left);
   return out;
+}
+
+// UTF-16 that a byte order mark announces, or that has none: the ASCII of
+// markup then puts a NUL into every other byte (the second in little-endian
+// order), which text in UTF-8 or an ASCII-based charset never has.
+std::optional<std::string> utf16_form(std::string_view html) {
+  if (html.starts_with("\xFF\xFE") || html.starts_with("\xFE\xFF")) return "UTF-16";
+  const std::size_t sample = std::min<std::size_t>(html.size(), 4096) / 2 * 2;
+  if (sample < 4) return std::nullopt;
+  std::size_t nul_first = 0;
+  std::size_t nul_second = 0;
+  for (std::size_t at = 0; at < sample; at += 2) {
+    nul_first += html[at] == '\0';
+    nul_second += html[at + 1] == '\0';
+  }
+  // Most characters of a page are ASCII; half of them is plenty to tell.
+  const std::size_t pairs = sample / 2;
+  if (nul_second * 2 >= pairs && nul_first == 0) return "UTF-16LE";
+  if (nul_first * 2 >= pairs && nul_second == 0) return "UTF-16BE";
+  return std::nullopt;
 }
 
 }  // namespace
@@ -55,6 +79,7 @@ std::optional<std::string> declared_charset(std::string_view html) {
 }
 
 std::string html_in_utf8(std::string_view html) {
+  if (const auto utf16 = utf16_form(html)) return converted(html, *utf16);
   const auto charset = declared_charset(html);
   if (charset && !names_utf8(*charset)) return converted(html, *charset);
   if (!is_valid_utf8(html)) {

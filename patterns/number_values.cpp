@@ -31,6 +31,22 @@ Number negate(const Number& number) {
 
 bool is_zero(const Number& number) { return number.value() == 0.0; }
 
+// A number written in full but beyond the range of a double (400 digits, or a
+// 1 after 400 zeros behind the comma) has no value: NaN, which the answer
+// writes as null and which gives no level text, as an overflowing product does.
+Number out_of_range() { return Number::real(std::numeric_limits<double>::quiet_NaN()); }
+
+// Digits with at most one decimal point (*5.*, *.5*); nothing else.
+std::optional<Number> read_real(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  double value;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (end != text.data() + text.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) return out_of_range();
+  if (error != std::errc()) return std::nullopt;
+  return Number::real(value);
+}
+
 // ASCII digits as an integer; a run too long for 64 bits is read as a real.
 std::optional<Number> read_integer(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
@@ -38,19 +54,7 @@ std::optional<Number> read_integer(std::string_view digits) {
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error == std::errc() && end == digits.data() + digits.size()) return Number::integer(value);
   if (error != std::errc::result_out_of_range) return std::nullopt;
-  double real;
-  auto [real_end, real_error] = std::from_chars(digits.data(), digits.data() + digits.size(), real);
-  if (real_error != std::errc() || real_end != digits.data() + digits.size()) return std::nullopt;
-  return Number::real(real);
-}
-
-// Digits with at most one decimal point (*5.*, *.5*); nothing else.
-std::optional<Number> read_real(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  double value;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return Number::real(value);
+  return read_real(digits);
 }
 
 std::string without(std::string_view text, char removed) {

@@ -82,7 +82,8 @@ ArticleAnalysis Pipeline::analyse_article(const Article& article, ArticleObserve
   require_utf8(article.content, "the content");
   ArticleAnalysis analysis;
   ParseBudget budget;
-  for (const auto& text : article_texts(article)) {
+  // One text at a time: a long article's texts are never all held at once.
+  for_each_article_text(article, [&](const std::string& text) {
     const auto split = sentences(text);
     if (observer) observer->text_split(text, split.size());
     std::size_t found = 0;
@@ -94,7 +95,7 @@ ArticleAnalysis Pipeline::analyse_article(const Article& article, ArticleObserve
       for (auto& record : records) analysis.records.push_back(std::move(record));
     }
     if (observer) observer->text_analysed(found);
-  }
+  });
   analysis.unparsed_sentences = budget.refused();
   return analysis;
 }

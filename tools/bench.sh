@@ -33,8 +33,7 @@ import json, sys, platform
 out, cores = sys.argv[1], int(sys.argv[2])
 stages = {b["name"]: b for b in json.load(open(f"{out}/stages.json"))["benchmarks"]}
 tok = stages["BM_Tokenizer"]
-articles = 514
-tokens = tok["tokens/s"] / tok["articles/s"] * articles
+articles, tokens = int(tok["articles"]), int(tok["tokens"])
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), platform.machine())
 print(f"Machine: {cores} cores, {cpu}. News sample: {articles} articles, {tokens:.0f} tokens.")
 print(f"{'stage (one thread)':34} {'tokens/s':>12} {'articles/s':>11}")

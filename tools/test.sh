@@ -18,6 +18,15 @@ QUANTIVO_BINARY_DIR="$root/build" /usr/bin/python3 -m pytest -q -p no:cacheprovi
 "$root/tools/build.sh" build-asan -DQUANTIVO_SANITIZE=ON -DQUANTIVO_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+# With QUANTIVO_TSAN_TESTS=1: the tests whose threads share one Pipeline or model, under
+# ThreadSanitizer. Off by default, and so in CI: its build costs about 1,040 processor-seconds
+# (some 9 minutes on CI's two cores) for 45 s of tests, more than CI's time allows.
+if [ "${QUANTIVO_TSAN_TESTS:-0}" = 1 ]; then
+  "$root/tools/build.sh" --target test_pipeline --target test_batch --target test_german \
+    build-tsan -DQUANTIVO_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" \
+    -R 'SharedPipelineTest|UnderJobs|WhateverTheJobs|InParallelLikeInSequence|SeveralThreadsAtOnce'
+fi
 # Every fuzz target for a bounded time (clang, ASan+UBSan): a crash, leak,
 # hang or sanitizer report fails the run.
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} "$root/tools/fuzz.sh"

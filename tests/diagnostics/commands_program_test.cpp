@@ -48,6 +48,20 @@ TEST_F(CommandsProgramTest, AnalyzeSplitsStandardInputAndPrintsJson) {
   }
 }
 
+// An empty or blank text given on the command line is an empty result, not a failure, and
+// standard input is not read then.
+TEST_F(CommandsProgramTest, AnalyzeOfAnEmptyTextIsEmpty) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--json", ""}, std::vector<std::string>{""},
+        std::vector<std::string>{"--json", " \n "}}) {
+    const auto run =
+        run_program("quantivo-analyze", {.args = args, .input = "Der Umsatz stieg um 5 Prozent."});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 TEST_F(CommandsProgramTest, AnalyzeRefusesBadUtf8Plainly) {
   const auto run = run_program("quantivo-analyze", {.args = {"Gr\xFC\xDF"
                                                              "e stiegen um 3 Prozent."}});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <sstream>
@@ -34,10 +35,18 @@ Json answer_of(const std::vector<std::string>& sentences, const Json& tab_id) {
   return Json{{"result", groups}, {"tab_id", tab_id}};
 }
 
-Json first_groups(const Json& answer, std::size_t count) {
+// The answer cut to the groups at `kept`, with the members that say so.
+Json cut_to(const Json& answer, const std::vector<std::size_t>& kept) {
   Json cut = answer;
-  cut["result"].erase(cut["result"].begin() + static_cast<std::ptrdiff_t>(count),
-                      cut["result"].end());
+  cut["result"] = Json::array();
+  std::size_t left_out = 0;
+  for (std::size_t i = 0; i < answer["result"].size(); ++i) {
+    const bool keep = std::find(kept.begin(), kept.end(), i) != kept.end();
+    if (keep) cut["result"].push_back(answer["result"][i]);
+    if (!keep) left_out += answer["result"][i].size();
+  }
+  cut["truncated"] = true;
+  cut["records_left_out"] = left_out;
   return cut;
 }
 
@@ -56,41 +65,43 @@ TEST_F(AnswerLimitTest, AnswerWithinTheLimitIsSentAsItIs) {
   EXPECT_EQ(errors_.str().find("left out"), std::string::npos);
 }
 
-// Limits at and just below the exact size of the first k groups: the answer keeps exactly
-// the groups that fit, whole and in order. Sizes differ per group and non-ASCII text is
-// escaped, so a miscounted separator or a count in characters instead of bytes shows.
-TEST_F(AnswerLimitTest, KeepsTheLongestPrefixOfWholeGroupsThatFits) {
-  const Json answer =
+// Limits at and just below the exact size of each possible cut: the answer keeps every group
+// that still fits, whole and in order, skips the ones that do not (a long group does not hide
+// the short ones after it), and counts the records left out. Sizes differ per group and
+// non-ASCII text is escaped, so a miscounted separator or a count in characters instead of
+// bytes shows.
+TEST_F(AnswerLimitTest, KeepsEveryWholeGroupThatFitsAndSaysWhatIsLeftOut) {
+  Json answer =
       answer_of({"Die Mieten stiegen um 3 Prozent.", std::string(300, 'x'),
                  "Die Zahl der Übernachtungen in München sank um 2 Prozent.", std::string(50, 'y')},
                 "tab-1");
-  for (std::size_t k = 0; k <= 3; ++k) {
-    const std::size_t fits = write_json(first_groups(answer, k)).size();
-    const std::size_t next = write_json(first_groups(answer, k + 1)).size();
-    for (const std::size_t limit : {fits, next - 1}) {
-      const EncodedMessage message = encode_answer(answer, limit);
-      EXPECT_EQ(message.content, write_json(first_groups(answer, k))) << k << " " << limit;
-      EXPECT_LE(message.content.size(), limit);
-      EXPECT_EQ(header_value(message), message.content.size());
+  answer["result"][1].push_back(answer["result"][1][0]);
+  const struct {
+    std::vector<std::size_t> kept;     // at the exact size of this cut
+    std::vector<std::size_t> tighter;  // one byte less
+  } cases[] = {
+      {{0, 2, 3}, {0, 2}}, {{0, 2}, {0, 3}}, {{0, 3}, {0}}, {{0}, {}}, {{}, {}},
+  };
+  for (const auto& c : cases) {
+    const std::size_t limit = write_json(cut_to(answer, c.kept)).size();
+    const EncodedMessage message = encode_answer(answer, limit);
+    EXPECT_EQ(message.content, write_json(cut_to(answer, c.kept))) << limit;
+    EXPECT_EQ(header_value(message), message.content.size());
+    if (!c.kept.empty()) {
+      EXPECT_EQ(encode_answer(answer, limit - 1).content, write_json(cut_to(answer, c.tighter)))
+          << limit - 1;
     }
   }
-}
-
-TEST_F(AnswerLimitTest, GroupsAfterOneThatDoesNotFitAreLeftOutToo) {
-  const Json answer = answer_of({"kurz", std::string(5000, 'z'), "auch kurz"}, 3);
-  const std::size_t limit = write_json(answer).size() - 100;
-  const EncodedMessage message = encode_answer(answer, limit);
-  EXPECT_EQ(message.content, write_json(first_groups(answer, 1)));
 }
 
 TEST_F(AnswerLimitTest, LogSaysWhatWasLeftOut) {
   testing::ScopedEnvironment full_text(log_text_variable, "1");
   Json answer = answer_of({"erster Satz", "zweiter Satz", "dritter Satz"}, 9);
   answer["result"][2].push_back(answer["result"][2][0]);
-  const std::size_t limit = write_json(first_groups(answer, 1)).size();
+  const std::size_t limit = write_json(cut_to(answer, {0})).size();
   encode_answer(answer, limit);
-  EXPECT_NE(errors_.str().find("left out 2 of 3 sentence groups (3 records) from sentence "
-                               "zweiter Satz"),
+  EXPECT_NE(errors_.str().find("left out 2 of 3 sentence groups (3 of 4 records), the first "
+                               "from sentence zweiter Satz"),
             std::string::npos)
       << errors_.str();
 }
@@ -119,8 +130,11 @@ TEST_F(AnswerLimitTest, ArticleAnswerOverOneMebibyteIsSentWithinIt) {
   EXPECT_EQ(sent["tab_id"], 12);
   const std::size_t kept = sent["result"].size();
   ASSERT_GT(kept, 0u);
-  EXPECT_EQ(sent, first_groups(answer, kept));
-  EXPECT_GT(write_json(first_groups(answer, kept + 1)).size(), max_answer_bytes);
+  EXPECT_EQ(sent["truncated"], true);
+  EXPECT_EQ(sent["records_left_out"], 400 - kept);
+  std::vector<std::size_t> first(kept);
+  for (std::size_t i = 0; i < kept; ++i) first[i] = i;
+  EXPECT_EQ(sent, cut_to(answer, first));
 }
 
 }  // namespace

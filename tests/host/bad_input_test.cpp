@@ -12,6 +12,7 @@
 #include <random>
 
 #include "base/unicode.h"
+#include "json/json_reading.h"
 #include "parse/german_parser.h"
 #include "support/host_process.h"
 #include "support/test_paths.h"
@@ -103,6 +104,14 @@ std::string nested(int depth, const std::string& inside) {
   return html;
 }
 
+// {"a": {"a": ... 1 ...}} with `depth` objects.
+std::string deep_objects(int depth) {
+  std::string json;
+  for (int i = 0; i < depth; ++i) json += R"({"a": )";
+  json += "1";
+  return json + std::string(static_cast<std::size_t>(depth), '}');
+}
+
 class BadInputTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -186,8 +195,7 @@ TEST_F(BadInputTest, InputThatEndsTheHost) {
        frame(R"({"article_content": "x", "tab_id": )" + std::string(22800, '[') +
              std::string(22800, ']') + "}")},
       {"member nested 54,000 levels",
-       frame(R"({"tab_id": 1, "article_content": "x", "x": )" + std::string(54000, '[') +
-             std::string(54000, ']') + "}")},
+       frame(R"({"tab_id": 1, "article_content": "x", "x": )" + deep_objects(54000) + "}")},
       {"tab_id of 2 MB",
        request({{"tab_id", std::string(2 << 20, '7')}, {"article_content", "Text."}})},
   };
@@ -236,6 +244,10 @@ TEST_F(BadInputTest, InputThatIsAnswered) {
        request({{"tab_id", 2}, {"article_content", words("stieg um 5 Prozent und", 6400)}})},
       {"\"Prozent\" 64,000 times",
        request({{"tab_id", 2}, {"article_content", words("Prozent", 64000)}})},
+      {"lone UTF-16 surrogate escapes",
+       frame(R"({"tab_id": 2, "article_content": "\ud83d Die Preise stiegen um 3 Prozent.)"
+             R"( \ude00 \ud83d"})"),
+       "\xEF\xBF\xBD Die Preise stiegen um 3 Prozent."},
       {"tab id of any JSON type",
        request({{"tab_id", {{"a", {1, nullptr, 2.5}}}}, {"article_content", "Kein Wandel."}})},
   };
@@ -244,7 +256,8 @@ TEST_F(BadInputTest, InputThatIsAnswered) {
     const Run result = run(row.bytes);
     EXPECT_EQ(result.exit.status, 0) << tail(result.errors);
     ASSERT_EQ(result.answers.size(), 2u);
-    const auto sent = nlohmann::json::parse(row.bytes.substr(4));
+    // Read as the host reads it (the library refuses lone surrogates).
+    const auto sent = nlohmann::json::parse(quantivo::read_json(row.bytes.substr(4)).dump());
     EXPECT_EQ(result.answers[1]["tab_id"], sent["tab_id"]);
     EXPECT_TRUE(result.answers[1]["result"].is_array());
     if (!row.sentence.empty()) {

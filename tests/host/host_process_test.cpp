@@ -132,6 +132,7 @@ TEST_F(HostProcessTest, RealArticlesAreAnswered) {
   std::ifstream articles(*data / "news" / "articles.jsonl");
   HostProcess host(errors_);
   int sent = 0;
+  int records = 0;
   for (std::string line; sent < 5 && std::getline(articles, line);) {
     const auto article = nlohmann::json::parse(line);
     const std::string text = article["text"];
@@ -147,6 +148,7 @@ TEST_F(HostProcessTest, RealArticlesAreAnswered) {
       for (const auto& record : group) {
         EXPECT_NE(plain.find(record["sentence"].get<std::string>()), std::string::npos)
             << record["sentence"];
+        ++records;
       }
     }
     ++sent;
@@ -154,6 +156,58 @@ TEST_F(HostProcessTest, RealArticlesAreAnswered) {
   host.close_input();
   EXPECT_EQ(host.wait().status, 0) << read_file(errors_);
   EXPECT_EQ(sent, 5);
+  // Articles chosen for "Prozent": an answer without records would check nothing above.
+  EXPECT_GT(records, 0);
+}
+
+// Half an emoji, as pages produce by cutting JavaScript strings: the article is analysed
+// with U+FFFD in its place, and a request from another tab waiting behind it is answered.
+TEST_F(HostProcessTest, LoneSurrogateEscapeReadsAsReplacementCharacter) {
+  HostProcess host(errors_);
+  host.write(frame(R"({"tab_id": 1, "article_content": "<p>\ud83d Der Umsatz stieg um 5 )"
+                   R"(Prozent auf 3,2 Millionen Euro. \ude00</p>"})") +
+             frame(R"({"tab_id": 2, "article_content": "<p>Die Miete sank um 2 Prozent.</p>"})"));
+  const std::string first = host.read_frame();
+  const std::string second = host.read_frame();
+  host.close_input();
+  EXPECT_EQ(host.wait().status, 0) << read_file(errors_);
+  ASSERT_GE(first.size(), 4u);
+  ASSERT_GE(second.size(), 4u);
+  const auto one = nlohmann::json::parse(first.substr(4));
+  const auto two = nlohmann::json::parse(second.substr(4));
+  EXPECT_EQ(one["tab_id"], 1);
+  ASSERT_EQ(one["result"].size(), 1u) << one;
+  const std::string sentence = one["result"][0][0]["sentence"];
+  EXPECT_NE(sentence.find("Der Umsatz stieg um 5 Prozent"), std::string::npos) << sentence;
+  EXPECT_EQ(two["tab_id"], 2);
+  EXPECT_EQ(two["result"].size(), 1u) << two;
+}
+
+// A failing request ends the host, and the error stream (which browsers send to the user's
+// journal) says what failed and where, without any of the request's text.
+TEST_F(HostProcessTest, FailuresQuoteNoRequestText) {
+  const std::string secret = "IBAN DE89 3704 0044 0532 0130 00";
+  std::string text;
+  while (text.size() < 30000) text += "Der Kontostand " + secret + " stieg um 5 Prozent. ";
+  const struct {
+    const char* what;
+    std::string end;  // of the request, after the text
+  } cases[] = {
+      {"ill-formed UTF-8", "\xff\"}"},
+      {"control character", "\x01\"}"},
+      {"bad escape", "\\q\"}"},
+      {"text after the value", "\"} Kontostand"},
+  };
+  for (const auto& c : cases) {
+    const std::string request = R"({"tab_id": 1, "article_content": ")" + text + c.end;
+    const Run result = run(frame(request) + frame(R"({"tab_id": 2, "article_content": ""})"));
+    EXPECT_EQ(result.status, 1) << c.what;
+    EXPECT_EQ(result.out, "") << c.what;
+    EXPECT_NE(result.err.find(" CRITICAL Unhandled exception: "), std::string::npos)
+        << c.what << ": " << result.err;
+    EXPECT_EQ(result.err.find("IBAN"), std::string::npos) << c.what;
+    EXPECT_EQ(result.err.find("Kontostand"), std::string::npos) << c.what;
+  }
 }
 
 }  // namespace

@@ -75,7 +75,9 @@ TEST_F(MainLoopTest, FailureEndsTheLoopWithoutAnAnswer) {
 // failure and no answer.
 TEST_F(MainLoopTest, HostileTabIdsAndNestingEndTheLoopCleanly) {
   const std::string deep_tab_id = std::string(22800, '[') + std::string(22800, ']');
-  const std::string deep_member = std::string(54000, '{') + std::string(54000, '}');
+  std::string deep_member;
+  for (int i = 0; i < 54000; ++i) deep_member += R"({"a": )";
+  deep_member += "1" + std::string(54000, '}');
   const struct {
     std::string request;
     std::string failure;

@@ -41,5 +41,41 @@ TEST(HtmlCharsetTest, DeclaredCharsetIsReadAndTurnedIntoUtf8) {
   }
 }
 
+// Bytes of `text` (ASCII and "ü") in UTF-16, low byte first or high byte first.
+std::string utf16(const std::string& text, bool little_endian) {
+  std::string bytes;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char16_t unit = static_cast<unsigned char>(text[at]);
+    if (text.compare(at, 2, "\xC3\xBC") == 0) {
+      unit = 0xFC;
+      ++at;
+    }
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += little_endian ? low : high;
+    bytes += little_endian ? high : low;
+  }
+  return bytes;
+}
+
+// A page saved as UTF-16 passes for UTF-8 (NUL is a valid byte) and would give
+// no text at all; it is read as UTF-16 instead, with or without a byte order mark.
+TEST(HtmlCharsetTest, Utf16IsRecognisedWithoutByteOrderMark) {
+  const std::string page = "<html><body><p>In M\xC3\xBCnchen stieg die Miete um 5 Prozent.</p>";
+  const std::string cases[] = {
+      utf16(page, true),
+      utf16(page, false),
+      "\xFF\xFE" + utf16(page, true),
+      "\xFE\xFF" + utf16(page, false),
+  };
+  for (const std::string& bytes : cases) EXPECT_EQ(html_in_utf8(bytes), page);
+  try {
+    html_in_utf8(utf16(page, true) + "<");
+    ADD_FAILURE() << "an odd number of bytes was read as UTF-16";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "not valid UTF-16LE (cut short)");
+  }
+}
+
 }  // namespace
 }  // namespace quantivo

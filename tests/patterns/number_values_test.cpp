@@ -120,6 +120,12 @@ TEST(ParseNumber, ReadsEachNotation) {
       {"123456789012345678901", "1.2345678901234568e+20"},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(to_string(parse_number(text)), value) << text;
+  // Beyond the range of a double a number has no value (not the 1 of unreadable text).
+  const std::string out_of_range[] = {
+      std::string(400, '9'), "1" + std::string(400, '0'), "0," + std::string(400, '0') + "1",
+      "1.000." + std::string(399, '0') + ",5", "3–" + std::string(400, '9')};
+  for (const std::string& text : out_of_range)
+    EXPECT_EQ(to_string(parse_number(text)), "NaN") << text;
 }
 
 TEST(NumberPredicates, RecogniseCurrenciesNumberNounsAndNumbers) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -52,6 +53,30 @@ TEST(AnalyzeDoc, RulesChooseTheLevelSlots) {
     if (c.start_token >= 0) {
       EXPECT_TRUE(holds(record.start_level, c.start_token)) << c.fixture;
     }
+  }
+}
+
+// A level whose number is beyond the range of a double has no value and gives
+// the level it would derive no text, instead of counting as 1 (*1 Euro*).
+TEST(AnalyzeDoc, ALevelOutOfRangeHasNoValue) {
+  const auto tree = [](const std::string& number) {
+    return "1 Der ART der 2 nk\n2 Wert NN Wert 3 sb\n3 stieg VVFIN steigen 0 ROOT\n"
+           "4 um APPR um 3 mo\n5 5 CARD 5 6 nk\n6 Prozent NN Prozent 4 nk\n"
+           "7 auf APPR auf 3 mo\n8 " +
+           number + " CARD " + number + " 9 nk\n9 Euro NN Euro 7 nk\n10 . $. . 3 punct\n";
+  };
+  const auto in_range = analyze_doc(*read_conll(tree("210")), "S");
+  ASSERT_EQ(in_range.size(), 1u);
+  EXPECT_EQ(in_range[0].goal_level_value, Number::integer(210));
+  EXPECT_EQ(in_range[0].start_level_text, "200 Euro");
+  for (const std::string& number : {std::string(400, '9'), "0," + std::string(400, '0') + "1"}) {
+    const auto records = analyze_doc(*read_conll(tree(number)), "S");
+    ASSERT_EQ(records.size(), 1u) << number;
+    EXPECT_FALSE(records[0].goal_level.is_empty());
+    ASSERT_TRUE(records[0].goal_level_value.has_value());
+    EXPECT_TRUE(std::isnan(records[0].goal_level_value->value()));
+    EXPECT_TRUE(!records[0].start_level_value || std::isnan(records[0].start_level_value->value()));
+    EXPECT_EQ(records[0].start_level_text.value_or(""), "");
   }
 }
 

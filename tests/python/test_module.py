@@ -94,7 +94,7 @@ def test_explicit_model_dir_gives_the_same_records(module, extractor):
     ('[1, 2]', "not a JSON object"),
     ('{"text": "Satz."}', 'no "id"'),
     ('{"id": 1}', 'neither "text" nor "html"'),
-    (b'{"id": 1, "text": "\xff"}', "not valid JSON: .*ill-formed UTF-8.*\ufffd"),
+    (b'{"id": 1, "text": "\xff"}', "^not valid JSON: ill-formed UTF-8 at byte 19$"),
 ])
 def test_record_lines_refuses_bad_lines(extractor, line, message):
     with pytest.raises(ValueError, match=message):
