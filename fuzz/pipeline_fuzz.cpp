@@ -13,9 +13,9 @@
 
 #include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
-#include "host/request_handling.h"
-#include "pipeline/json_writer.h"
-#include "pipeline/record_json.h"
+#include "json/json_writer.h"
+#include "json/record_json.h"
+#include "pipeline/pipeline.h"
 
 namespace {
 
@@ -26,8 +26,9 @@ std::unique_ptr<quantivo::Pipeline> pipeline;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quantivo::fuzz::silence_logs();
   try {
-    pipeline = std::make_unique<quantivo::Pipeline>(quantivo::Pipeline::default_model_dir());
-    pipeline->log_corrections(true);
+    pipeline =
+        std::make_unique<quantivo::Pipeline>(quantivo::Pipeline::default_model_dir(),
+                                             quantivo::PipelineOptions{.log_corrections = true});
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "no German model, every input is skipped: %s\n", failure.what());
   }
@@ -40,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = quantivo::fuzz::as_text(data, size);
   // Fragment texts are valid UTF-8 and never blank (blank ones are skipped).
   if (!quantivo::is_valid_utf8(text) || quantivo::is_blank(text)) return 0;
-  quantivo::ParseBudget budget;
-  for (const auto& record : quantivo::host::analyze_text(*pipeline, text, budget)) {
+  for (const auto& record : pipeline->text_records(text)) {
     check(record.sentence() && !record.sentence()->empty() &&
               text.find(*record.sentence()) != std::string_view::npos,
           "a record's sentence is not a stretch of the text");

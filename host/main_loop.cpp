@@ -9,9 +9,9 @@
 #include "host/message_channel.h"
 #include "host/request_handling.h"
 #include "host/tab_id_check.h"
+#include "html/article_fragments.h"
+#include "json/json_writer.h"
 #include "patterns/measure_and_captions.h"
-#include "pipeline/article_fragments.h"
-#include "pipeline/json_writer.h"
 
 namespace quantivo::host {
 
@@ -54,8 +54,8 @@ int run_host(std::istream& in, std::ostream& out, std::ostream& error_stream) {
     // starts, so that a missing file stops the host at once.
     individuals();
     sentence_boundary_re();
-    pipeline = std::make_unique<Pipeline>(Pipeline::default_model_dir());
-    pipeline->log_corrections(true);
+    pipeline = std::make_unique<Pipeline>(Pipeline::default_model_dir(),
+                                          PipelineOptions{.log_corrections = true});
   } catch (const std::exception& failure) {
     error_stream << "quantivo: cannot start: " << failure.what() << '\n';
     return 1;

@@ -4,10 +4,19 @@
 // German parser over one loaded model, and the rule engine. An article (title
 // and HTML content) or a plain text goes in, records come out.
 //
-// Thread safety: once constructed (and log_corrections set), a Pipeline is
-// read-only. Its const methods may be called from any number of threads at
-// once on one instance; the model is held once, and each thread keeps its own
-// caches and buffers.
+// Thread safety: a Pipeline is read-only once constructed. Its methods may be
+// called from any number of threads at once on one instance; the model is held
+// once, and each thread keeps its own caches and buffers.
+//
+// Errors: the constructors throw std::runtime_error when the model cannot be
+// loaded. Every method that takes text throws std::invalid_argument when the
+// text is not valid UTF-8, and nothing else for any valid text: a sentence or
+// an article beyond the parse budget (analysis_bounds.h) is analysed in part,
+// not refused.
+//
+// Lifetime: a Pipeline can be neither copied nor moved (front ends hold it
+// behind a pointer or for their whole run); records and documents it returns
+// own their data and outlive it.
 
 #include <filesystem>
 #include <memory>
@@ -16,12 +25,37 @@
 #include <string_view>
 #include <vector>
 
+#include "html/article.h"
 #include "parse/document.h"
 #include "parse/german_parser.h"
 #include "patterns/structures.h"
 #include "text/analysis_bounds.h"
 
 namespace quantivo {
+
+// Told, step by step, what the analysis of an article does: the host writes
+// its log from it. Called on the thread that analyses the article.
+class ArticleObserver {
+ public:
+  virtual ~ArticleObserver() = default;
+  // A plain text of the article (the title, a fragment or a paragraph) is
+  // about to be split into `sentences`.
+  virtual void text_split(std::string_view text, std::size_t sentences) = 0;
+  // One sentence of that text is about to be analysed (the string corrections
+  // it logs, when the Pipeline logs them, come after this call) ...
+  virtual void sentence_started(std::string_view sentence) = 0;
+  // ... and was analysed: it gave `records`.
+  virtual void sentence_analysed(const std::vector<Expression>& records) = 0;
+  // All sentences of the text are done; it gave `records` records.
+  virtual void text_analysed(std::size_t records) = 0;
+};
+
+struct ArticleAnalysis {
+  std::vector<Expression> records;  // in article order
+  // Sentences that were not parsed because the article's parse budget ran
+  // out (analysis_bounds.h); 0 when the whole article was analysed.
+  std::size_t unparsed_sentences = 0;
+};
 
 struct AnalysedText {
   std::unique_ptr<Document> document;
@@ -38,27 +72,34 @@ struct ParsedToken {
 };
 using ParsedSentence = std::vector<ParsedToken>;
 
+struct PipelineOptions {
+  // Whether the string corrections of each sentence go to the rule engine's
+  // log (the host logs them; batch runs and the Python module do not).
+  bool log_corrections = false;
+};
+
 class Pipeline {
  public:
-  // Loads the model in `model_dir` once for both parsers. Throws
-  // std::runtime_error when it cannot be loaded.
-  explicit Pipeline(const std::filesystem::path& model_dir);
+  // Loads the model in `model_dir` once for both parsers.
+  explicit Pipeline(const std::filesystem::path& model_dir, PipelineOptions options = {});
   // Over given parsers (tests use stand-ins); the abbreviation step is
   // inserted into the segmenting one.
-  Pipeline(std::unique_ptr<GermanParser> segmenting, std::unique_ptr<GermanParser> analysing);
+  Pipeline(std::unique_ptr<GermanParser> segmenting, std::unique_ptr<GermanParser> analysing,
+           PipelineOptions options = {});
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
 
   // The model folder found without arguments: beside the executable, one
   // folder up, in share/quantivo, in the source tree, or under QUANTIVO_HOME.
   static std::filesystem::path default_model_dir();
 
-  // Whether the string corrections of a sentence go to the rule engine's log
-  // (the host logs them; batch runs do not). Set before sharing the Pipeline.
-  void log_corrections(bool on) { log_corrections_ = on; }
-
-  // All records of the article (see article_texts), in order; the article's
-  // texts share one parse budget (analysis_bounds.h).
-  std::vector<Expression> article_records(const std::optional<std::string>& title,
-                                          std::string_view html) const;
+  // The one way in for an article: its title (when given) and content are
+  // cut into plain texts (article_fragments.h), each text into sentences, and
+  // every sentence is corrected and, when it may hold a percent word, parsed
+  // and analysed, all texts within one parse budget. A blank title or text is
+  // left out. The observer, when given, hears of every text and sentence.
+  ArticleAnalysis analyse_article(const Article& article,
+                                  ArticleObserver* observer = nullptr) const;
   // All records of a plain text, in order, within the budget given or, without
   // one, a budget of its own.
   std::vector<Expression> text_records(std::string_view text) const;
@@ -82,12 +123,12 @@ class Pipeline {
   AnalysedText analyse_words(const std::vector<std::string>& words) const;
 
  private:
-  explicit Pipeline(GermanParsers parsers);
+  Pipeline(GermanParsers parsers, PipelineOptions options);
   std::string corrected(std::string_view sentence) const;
 
-  std::unique_ptr<GermanParser> segmenting_;
-  std::unique_ptr<GermanParser> analysing_;
-  bool log_corrections_ = false;
+  const std::unique_ptr<GermanParser> segmenting_;
+  const std::unique_ptr<GermanParser> analysing_;
+  const PipelineOptions options_;
 };
 
 }  // namespace quantivo

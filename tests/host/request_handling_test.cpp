@@ -7,8 +7,8 @@
 #include "base/engine_log.h"
 #include "base/log_redaction.h"
 #include "host/logging.h"
-#include "pipeline/json_writer.h"
-#include "pipeline/record_json.h"
+#include "json/json_writer.h"
+#include "json/record_json.h"
 #include "support/fake_parser.h"
 #include "support/scoped_environment.h"
 
@@ -25,8 +25,8 @@ class HandleMessageTest : public ::testing::Test {
     auto parser = std::make_unique<testing::FakeParser>();
     segmented = segmenter.get();
     analysed = parser.get();
-    pipeline = std::make_unique<Pipeline>(std::move(segmenter), std::move(parser));
-    pipeline->log_corrections(true);
+    pipeline = std::make_unique<Pipeline>(std::move(segmenter), std::move(parser),
+                                          PipelineOptions{.log_corrections = true});
     LogTarget target;
     target.system_log = true;
     configure_logging(errors, target, [this](std::string_view line) { lines.emplace_back(line); });
@@ -75,20 +75,26 @@ TEST_F(HandleMessageTest, SentencesWithoutPercentWordsAreNotParsed) {
   Strings engine_lines;
   const auto previous =
       engine::replace_log_sink([&](std::string_view line) { engine_lines.emplace_back(line); });
-  lines.clear();
-  ParseBudget budget;
-  EXPECT_TRUE(analyze_text(*pipeline, "Es kostet EUR12 mehr. Es lief gut.", budget).empty());
-  EXPECT_TRUE(analysed->parsed_texts.empty()) << "no parse of sentences that cannot hold a record";
-  EXPECT_TRUE(analyze_text(*pipeline, "Er stieg um 5 Prozent. Es lief gut.", budget).empty());
+  handle_message(*pipeline, {{"tab_id", 1},
+                             {"article_content",
+                              "<p>Es kostet EUR12 mehr. Es lief gut.</p>"
+                              "<p>Er stieg um 5 Prozent. Es lief gut.</p>"}});
   engine::replace_log_sink(previous);
 
   EXPECT_EQ(analysed->parsed_texts, Strings{"Er stieg um 5 Prozent. "});
-  EXPECT_EQ(lines,
-            (Strings{"split into 2 sentences", "sentence == Es kostet EUR12 mehr. ",
+  const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("Calling analyze_text(");
+  });
+  EXPECT_EQ(Strings(first, lines.end()),
+            (Strings{"Calling analyze_text(Es kostet EUR12 mehr. Es lief gut.)",
+                     "split into 2 sentences", "sentence == Es kostet EUR12 mehr. ",
                      "Found 0 expressions in sentence", "sentence == Es lief gut.",
-                     "Found 0 expressions in sentence", "split into 2 sentences",
-                     "sentence == Er stieg um 5 Prozent. ", "Found 0 expressions in sentence",
-                     "sentence == Es lief gut.", "Found 0 expressions in sentence"}));
+                     "Found 0 expressions in sentence", "Found 0 expressions in fragment",
+                     "Calling analyze_text(Er stieg um 5 Prozent. Es lief gut.)",
+                     "split into 2 sentences", "sentence == Er stieg um 5 Prozent. ",
+                     "Found 0 expressions in sentence", "sentence == Es lief gut.",
+                     "Found 0 expressions in sentence", "Found 0 expressions in fragment",
+                     "Found 0 expressions in page"}));
   EXPECT_EQ(engine_lines, (Strings{"Original sentence:  Es kostet EUR12 mehr. ",
                                    "Corrected sentence: Es kostet EUR 12 mehr. "}));
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+// An article cut into the plain texts that are split into sentences: HTML at
+// bare line-break, paragraph and heading tags, each fragment then turned into
+// text; plain text at blank lines.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/regex.h"
+#include "html/article.h"
+
+namespace quantivo {
+
+// "</?(br|p|h[1-6])>+": only bare lower-case tags; "<p class=x>" or "<BR>" is
+// no boundary.
+const Regex& sentence_boundary_re();
+
+// The pieces of the content before, between and after the boundaries, empty
+// pieces included.
+std::vector<std::string> split_fragments(std::string_view content);
+
+// The paragraphs of a plain text: its runs of lines between blank lines, each
+// line ending in a line feed; blank paragraphs left out.
+std::vector<std::string> text_paragraphs(std::string_view text);
+
+// The plain texts of an article: the title, then the content's fragments or
+// paragraphs, HTML turned into text (html_text.h); blank texts left out.
+std::vector<std::string> article_texts(const Article& article);
+
+}  // namespace quantivo
