@@ -217,10 +217,10 @@ DepParser convert_legacy_parser(const std::filesystem::path& old_file,
   std::vector<float> scores(labels.size());
   for (const TreebankSentence& s : sentences) {
     if (s.words.empty()) continue;
-    ParserInput input = prepare_parser_input(
-        s.words, s.tags, s.lemmas,
-        options.lexicon ? sentence_morphology(*options.lexicon, s.words)
-                        : std::vector<Morphology>{});
+    ParserInput input =
+        prepare_parser_input(s.words, s.tags, s.lemmas,
+                             options.lexicon ? sentence_morphology(*options.lexicon, s.words)
+                                             : std::vector<Morphology>{});
     int n = static_cast<int>(s.words.size());
     scorer.start(input);
     hypotheses.assign(1, Hypothesis{ParseState(n)});
