@@ -12,7 +12,7 @@
 #include "german/arc_relabeling.h"
 #include "german/beam_search.h"
 #include "german/dep_parser_decisions.h"
-#include "german/model_file.h"
+#include "german/model_image.h"
 #include "german/parser_features.h"
 #include "german/pseudo_projective.h"
 #include "german/punctuation_attachment.h"
@@ -55,7 +55,7 @@ void attach_marks(const std::vector<std::string>& words, const std::vector<std::
 }  // namespace
 
 void DepParser::save(const std::filesystem::path& file) const {
-  ModelWriter out(file, "parser");
+  ModelImageWriter out(file, "parser");
   out.u32(supertagger_ ? kSupertagFeatureVersion : kFeatureVersion);
   out.u32(static_cast<std::uint32_t>(beam_));
   out.strings(labels_);
@@ -68,35 +68,47 @@ void DepParser::save(const std::filesystem::path& file) const {
 
 DepParser DepParser::load(const std::filesystem::path& file,
                           std::shared_ptr<const Lexicon> lexicon) {
-  ModelReader in(file, "parser");
+  auto image = ModelImage::open(file, "parser");
+  ModelImage& in = *image;
   std::uint32_t version = in.u32();
   if (version != kFeatureVersion && version != kSupertagFeatureVersion)
-    throw std::runtime_error("model file " + file.string() +
-                             ": parser features of another version");
+    in.fail("parser features of another version");
   DepParser parser;
   parser.lexicon_ = std::move(lexicon);
   parser.beam_ = static_cast<int>(in.u32());
   parser.labels_ = in.strings();
   try {
-    parser.moves_ = WeightTable::load(in);
-    parser.arc_labels_ = WeightTable::load(in);
-    parser.relabeler_ = WeightTable::load(in);
+    parser.moves_ = WeightTable::load(in, image);
+    parser.arc_labels_ = WeightTable::load(in, image);
+    parser.relabeler_ = WeightTable::load(in, image);
   } catch (const std::runtime_error& error) {
-    throw std::runtime_error("model file " + file.string() + ": " + error.what());
+    in.fail(error.what());
   }
   if (parser.beam_ < 1 || parser.beam_ > 64 || parser.labels_.size() < 2 ||
       parser.labels_[0] != "ROOT" || parser.moves_.classes() != kMoveCount ||
       parser.arc_labels_.classes() != static_cast<int>(parser.labels_.size()) ||
       parser.relabeler_.classes() != static_cast<int>(parser.labels_.size()) || !in.at_end())
-    throw std::runtime_error("model file " + file.string() + ": damaged parser model");
+    in.fail("damaged parser model");
   parser.relabel_ = plain_labels(parser.labels_);
   if (version == kSupertagFeatureVersion) {
-    if (!parser.lexicon_)
-      throw std::runtime_error("model file " + file.string() +
-                               ": its supertagger needs the dictionary");
+    if (!parser.lexicon_) in.fail("its supertagger needs the dictionary");
     parser.supertagger_ = std::make_shared<const Tagger>(
         Tagger::load(file.parent_path() / "supertagger.bin", parser.lexicon_));
   }
+  return parser;
+}
+
+DepParser DepParser::assemble(std::vector<std::string> labels, int beam,
+                              std::shared_ptr<const Lexicon> lexicon, WeightTable moves,
+                              WeightTable arc_labels, WeightTable relabeler) {
+  DepParser parser;
+  parser.labels_ = std::move(labels);
+  parser.beam_ = beam;
+  parser.lexicon_ = std::move(lexicon);
+  parser.moves_ = std::move(moves);
+  parser.arc_labels_ = std::move(arc_labels);
+  parser.relabeler_ = std::move(relabeler);
+  parser.relabel_ = plain_labels(parser.labels_);
   return parser;
 }
 

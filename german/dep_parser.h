@@ -33,6 +33,9 @@ struct ParserTraining {
   double explore_rate = 0.9;  // greedy: share of wrong moves followed from then on
   int min_lift_count = 5;     // rarer lift marks fall back to the plain label
   float prune_below = 1.0f;   // averaged weights below this are dropped
+  bool linear_codes = false;  // weights on an even grid of 255 codes (else k-means centres)
+  int move_bits = 8;          // 8: codes of the weights; 16: 16-bit steps of each
+  int label_bits = 8;         // the same for the labels' and the second look's weights
   int beam = 1;               // above 1: beam search, trained on whole sentences
   int parse_beam = 0;         // hypotheses kept when parsing; 0: as many as in training
   // Training runs, with seeds seed, seed + 1, …, on threads of their own; the
@@ -48,6 +51,8 @@ struct ParserTraining {
   // Called after each epoch with its number and the share of moves predicted right
   // (with a beam: the share of sentences parsed entirely right).
   std::function<void(int epoch, double move_accuracy)> progress;
+  // When set, the runs' weights are also written there unjoined and unpacked.
+  std::filesystem::path runs_file;
 };
 
 struct DependencyParse {
@@ -61,6 +66,15 @@ class DepParser {
   // a tagger's, not gold, so that training sees what parsing will see).
   static DepParser train(const std::vector<TreebankSentence>& sentences,
                          const ParserTraining& options);
+
+  // The parser from the runs' weights that training wrote to `runs_file`,
+  // packed by `options` (prune_below, linear_codes, beam, parse_beam, lexicon).
+  static DepParser pack_runs(const std::filesystem::path& runs_file, const ParserTraining& options);
+
+  // A parser from its parts (as when converting an older model file).
+  static DepParser assemble(std::vector<std::string> labels, int beam,
+                            std::shared_ptr<const Lexicon> lexicon, WeightTable moves,
+                            WeightTable arc_labels, WeightTable relabeler);
 
   void save(const std::filesystem::path& file) const;
   // Throws std::runtime_error naming the file when it is missing or damaged.
@@ -77,6 +91,7 @@ class DepParser {
   int beam() const { return beam_; }  // hypotheses kept while parsing
   std::size_t move_feature_count() const { return moves_.features(); }
   std::size_t label_feature_count() const { return arc_labels_.features(); }
+  std::size_t relabel_feature_count() const { return relabeler_.features(); }
 
  private:
   int beam_ = 1;

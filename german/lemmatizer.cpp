@@ -6,7 +6,7 @@
 
 #include "german/edit_script.h"
 #include "german/lemma_endings.h"
-#include "german/model_file.h"
+#include "german/model_image.h"
 #include "german/word_form.h"
 
 namespace german {
@@ -110,7 +110,7 @@ Lemmatizer::Lemmatizer(std::shared_ptr<const Lexicon> lexicon)
 }
 
 void Lemmatizer::save(const std::filesystem::path& path) const {
-  ModelWriter out(path, kComponent);
+  ModelImageWriter out(path, kComponent);
   auto write_map = [&](const std::unordered_map<std::string, std::string>& map) {
     std::vector<std::string> keys, values;
     std::map<std::string, std::string> sorted(map.begin(), map.end());
@@ -129,7 +129,8 @@ void Lemmatizer::save(const std::filesystem::path& path) const {
 
 Lemmatizer Lemmatizer::load(const std::filesystem::path& path,
                             std::shared_ptr<const Lexicon> lexicon) {
-  ModelReader in(path, kComponent);
+  auto image = ModelImage::open(path, kComponent);
+  ModelImage& in = *image;
   Lemmatizer lemmatizer(std::move(lexicon));
   auto read_map = [&](std::unordered_map<std::string, std::string>& map) {
     auto keys = in.strings();
@@ -143,7 +144,8 @@ Lemmatizer Lemmatizer::load(const std::filesystem::path& path,
   for (const auto& [key, script] : lemmatizer.suffix_rules_)
     if (script.empty()) throw std::runtime_error("lemmatizer " + path.string() + ": damaged rule");
   try {
-    lemmatizer.lookup_table_ = Lexicon::read(in);
+    lemmatizer.lookup_table_ = Lexicon::read(in, image);
+    if (!in.at_end()) in.fail("trailing data");
   } catch (const std::runtime_error& error) {
     throw std::runtime_error("lemmatizer " + path.string() + ": " + error.what());
   }

@@ -4,14 +4,30 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "german/edit_script.h"
-#include "german/model_file.h"
+#include "german/model_image.h"
 #include "german/word_morphology.h"
 
 namespace german {
+
+// A lexicon's tables while they are built (then the lexicon's own storage).
+struct LexiconTables {
+  std::size_t forms = 0;
+  std::vector<char> blob;
+  std::vector<std::uint32_t> block_offsets;
+  std::vector<std::uint64_t> block_keys;
+  std::vector<LexiconInfo> infos;
+  std::vector<std::uint64_t> list_masks;
+  std::vector<std::uint32_t> list_offsets;
+  std::vector<std::uint32_t> list_entries;
+  std::vector<char> script_blob;
+  std::vector<std::uint32_t> script_offsets;
+};
+
 namespace {
 
 constexpr std::size_t kBlock = 16;
@@ -67,7 +83,7 @@ std::string class_name_of(std::string_view tag) {
   return "OTHER";
 }
 
-void put_varint(std::string& out, std::size_t value) {
+void put_varint(std::vector<char>& out, std::size_t value) {
   while (value >= 0x80) {
     out.push_back(static_cast<char>((value & 0x7f) | 0x80));
     value >>= 7;
@@ -77,7 +93,7 @@ void put_varint(std::string& out, std::size_t value) {
 
 std::size_t get_varint(std::string_view data, std::size_t& pos) {
   std::size_t value = 0;
-  for (int shift = 0; pos < data.size(); shift += 7) {
+  for (int shift = 0; pos < data.size() && shift < 64; shift += 7) {
     auto byte = static_cast<unsigned char>(data[pos++]);
     value |= static_cast<std::size_t>(byte & 0x7f) << shift;
     if (!(byte & 0x80)) return value;
@@ -122,6 +138,14 @@ void for_each_xz_line(const std::filesystem::path& path, LineFn line) {
   if (!pending.empty()) line(std::string_view(pending));
 }
 
+// The first eight bytes of a form, big-endian and zero-padded: they sort as the forms do.
+std::uint64_t block_key(std::string_view form) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = key << 8 | (i < form.size() ? static_cast<unsigned char>(form[i]) : 0u);
+  return key;
+}
+
 // Collects readings per form while the dictionary is read, then lays out the
 // compact tables.
 class LexiconBuilder {
@@ -143,50 +167,63 @@ class LexiconBuilder {
     if (Morphology bits = morphology_of_tag(fields[2])) morphology_[std::string(form)] |= bits;
   }
 
-  void build(std::string& blob, std::vector<std::uint32_t>& block_offsets,
-             std::vector<std::uint32_t>& form_lists, std::vector<std::uint64_t>& list_masks,
-             std::vector<std::uint32_t>& list_offsets, std::vector<std::uint32_t>& list_entries,
-             std::vector<std::string>& scripts, std::vector<Morphology>& morphology) {
+  // Lays out the tables of a Lexicon.
+  std::shared_ptr<LexiconTables> build() {
+    auto t = std::make_shared<LexiconTables>();
     std::vector<const std::string*> forms;
     forms.reserve(readings_.size());
     for (const auto& [form, entries] : readings_) forms.push_back(&form);
     std::sort(forms.begin(), forms.end(), [](auto* a, auto* b) { return *a < *b; });
     std::unordered_map<std::string, std::uint32_t> list_ids;
-    list_offsets.assign(1, 0);
+    std::map<std::pair<std::uint32_t, Morphology>, std::uint32_t> info_ids;
+    t->list_offsets.assign(1, 0);
     std::string_view previous;
     for (std::size_t i = 0; i < forms.size(); ++i) {
       const std::string& form = *forms[i];
-      if (i % kBlock == 0) {
-        block_offsets.push_back(static_cast<std::uint32_t>(blob.size()));
-        put_varint(blob, form.size());
-        blob += form;
-      } else {
-        std::size_t shared = 0;
-        while (shared < previous.size() && shared < form.size() && previous[shared] == form[shared])
-          ++shared;
-        put_varint(blob, shared);
-        put_varint(blob, form.size() - shared);
-        blob.append(form, shared);
-      }
-      previous = form;
       auto entries = readings_[form];
       // Grouped by class, dictionary order kept within a class.
       std::stable_sort(entries.begin(), entries.end(),
                        [](std::uint32_t a, std::uint32_t b) { return (a >> 24) < (b >> 24); });
       std::string key(reinterpret_cast<const char*>(entries.data()), entries.size() * 4);
-      auto [at, added] = list_ids.try_emplace(key, static_cast<std::uint32_t>(list_masks.size()));
+      auto [at, added] =
+          list_ids.try_emplace(key, static_cast<std::uint32_t>(t->list_masks.size()));
       if (added) {
         std::uint64_t mask = 0;
         for (auto e : entries) mask |= std::uint64_t{1} << (e >> 24);
-        list_masks.push_back(mask);
-        list_entries.insert(list_entries.end(), entries.begin(), entries.end());
-        list_offsets.push_back(static_cast<std::uint32_t>(list_entries.size()));
+        t->list_masks.push_back(mask);
+        t->list_entries.insert(t->list_entries.end(), entries.begin(), entries.end());
+        t->list_offsets.push_back(static_cast<std::uint32_t>(t->list_entries.size()));
       }
-      form_lists.push_back(at->second);
       auto bits = morphology_.find(form);
-      morphology.push_back(bits == morphology_.end() ? 0 : bits->second);
+      Morphology morphology = bits == morphology_.end() ? 0 : bits->second;
+      auto [info, new_info] = info_ids.try_emplace({at->second, morphology},
+                                                   static_cast<std::uint32_t>(t->infos.size()));
+      if (new_info) t->infos.push_back({at->second, morphology});
+
+      if (i % kBlock == 0) {
+        t->block_offsets.push_back(static_cast<std::uint32_t>(t->blob.size()));
+        t->block_keys.push_back(block_key(form));
+        put_varint(t->blob, form.size());
+        t->blob.insert(t->blob.end(), form.begin(), form.end());
+      } else {
+        std::size_t shared = 0;
+        while (shared < previous.size() && shared < form.size() && previous[shared] == form[shared])
+          ++shared;
+        put_varint(t->blob, shared);
+        put_varint(t->blob, form.size() - shared);
+        t->blob.insert(t->blob.end(), form.begin() + static_cast<std::ptrdiff_t>(shared),
+                       form.end());
+      }
+      put_varint(t->blob, info->second);
+      previous = form;
     }
-    scripts = std::move(scripts_);
+    t->forms = forms.size();
+    t->script_offsets.assign(1, 0);
+    for (const auto& script : scripts_) {
+      t->script_blob.insert(t->script_blob.end(), script.begin(), script.end());
+      t->script_offsets.push_back(static_cast<std::uint32_t>(t->script_blob.size()));
+    }
+    return t;
   }
 
  private:
@@ -195,24 +232,6 @@ class LexiconBuilder {
   std::vector<std::string> scripts_;
   std::unordered_map<std::string, Morphology> morphology_;
 };
-
-std::uint64_t form_hash(std::string_view form) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (unsigned char c : form) hash = (hash ^ c) * 0x100000001b3ULL;
-  // FNV leaves the low bits poorly mixed; the slot comes from them.
-  hash ^= hash >> 33;
-  hash *= 0xff51afd7ed558ccdULL;
-  return hash ^ (hash >> 33);
-}
-
-// Maps a hash onto [0, size) without a division.
-std::size_t slot_of(std::uint64_t hash, std::size_t size) {
-  return static_cast<std::size_t>((static_cast<unsigned __int128>(hash & 0xffffffffffff) * size) >>
-                                  48);
-}
-
-constexpr std::uint32_t kIndexBits = 20;
-constexpr std::uint32_t kIndexMask = (1u << kIndexBits) - 1;
 
 }  // namespace
 
@@ -245,169 +264,169 @@ int lexicon_class_of(std::string_view tag) {
 Lexicon Lexicon::compile(const std::filesystem::path& tsv_xz) {
   LexiconBuilder builder;
   for_each_xz_line(tsv_xz, [&](std::string_view line) { builder.add_line(line); });
-  Lexicon lexicon;
-  builder.build(lexicon.form_blob_, lexicon.block_offsets_, lexicon.form_lists_,
-                lexicon.list_masks_, lexicon.list_offsets_, lexicon.list_entries_, lexicon.scripts_,
-                lexicon.morphology_);
-  lexicon.build_index();
-  return lexicon;
+  return Lexicon(builder.build());
 }
 
 Lexicon Lexicon::compile_text(std::string_view text) {
   LexiconBuilder builder;
   for (auto line : split(text, '\n')) builder.add_line(line);
-  Lexicon lexicon;
-  builder.build(lexicon.form_blob_, lexicon.block_offsets_, lexicon.form_lists_,
-                lexicon.list_masks_, lexicon.list_offsets_, lexicon.list_entries_, lexicon.scripts_,
-                lexicon.morphology_);
-  lexicon.build_index();
-  return lexicon;
+  return Lexicon(builder.build());
 }
 
+Lexicon::Lexicon(std::shared_ptr<const LexiconTables> tables)
+    : forms_(tables->forms),
+      blob_(tables->blob),
+      block_offsets_(tables->block_offsets),
+      block_keys_(tables->block_keys),
+      infos_(tables->infos),
+      list_masks_(tables->list_masks),
+      list_offsets_(tables->list_offsets),
+      list_entries_(tables->list_entries),
+      script_blob_(tables->script_blob),
+      script_offsets_(tables->script_offsets),
+      owner_(std::move(tables)) {}
+
 void Lexicon::save(const std::filesystem::path& path) const {
-  ModelWriter out(path, kComponent);
+  ModelImageWriter out(path, kComponent);
   write(out);
-  out.array(morphology_);
   out.finish();
 }
 
 Lexicon Lexicon::load(const std::filesystem::path& path) {
-  ModelReader in(path, kComponent);
+  auto image = ModelImage::open(path, kComponent);
   try {
-    Lexicon lexicon = read(in);
-    lexicon.morphology_ = in.array<Morphology>();
-    if (lexicon.morphology_.size() != lexicon.form_lists_.size() || !in.at_end())
-      throw std::runtime_error("lexicon: damaged morphology table");
+    Lexicon lexicon = read(*image, image);
+    if (!image->at_end()) image->fail("trailing data");
     return lexicon;
   } catch (const std::runtime_error& error) {
-    throw std::runtime_error(path.string() + ": " + error.what());
+    if (std::string_view(error.what()).starts_with("model file")) throw;
+    image->fail(error.what());
   }
 }
 
-void Lexicon::write(ModelWriter& out) const {
+void Lexicon::write(ModelImageWriter& out) const {
   out.strings(lexicon_class_names());
-  out.str(form_blob_);
+  out.u64(forms_);
+  out.array(blob_);
   out.array(block_offsets_);
-  out.array(form_lists_);
+  out.array(block_keys_);
+  out.array(infos_);
   out.array(list_masks_);
   out.array(list_offsets_);
   out.array(list_entries_);
-  out.strings(scripts_);
-  out.array(slots_);
+  out.array(script_blob_);
+  out.array(script_offsets_);
 }
 
-Lexicon Lexicon::read(ModelReader& in) {
+Lexicon Lexicon::read(ModelImage& in, std::shared_ptr<const ModelImage> image) {
   if (in.strings() != lexicon_class_names())
     throw std::runtime_error("lexicon built with other classes");
   Lexicon lexicon;
-  lexicon.form_blob_ = in.str();
+  lexicon.forms_ = in.u64();
+  lexicon.blob_ = in.array<char>();
   lexicon.block_offsets_ = in.array<std::uint32_t>();
-  lexicon.form_lists_ = in.array<std::uint32_t>();
+  lexicon.block_keys_ = in.array<std::uint64_t>();
+  lexicon.infos_ = in.array<Info>();
   lexicon.list_masks_ = in.array<std::uint64_t>();
   lexicon.list_offsets_ = in.array<std::uint32_t>();
   lexicon.list_entries_ = in.array<std::uint32_t>();
-  lexicon.scripts_ = in.strings();
-  lexicon.slots_ = in.array<std::uint32_t>();
-  const auto& l = lexicon;
-  bool sound =
-      l.block_offsets_.size() == (l.form_lists_.size() + kBlock - 1) / kBlock &&
-      l.list_offsets_.size() == l.list_masks_.size() + 1 && l.list_offsets_.front() == 0 &&
-      l.list_offsets_.back() == l.list_entries_.size() &&
-      std::is_sorted(l.list_offsets_.begin(), l.list_offsets_.end()) &&
-      std::all_of(l.block_offsets_.begin(), l.block_offsets_.end(),
-                  [&](std::uint32_t o) { return o < l.form_blob_.size(); }) &&
-      std::all_of(l.form_lists_.begin(), l.form_lists_.end(),
-                  [&](std::uint32_t id) { return id < l.list_masks_.size(); }) &&
-      std::all_of(l.list_entries_.begin(), l.list_entries_.end(),
-                  [&](std::uint32_t e) {
-                    return (e >> 24) < lexicon_class_names().size() &&
-                           (e & 0xffffff) < l.scripts_.size();
-                  }) &&
-      std::all_of(l.scripts_.begin(), l.scripts_.end(), [](const auto& s) { return !s.empty(); }) &&
-      l.slots_.size() > l.form_lists_.size() &&
-      std::all_of(l.slots_.begin(), l.slots_.end(), [&](std::uint32_t v) {
-        return v == 0 || ((v & kIndexMask) != 0 && (v & kIndexMask) <= l.form_lists_.size());
-      });
-  if (!sound) throw std::runtime_error("lexicon: damaged tables");
+  lexicon.script_blob_ = in.array<char>();
+  lexicon.script_offsets_ = in.array<std::uint32_t>();
+  lexicon.owner_ = std::move(image);
+  lexicon.check_consistent();
   return lexicon;
 }
 
-// Walks every block once, so the whole table is decoded here and nowhere else.
-void Lexicon::build_index() {
-  if (form_lists_.size() >= kIndexMask) throw std::runtime_error("lexicon: too many forms");
-  slots_.assign(form_lists_.size() * 7 / 5 + 16, 0);
-  std::string current;
-  for (std::size_t block = 0; block < block_offsets_.size(); ++block) {
-    std::size_t pos = block_offsets_[block];
-    std::size_t end =
-        block + 1 < block_offsets_.size() ? block_offsets_[block + 1] : form_blob_.size();
-    for (std::size_t i = block * kBlock; i < std::min(form_lists_.size(), (block + 1) * kBlock);
-         ++i) {
-      std::size_t shared = i % kBlock == 0 ? 0 : get_varint(form_blob_, pos);
-      std::size_t rest = get_varint(form_blob_, pos);
-      if (shared > current.size() || rest > end - pos)
-        throw std::runtime_error("lexicon: damaged form table");
-      current.resize(shared);
-      current.append(form_blob_, pos, rest);
-      pos += rest;
-      std::uint64_t hash = form_hash(current);
-      auto tag = static_cast<std::uint32_t>(hash >> 52) << kIndexBits;
-      std::size_t slot = slot_of(hash, slots_.size());
-      while (slots_[slot] != 0) slot = slot + 1 == slots_.size() ? 0 : slot + 1;
-      slots_[slot] = tag | static_cast<std::uint32_t>(i + 1);
-    }
-  }
+std::size_t Lexicon::bytes() const {
+  return blob_.size_bytes() + block_offsets_.size_bytes() + block_keys_.size_bytes() +
+         infos_.size_bytes() + list_masks_.size_bytes() + list_offsets_.size_bytes() +
+         list_entries_.size_bytes() + script_blob_.size_bytes() + script_offsets_.size_bytes();
 }
 
-bool Lexicon::form_equals(std::uint32_t index, std::string_view form) const {
-  std::size_t block = index / kBlock;
+// Lookups trust the small tables; the form blob is checked as it is decoded.
+void Lexicon::check_consistent() const {
+  auto ascending = [](auto offsets, std::size_t limit) {
+    return !offsets.empty() && offsets.front() == 0 && offsets.back() == limit &&
+           std::is_sorted(offsets.begin(), offsets.end());
+  };
+  bool sound = block_offsets_.size() == (forms_ + kBlock - 1) / kBlock &&
+               block_keys_.size() == block_offsets_.size() &&
+               std::is_sorted(block_keys_.begin(), block_keys_.end()) &&
+               std::all_of(block_offsets_.begin(), block_offsets_.end(),
+                           [&](std::uint32_t o) { return o < blob_.size(); }) &&
+               list_offsets_.size() == list_masks_.size() + 1 &&
+               ascending(list_offsets_, list_entries_.size()) && script_offsets_.size() >= 1 &&
+               ascending(script_offsets_, script_blob_.size()) &&
+               std::all_of(infos_.begin(), infos_.end(),
+                           [&](const Info& info) { return info.list < list_masks_.size(); }) &&
+               std::all_of(list_entries_.begin(), list_entries_.end(), [&](std::uint32_t e) {
+                 return (e >> 24) < lexicon_class_names().size() &&
+                        (e & 0xffffff) + 1 < script_offsets_.size() &&
+                        script_offsets_[(e & 0xffffff) + 1] > script_offsets_[e & 0xffffff];
+               });
+  if (!sound) throw std::runtime_error("lexicon: damaged tables");
+}
+
+std::string_view Lexicon::script(std::uint32_t id) const {
+  return {script_blob_.data() + script_offsets_[id], script_offsets_[id + 1] - script_offsets_[id]};
+}
+
+// A block's first form, straight from the blob.
+std::string_view Lexicon::block_head(std::size_t block) const {
+  std::string_view blob(blob_.data(), blob_.size());
+  std::size_t pos = block_offsets_[block];
+  std::size_t size = get_varint(blob, pos);
+  if (size > blob.size() - pos) throw std::runtime_error("lexicon: damaged form table");
+  return blob.substr(pos, size);
+}
+
+std::optional<Lexicon::Info> Lexicon::find(std::string_view form) const {
+  if (forms_ == 0) return std::nullopt;
+  std::uint64_t key = block_key(form);
+  auto after = std::upper_bound(block_keys_.begin(), block_keys_.end(), key);
+  if (after == block_keys_.begin()) return std::nullopt;
+  std::size_t block = static_cast<std::size_t>(after - block_keys_.begin()) - 1;
+  // Blocks whose first forms share their first eight bytes: the whole form decides.
+  while (block_keys_[block] == key && block_head(block) > form) {
+    if (block == 0) return std::nullopt;
+    --block;
+  }
+  std::string_view blob(blob_.data(), blob_.size());
   std::size_t pos = block_offsets_[block];
   std::string current;
-  for (std::size_t i = block * kBlock; i <= index; ++i) {
-    std::size_t shared = i % kBlock == 0 ? 0 : get_varint(form_blob_, pos);
-    std::size_t rest = get_varint(form_blob_, pos);
-    if (shared > current.size() || rest > form_blob_.size() - pos)
+  for (std::size_t i = block * kBlock; i < std::min(forms_, (block + 1) * kBlock); ++i) {
+    std::size_t shared = i % kBlock == 0 ? 0 : get_varint(blob, pos);
+    std::size_t rest = get_varint(blob, pos);
+    if (shared > current.size() || rest > blob.size() - pos)
       throw std::runtime_error("lexicon: damaged form table");
     current.resize(shared);
-    current.append(form_blob_, pos, rest);
+    current.append(blob.substr(pos, rest));
     pos += rest;
-  }
-  return current == form;
-}
-
-std::optional<std::uint32_t> Lexicon::find(std::string_view form) const {
-  if (slots_.empty()) return std::nullopt;
-  std::uint64_t hash = form_hash(form);
-  auto tag = static_cast<std::uint32_t>(hash >> 52);
-  for (std::size_t slot = slot_of(hash, slots_.size()); slots_[slot] != 0;
-       slot = slot + 1 == slots_.size() ? 0 : slot + 1) {
-    std::uint32_t value = slots_[slot];
-    if ((value >> kIndexBits) != tag) continue;
-    std::uint32_t index = (value & kIndexMask) - 1;
-    if (form_equals(index, form)) return index;
+    std::size_t info = get_varint(blob, pos);
+    if (info >= infos_.size()) throw std::runtime_error("lexicon: damaged form table");
+    if (current == form) return infos_[info];
+    if (current > form) return std::nullopt;  // sorted: it would have come
   }
   return std::nullopt;
 }
 
 std::uint64_t Lexicon::classes(std::string_view form) const {
-  auto index = find(form);
-  return index ? list_masks_[form_lists_[*index]] : 0;
+  auto info = find(form);
+  return info ? list_masks_[info->list] : 0;
 }
 
 Morphology Lexicon::morphology(std::string_view form) const {
-  if (morphology_.empty()) return 0;
-  auto index = find(form);
-  return index ? morphology_[*index] : 0;
+  auto info = find(form);
+  return info ? info->morphology : 0;
 }
 
 std::vector<LexiconReading> Lexicon::readings(std::string_view form) const {
   std::vector<LexiconReading> result;
-  auto index = find(form);
-  if (!index) return result;
-  std::uint32_t list = form_lists_[*index];
-  for (std::uint32_t i = list_offsets_[list]; i < list_offsets_[list + 1]; ++i) {
+  auto info = find(form);
+  if (!info) return result;
+  for (std::uint32_t i = list_offsets_[info->list]; i < list_offsets_[info->list + 1]; ++i) {
     std::uint32_t entry = list_entries_[i];
-    auto lemma = apply_edit_script(form, scripts_[entry & 0xffffff], Cut::at_most_whole_form);
+    auto lemma = apply_edit_script(form, script(entry & 0xffffff), Cut::at_most_whole_form);
     if (lemma) result.push_back({static_cast<int>(entry >> 24), std::move(*lemma)});
   }
   return result;

@@ -15,13 +15,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "german/model_file.h"
+#include "german/model_image.h"
 #include "german/word_morphology.h"
 
 namespace german {
@@ -39,8 +40,18 @@ struct LexiconReading {
   std::string lemma;
 };
 
+// What forms share: their reading list and their case, number and person.
+struct LexiconInfo {
+  std::uint32_t list;
+  Morphology morphology;
+  std::uint16_t unused = 0;
+};
+
+struct LexiconTables;
+
 class Lexicon {
  public:
+  Lexicon() = default;
   // Reads the xz-compressed "form<TAB>lemma<TAB>tag" lines; lines starting with
   // '#' are comments. Throws std::runtime_error when the file cannot be read.
   static Lexicon compile(const std::filesystem::path& tsv_xz);
@@ -48,12 +59,16 @@ class Lexicon {
   static Lexicon compile_text(std::string_view text);
 
   void save(const std::filesystem::path& path) const;
+  // Maps the file; throws std::runtime_error naming it when it is missing or damaged.
   static Lexicon load(const std::filesystem::path& path);
-  // The same tables as part of another component's model file.
-  void write(ModelWriter& out) const;
-  static Lexicon read(ModelReader& in);
+  // The same tables as part of another component's model file; the lexicon
+  // keeps `image` alive and reads its tables in place.
+  void write(ModelImageWriter& out) const;
+  static Lexicon read(ModelImage& in, std::shared_ptr<const ModelImage> image);
 
-  std::size_t size() const { return form_lists_.size(); }
+  std::size_t size() const { return forms_; }
+  // Bytes the tables take in the model file.
+  std::size_t bytes() const;
 
   // Bit mask of the classes of a form; 0 when the form is unknown.
   std::uint64_t classes(std::string_view form) const;
@@ -66,28 +81,32 @@ class Lexicon {
   std::optional<std::string> lemma(std::string_view form, std::span<const int> class_ids) const;
 
  private:
-  std::optional<std::uint32_t> find(std::string_view form) const;  // form index
-  bool form_equals(std::uint32_t index, std::string_view form) const;
-  void build_index();
+  using Info = LexiconInfo;
+  explicit Lexicon(std::shared_ptr<const LexiconTables> tables);
+  std::optional<Info> find(std::string_view form) const;
+  std::string_view block_head(std::size_t block) const;
+  std::string_view script(std::uint32_t id) const;
+  void check_consistent() const;
 
-  // Sorted forms, front-coded in blocks of kBlock: a block starts with a full
-  // form; every other form stores the length of the prefix it shares with the
-  // form before it and the rest.
-  std::string form_blob_;
-  std::vector<std::uint32_t> block_offsets_;
-  std::vector<std::uint32_t> form_lists_;  // per form: its reading list
+  // Sorted forms, front-coded in blocks of 16: a block starts with a full form;
+  // every other form stores the length of the prefix it shares with the form
+  // before it and the rest; each form then the number of its Info (varints).
+  // A lookup finds the block by binary search over the first eight bytes of
+  // each block's first form (big-endian, so that they sort as the forms do).
+  std::size_t forms_ = 0;
+  std::span<const char> blob_;
+  std::span<const std::uint32_t> block_offsets_;
+  std::span<const std::uint64_t> block_keys_;
+  std::span<const Info> infos_;  // what forms share: reading list and morphology
   // Reading lists shared by all forms with the same readings.
-  std::vector<std::uint64_t> list_masks_;
-  std::vector<std::uint32_t> list_offsets_;
-  std::vector<std::uint32_t> list_entries_;  // class id << 24 | edit script id
+  std::span<const std::uint64_t> list_masks_;
+  std::span<const std::uint32_t> list_offsets_;
+  std::span<const std::uint32_t> list_entries_;  // class id << 24 | edit script id
   // Edit scripts from form to lemma: byte 0 = bytes to cut from the end of the
-  // form, the rest is appended.
-  std::vector<std::string> scripts_;
-  // Built when compiled and stored with the tables: open addressing from a form's hash to its index
-  // + 1 in the low 20 bits and 12 more bits of the hash above them, so that most mismatches are
-  // rejected without decoding a form.
-  std::vector<std::uint32_t> slots_;
-  std::vector<Morphology> morphology_;  // per form; kept in the lexicon's own file only
+  // form, the rest is appended; script k is [script_offsets_[k], script_offsets_[k + 1]).
+  std::span<const char> script_blob_;
+  std::span<const std::uint32_t> script_offsets_;
+  std::shared_ptr<const void> owner_;  // what the spans point into
 };
 
 }  // namespace german

@@ -1,9 +1,11 @@
 #pragma once
 
-// The binary model format: one file per trained component, written and read by
-// the same pair of classes so that the layout lives in one place. A file starts
-// with a magic word, a format version and the component's name; values follow
-// in the order the component writes them. Integers are little-endian.
+// The streamed file format (format version 1): read into memory value by value.
+// The shipped model was written in it before the mapped format (model_image.h);
+// training keeps it for its own files (the parser's unjoined runs), and the
+// conversion of an old parser reads it. A file starts with a magic word, the
+// format version and the component's name; values follow in the order the
+// writer wrote them. Integers are little-endian.
 
 #include <cstdint>
 #include <filesystem>

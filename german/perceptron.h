@@ -39,6 +39,8 @@ class Perceptron {
   int classes() const { return classes_; }
   // Number of features that carry weights.
   std::size_t features() const { return keys_.size(); }
+  // The keys of those features.
+  std::span<const std::uint64_t> keys() const { return keys_; }
   bool averaged() const { return averaged_; }
 
   // scores[c] = sum of the weights of class c over the features (unknown

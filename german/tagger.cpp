@@ -7,7 +7,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "german/model_file.h"
+#include "german/model_image.h"
 #include "german/tagger_decoding.h"
 #include "german/tagger_features.h"
 
@@ -18,10 +18,11 @@ constexpr std::string_view kComponent = "tagger";
 // Bumped whenever the features change, so that an old model is refused.
 constexpr std::uint32_t kFeatureVersion = 3;
 constexpr std::size_t kCacheLimit = 1 << 16;
+constexpr std::size_t kMostTags = 1024;
 
 }  // namespace
 
-Tagger::Tagger(std::vector<std::string> tag_names, Perceptron model,
+Tagger::Tagger(std::vector<std::string> tag_names, WeightTable model,
                std::shared_ptr<const Lexicon> lexicon)
     : tag_names_(std::move(tag_names)),
       model_(std::move(model)),
@@ -49,7 +50,7 @@ Tagger::Tagger(std::vector<std::string> tag_names, Perceptron model,
 }
 
 void Tagger::save(const std::filesystem::path& path) const {
-  ModelWriter out(path, kComponent);
+  ModelImageWriter out(path, kComponent);
   out.u32(kFeatureVersion);
   out.strings(tag_names_);
   model_.save(out);
@@ -57,16 +58,19 @@ void Tagger::save(const std::filesystem::path& path) const {
 }
 
 Tagger Tagger::load(const std::filesystem::path& path, std::shared_ptr<const Lexicon> lexicon) {
-  ModelReader in(path, kComponent);
-  if (in.u32() != kFeatureVersion)
-    throw std::runtime_error("tagger " + path.string() + ": made with other features; retrain");
+  auto image = ModelImage::open(path, kComponent);
+  ModelImage& in = *image;
+  if (in.u32() != kFeatureVersion) in.fail("tagger made with other features; retrain");
   auto names = in.strings();
-  Perceptron model = Perceptron::load(in);
-  if (!in.at_end()) throw std::runtime_error("tagger " + path.string() + ": trailing data");
+  // Decoding keeps scores for every pair of tags: a damaged count must not ask for gigabytes.
+  if (names.empty() || names.size() > kMostTags) in.fail("damaged tag list");
   try {
+    WeightTable model = WeightTable::load(in, image);
+    if (!in.at_end()) in.fail("trailing data");
     return Tagger(std::move(names), std::move(model), std::move(lexicon));
   } catch (const std::runtime_error& error) {
-    throw std::runtime_error(path.string() + ": " + error.what());
+    if (std::string_view(error.what()).starts_with("model file")) throw;
+    in.fail(error.what());
   }
 }
 

@@ -29,6 +29,7 @@
 #include "german/tagger_features.h"
 #include "german/thread_cache.h"
 #include "german/treebank.h"
+#include "german/weight_table.h"
 
 namespace german {
 
@@ -37,6 +38,8 @@ struct TaggerOptions {
   std::uint64_t seed = 1;  // order of the training sentences in each epoch
   // Averaged weights smaller than this are dropped (keeps the model small).
   float prune_below = 0.1f;
+  bool linear_codes = false;  // weights on an even grid of codes (else k-means centres)
+  int weight_bits = 16;       // 16: 16-bit steps of each weight; 8: codes of the weights
   // After each epoch: its number, accuracy during the pass over the training
   // sentences and accuracy of the averaged model on the dev sentences.
   std::function<void(int epoch, double train_accuracy, double dev_accuracy)> progress;
@@ -63,7 +66,7 @@ class Tagger {
   int best_epoch() const { return best_epoch_; }
 
  private:
-  Tagger(std::vector<std::string> tag_names, Perceptron model,
+  Tagger(std::vector<std::string> tag_names, WeightTable model,
          std::shared_ptr<const Lexicon> lexicon);
   struct ScoreCache;
   // Index of a word's cached scores, computed on a miss.
@@ -72,7 +75,7 @@ class Tagger {
   void reset_cache(ScoreCache& cache) const;
 
   std::vector<std::string> tag_names_;
-  Perceptron model_;
+  WeightTable model_;
   std::shared_ptr<const Lexicon> lexicon_;
   TaggerHistoryTracker tracker_;
   int best_epoch_ = 0;

@@ -57,9 +57,11 @@ inline void position_features(const FeatureTable& table, const std::vector<std::
   tagger_history_features(history, previous, table[words[i]].atoms, next, out);
 }
 
-// Greedy decoding with any model; training and the uncached path use it.
-inline std::vector<int> decode(const Perceptron& model, const TaggerHistoryTracker& tracker,
-                               const FeatureTable& table, const std::vector<std::uint32_t>& words) {
+// Greedy decoding with any model (a Perceptron or a WeightTable); training and
+// the uncached path use it.
+template <typename Model>
+std::vector<int> decode(const Model& model, const TaggerHistoryTracker& tracker,
+                        const FeatureTable& table, const std::vector<std::uint32_t>& words) {
   std::vector<int> tags(words.size());
   std::vector<std::uint64_t> keys;
   std::vector<float> scores(model.classes());

@@ -12,6 +12,7 @@
 #include "german/beam_search.h"
 #include "german/dep_parser.h"
 #include "german/dep_parser_decisions.h"
+#include "german/model_file.h"
 #include "german/parser_features.h"
 #include "german/pseudo_projective.h"
 #include "german/training/global_training.h"
@@ -186,24 +187,47 @@ TrainedWeights train_weights(const std::vector<TrainingTree>& trees, const Parse
 
 // One weight table from the same perceptron of every run: the mean of their
 // weights, over every key any run gave a weight.
-WeightTable averaged_table(const std::vector<TrainedWeights>& runs,
-                           Perceptron TrainedWeights::*model,
-                           std::unordered_set<std::uint64_t> TrainedWeights::*keys,
-                           float prune_below) {
-  // The first run's keys in its own order, then the others' new keys sorted.
+// Every key any run gave a weight: the first run's in its own order, then the others' new keys
+// sorted.
+std::vector<std::uint64_t> table_keys(const std::vector<TrainedWeights>& runs,
+                                      std::unordered_set<std::uint64_t> TrainedWeights::*keys) {
   const auto& first = runs.front().*keys;
   std::vector<std::uint64_t> more;
-  std::vector<const Perceptron*> models;
-  for (const TrainedWeights& run : runs) {
-    models.push_back(&(run.*model));
+  for (const TrainedWeights& run : runs)
     for (std::uint64_t key : run.*keys)
       if (!first.contains(key)) more.push_back(key);
-  }
   std::sort(more.begin(), more.end());
   more.erase(std::unique(more.begin(), more.end()), more.end());
   std::vector<std::uint64_t> all(first.begin(), first.end());
   all.insert(all.end(), more.begin(), more.end());
-  return WeightTable::build(models, all, prune_below);
+  return all;
+}
+
+WeightTable averaged_table(const std::vector<TrainedWeights>& runs,
+                           Perceptron TrainedWeights::*model,
+                           std::unordered_set<std::uint64_t> TrainedWeights::*keys,
+                           const WeightPacking& packing) {
+  std::vector<const Perceptron*> models;
+  for (const TrainedWeights& run : runs) models.push_back(&(run.*model));
+  return WeightTable::build(models, table_keys(runs, keys), packing);
+}
+
+// The runs' averaged weights before they are joined and packed, so that other
+// packings can be tried on them without training again.
+void save_runs(const std::filesystem::path& path, const std::vector<std::string>& labels,
+               const std::vector<TrainedWeights>& runs) {
+  ModelWriter out(path, "parser-runs");
+  out.strings(labels);
+  out.u32(static_cast<std::uint32_t>(runs.size()));
+  auto table = [&](Perceptron TrainedWeights::*model,
+                   std::unordered_set<std::uint64_t> TrainedWeights::*keys) {
+    out.array(table_keys(runs, keys));
+    for (const TrainedWeights& run : runs) (run.*model).save(out);
+  };
+  table(&TrainedWeights::moves, &TrainedWeights::move_keys);
+  table(&TrainedWeights::arc_labels, &TrainedWeights::label_keys);
+  table(&TrainedWeights::relabeler, &TrainedWeights::relabel_keys);
+  out.finish();
 }
 
 }  // namespace
@@ -257,12 +281,40 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
     }));
   std::vector<TrainedWeights> runs;
   for (auto& run : pending) runs.push_back(run.get());
-  parser.moves_ =
-      averaged_table(runs, &TrainedWeights::moves, &TrainedWeights::move_keys, options.prune_below);
-  parser.arc_labels_ = averaged_table(runs, &TrainedWeights::arc_labels,
-                                      &TrainedWeights::label_keys, options.prune_below);
+  if (!options.runs_file.empty()) save_runs(options.runs_file, parser.labels_, runs);
+  WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits};
+  WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits};
+  parser.moves_ = averaged_table(runs, &TrainedWeights::moves, &TrainedWeights::move_keys, packing);
+  parser.arc_labels_ =
+      averaged_table(runs, &TrainedWeights::arc_labels, &TrainedWeights::label_keys, label_packing);
   parser.relabeler_ = averaged_table(runs, &TrainedWeights::relabeler,
-                                     &TrainedWeights::relabel_keys, options.prune_below);
+                                     &TrainedWeights::relabel_keys, label_packing);
+  return parser;
+}
+
+DepParser DepParser::pack_runs(const std::filesystem::path& runs_file,
+                               const ParserTraining& options) {
+  ModelReader in(runs_file, "parser-runs");
+  DepParser parser;
+  parser.lexicon_ = options.lexicon;
+  parser.labels_ = in.strings();
+  parser.relabel_ = plain_labels(parser.labels_);
+  parser.beam_ = options.parse_beam > 0 ? options.parse_beam : std::max(options.beam, 1);
+  std::uint32_t count = in.u32();
+  if (count == 0 || count > 64) throw std::runtime_error("parser runs: damaged file");
+  WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits};
+  WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits};
+  auto table = [&](const WeightPacking& packing) {
+    auto keys = in.array<std::uint64_t>();
+    std::vector<Perceptron> runs;
+    for (std::uint32_t r = 0; r < count; ++r) runs.push_back(Perceptron::load(in));
+    std::vector<const Perceptron*> models;
+    for (const auto& run : runs) models.push_back(&run);
+    return WeightTable::build(models, keys, packing);
+  };
+  parser.moves_ = table(packing);
+  parser.arc_labels_ = table(label_packing);
+  parser.relabeler_ = table(label_packing);
   return parser;
 }
 

@@ -96,7 +96,9 @@ Tagger Tagger::train(const std::vector<TreebankSentence>& train,
     }
   }
   if (best_epoch == 0) best = model.averaged_copy(options.prune_below);
-  Tagger tagger(std::move(tag_names), std::move(best), std::move(lexicon));
+  WeightTable packed = WeightTable::build(
+      best, best.keys(), WeightPacking{0.0f, options.linear_codes, options.weight_bits});
+  Tagger tagger(std::move(tag_names), std::move(packed), std::move(lexicon));
   tagger.best_epoch_ = best_epoch;
   return tagger;
 }

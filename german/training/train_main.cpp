@@ -17,6 +17,7 @@
 #include "german/lemmatizer.h"
 #include "german/lexicon.h"
 #include "german/tagger.h"
+#include "german/training/legacy_parser.h"
 #include "german/training/silver_trees.h"
 #include "german/training/supertags.h"
 #include "german/treebank.h"
@@ -43,6 +44,9 @@ struct Settings {
   int teacher_beam = 0;
   int teacher_parse_beam = 0;
   fs::path silver_text;  // JSON lines with "text"; empty: the news sample
+  fs::path parser_runs;  // pack the parser from the runs' weights written before
+  fs::path old_parser;   // convert a parser of model format version 1
+  int tagger_bits = 16;  // 8-bit codes cost the tagger 0.03 to 0.2 points
   bool wants(const char* component) const { return only.empty() || only == component; }
 };
 
@@ -60,6 +64,7 @@ std::shared_ptr<const german::Lexicon> lexicon_for(const Settings& settings) {
 german::TaggerOptions tagger_options(const Settings& settings, bool quiet) {
   german::TaggerOptions options;
   options.seed = settings.seed;
+  options.weight_bits = settings.tagger_bits;
   if (!quiet) {
     auto start = Clock::now();
     options.progress = [start](int epoch, double train, double dev) {
@@ -218,9 +223,32 @@ void run(const Settings& settings) {
   } else {
     lemmatizer = german::Lemmatizer::load(lemmatizer_file, lexicon);
   }
-  if (settings.wants("parser"))
+  if (settings.wants("parser") && !settings.parser_runs.empty()) {
+    german::ParserTraining options = settings.parser;
+    options.lexicon = lexicon;
+    auto parser = german::DepParser::pack_runs(settings.parser_runs, options);
+    parser.save(settings.out / "parser.bin");
+    std::printf("parser: packed from %s, %zu move and %zu label features\n",
+                settings.parser_runs.c_str(), parser.move_feature_count(),
+                parser.label_feature_count());
+  } else if (settings.wants("parser") && !settings.old_parser.empty()) {
+    german::ParserTraining options = settings.parser;
+    options.lexicon = lexicon;
+    german::LegacyConversion report;
+    auto parser = german::convert_legacy_parser(
+        settings.old_parser, with_predicted_tags(corpus, lexicon, *lemmatizer, settings), options,
+        &report);
+    parser.save(settings.out / "parser.bin");
+    std::printf(
+        "parser: converted from %s; kept of its move, label and relabelling features: %zu of "
+        "%zu, %zu of %zu, %zu of %zu\n",
+        settings.old_parser.c_str(), parser.move_feature_count(), report.move_rows,
+        parser.label_feature_count(), report.label_rows, parser.relabel_feature_count(),
+        report.relabel_rows);
+  } else if (settings.wants("parser")) {
     train_parser(corpus, with_predicted_tags(corpus, lexicon, *lemmatizer, settings), lexicon,
                  *lemmatizer, settings);
+  }
   std::printf("done in %.0f s\n", seconds_since(start));
 }
 
@@ -267,6 +295,26 @@ int main(int argc, char** argv) {
   app.add_option("--silver-text", settings.silver_text,
                  "articles for silver trees, JSON lines with \"text\" (default: the news sample)")
       ->check(CLI::ExistingFile);
+  app.add_option("--parser-runs-file", settings.parser.runs_file,
+                 "also write the runs' weights there, unjoined and unpacked");
+  app.add_option("--parser-from-runs", settings.parser_runs,
+                 "pack the parser from a --parser-runs-file of before instead of training it")
+      ->check(CLI::ExistingFile);
+  app.add_option("--parser-from-old", settings.old_parser,
+                 "convert a parser of model format version 1, keeping the features it looks up "
+                 "when it parses the training sentences")
+      ->check(CLI::ExistingFile);
+  app.add_option("--parser-move-bits", settings.parser.move_bits,
+                 "8: the parser's move weights as codes; 16: as 16-bit steps")
+      ->check(CLI::IsMember({8, 16}));
+  app.add_option("--parser-label-bits", settings.parser.label_bits,
+                 "8: the parser's label weights as codes; 16: as 16-bit steps")
+      ->check(CLI::IsMember({8, 16}));
+  app.add_option("--tagger-bits", settings.tagger_bits,
+                 "16: the tagger's weights as 16-bit steps (default); 8: as codes")
+      ->check(CLI::IsMember({8, 16}));
+  app.add_flag("--parser-linear-codes", settings.parser.linear_codes,
+               "parser weights on an even grid of codes (to compare with the k-means codes)");
   app.add_option("--parser-explore-from", settings.parser.explore_from,
                  "first epoch that follows the parser's own errors");
   app.add_option("--parser-explore-rate", settings.parser.explore_rate,

@@ -151,5 +151,32 @@ TEST(Lexicon, TruncatedFileIsRejected) {
   std::filesystem::remove(path);
 }
 
+TEST(Lexicon, FindsEveryFormAcrossManyBlocksAndNothingBetween) {
+  // Thousands of forms in blocks of sixteen, many of them sharing their first
+  // eight bytes across block borders ("Umsatzsteuer..."), some short, some a
+  // prefix of others: each is found with its own lemma, and the strings
+  // between, before and after them are not.
+  std::string text;
+  std::vector<std::string> forms;
+  for (int i = 0; i < 700; ++i) {
+    forms.push_back("Umsatzsteuer" + std::to_string(i));
+    forms.push_back("U" + std::to_string(i));
+    forms.push_back("Ums" + std::to_string(i * 7) + "ä");
+  }
+  forms.push_back("Umsatz");
+  forms.push_back("Umsatzsteuer");
+  for (const auto& form : forms) text += form + "\t" + form + "x\tSUB:NOM:SIN:MAS\n";
+  auto path = temp_file("many.bin");
+  Lexicon::compile_text(text).save(path);
+  Lexicon lexicon = Lexicon::load(path);
+  EXPECT_EQ(lexicon.size(), forms.size());
+  const int sub[] = {lexicon_class_id("SUB")};
+  for (const auto& form : forms) ASSERT_EQ(lexicon.lemma(form, sub), form + "x") << form;
+  for (const char* absent : {"", "A", "Umsatzsteuer7000", "Umsatzsteuer1a", "Umsatzsteue", "U7000",
+                             "Umsat", "Ums3", "Zeit", "\xff\xff"})
+    EXPECT_EQ(lexicon.classes(absent), 0u) << absent;
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace german
