@@ -8,7 +8,8 @@
 # with a statement of change must give its record, and an article with thousands of them an
 # answer just within the browser's 1 MiB limit for a message.
 # Exit status 0 on success, 1 on failure; 0 with a "SKIPPED: ..." line when the browser cannot
-# be installed or started, or the host cannot start (no German model yet).
+# be installed or started, or the host cannot start (no German model yet). Under CI (the CI
+# variable set) an installed browser that ends before the extension reported fails the run.
 set -uo pipefail
 export LC_ALL=C # lengths in bytes
 
@@ -156,7 +157,10 @@ for ((waited = 0; waited < wait_seconds * 10; waited++)); do
   [ -e "$report" ] && break
   if ! kill -0 "$browser_pid" 2>/dev/null; then
     show_log "$work/chromium.log"
-    skip "chromium ended before the extension reported"
+    case "${CI:-}" in
+      "" | false | 0) skip "chromium ended before the extension reported" ;;
+      *) fail "chromium ended before the extension reported (under CI an installed browser must start)" ;;
+    esac
   fi
   sleep 0.1
 done

@@ -33,14 +33,13 @@ std::vector<std::string> split_fragments(std::string_view content) {
 
 std::vector<std::string> article_texts(const std::optional<std::string>& title,
                                        std::string_view html) {
-  std::vector<std::string> fragments;
-  if (title) fragments.push_back(*title);
-  for (auto& fragment : split_fragments(html)) fragments.push_back(std::move(fragment));
   std::vector<std::string> texts;
-  for (const auto& fragment : fragments) {
-    std::string text = html_text_content(fragment);
+  const auto add = [&texts](std::string text) {
     if (!is_blank(text)) texts.push_back(std::move(text));
-  }
+  };
+  if (title) add(html_text_content(*title));
+  for (const auto& fragment : split_fragments(html))
+    for (auto& run : html_text_runs(fragment)) add(std::move(run));
   return texts;
 }
 

@@ -20,8 +20,11 @@ const Regex& sentence_boundary_re();
 // pieces included.
 std::vector<std::string> split_fragments(std::string_view content);
 
-// The plain texts of an article: the title, then the content's fragments, each
-// turned into text (html_text.h); blank texts left out.
+// The plain texts of an article: the title, then the text runs of the
+// content's fragments (html_text_runs: a block element's start or end ends a
+// run, so no text spans two cells, rows, list items or paragraphs); blank
+// texts left out. Each text is analysed on its own, so no sentence crosses
+// from one into the next.
 std::vector<std::string> article_texts(const std::optional<std::string>& title,
                                        std::string_view html);
 

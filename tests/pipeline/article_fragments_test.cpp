@@ -26,5 +26,13 @@ TEST(SplitFragmentsTest, CutsAtBareLowerCaseTagsOnly) {
   for (const auto& c : cases) EXPECT_EQ(split_fragments(c.content), c.fragments) << c.content;
 }
 
+TEST(ArticleTextsTest, TitleFirstThenOneTextPerBlockBlankOnesLeftOut) {
+  EXPECT_EQ(article_texts("Die <b>Lage</b>",
+                          "<table>\n<tr><td>Index A</td><td>+0,48 %</td></tr>\n</table>"
+                          "<p>Umsatz <i>stieg</i><br>um 5 %</p> <ul><li>eins</li><li> </li></ul>"),
+            (Strings{"Die Lage", "Index A", "+0,48 %", "Umsatz stieg", "um 5 %", "eins"}));
+  EXPECT_EQ(article_texts(std::nullopt, "<p> </p>"), Strings{});
+}
+
 }  // namespace
 }  // namespace quantivo

@@ -1,16 +1,29 @@
+// @ts-check
 // The part of the extension that runs in the page. The background injects it before each
 // analysis and then asks, in turn, for the article, for the marks of the host's records, and
 // (from the popup) for a mark to be shown. Injected again, it keeps the first instance.
-import { takeArticle } from "./article.js";
+// Once a page has marks, new article text makes it ask the background for another analysis.
+import { acceptorOf, takeArticle } from "./article.js";
 import { indexText } from "./locate.js";
 import { MARK_SELECTOR, applyMarks, clearMarks, describeMarks, planMarks, statementIdsOf } from "./marks.js";
 import { Overlay } from "./overlay.js";
+import { growthWatcher, whenReadable } from "./watch.js";
+import { isGermanPage } from "../shared/language.js";
+import { KIND } from "../shared/message-kinds.js";
 import { summaryOf } from "../shared/statements.js";
 
 function start() {
+  /** @type {Map<string, object>} */
   const records = new Map();
   const overlay = new Overlay(document, (id) => records.get(id));
   overlay.listen();
+  // This document, as the background knows it: a mark request for another is refused.
+  const token = crypto.randomUUID();
+  /** @type {Set<Element> | null} */
+  let scope = null;
+  const send = (/** @type {object} */ message) => chrome.runtime.sendMessage(message).catch(() => {});
+  const growth = growthWatcher(document, () => send({ quantivo: KIND.grown, token }));
+  let stopWaiting = () => {};
 
   const reset = () => {
     overlay.remove();
@@ -18,27 +31,48 @@ function start() {
     records.clear();
   };
 
+  /** @type {Record<string, (message: any) => unknown>} */
   const handlers = {
     // The marks of an earlier analysis stay until new records arrive: should the host fail
     // this time, the reader keeps what was shown.
-    extract() {
-      return takeArticle(document);
+    [KIND.extract]() {
+      const article = takeArticle(document);
+      scope = article.scope;
+      // Analysed once, by click or automatically: article text that arrives later is too.
+      growth.start();
+      const german = isGermanPage(document.documentElement.lang, article.text);
+      return { title: article.title, content: article.content, german, token };
     },
-    mark({ records: list }) {
-      reset();
-      const index = indexText(document.body);
-      const { statements, claims } = planMarks(index, Array.isArray(list) ? list : []);
-      applyMarks(index, claims);
-      for (const { id, record } of statements) records.set(id, record);
-      describeMarks(document.body, (id) => records.get(id));
-      return statements.map(({ id, record, marked }) => summaryOf(record, id, marked));
+    [KIND.mark]({ records: list, token: wanted }) {
+      if (wanted !== token) throw new Error("the page is another document now");
+      return growth.pause(() => {
+        reset();
+        const index = indexText(document.body, acceptorOf(scope));
+        const { statements, claims } = planMarks(index, Array.isArray(list) ? list : []);
+        applyMarks(index, claims);
+        for (const { id, record } of statements) records.set(id, record);
+        describeMarks(document.body, (id) => records.get(id));
+        return statements.map(({ id, record, marked }) => summaryOf(record, id, marked));
+      });
     },
-    reveal({ id }) {
+    [KIND.reveal]({ id }) {
       const mark = [...document.querySelectorAll(MARK_SELECTOR)].find((m) => statementIdsOf(m).includes(id));
       if (!mark) return false;
       mark.scrollIntoView({ block: "center", behavior: "smooth" });
-      mark.focus({ preventScroll: true });
+      /** @type {HTMLElement} */ (mark).focus({ preventScroll: true });
       return true;
+    },
+    // Whether the page looks like an article now; if not, it says so once it does.
+    [KIND.awaitArticle]() {
+      let answered = false;
+      let readableNow = false;
+      stopWaiting();
+      stopWaiting = whenReadable(document, looksLikeArticle, () => {
+        if (answered) send({ quantivo: KIND.readable, token });
+        else readableNow = true;
+      });
+      answered = true;
+      return readableNow;
     },
   };
 
@@ -54,7 +88,14 @@ function start() {
   });
 }
 
-if (!globalThis.quantivoContentStarted) {
-  globalThis.quantivoContentStarted = true;
+// Readability's own test (injected with it), or, where it is missing, some paragraphs of text.
+function looksLikeArticle() {
+  const test = /** @type {any} */ (globalThis).isProbablyReaderable;
+  if (typeof test === "function") return test(document);
+  return (document.body?.innerText ?? "").length > 500;
+}
+
+if (!(/** @type {any} */ (globalThis).quantivoContentStarted)) {
+  /** @type {any} */ (globalThis).quantivoContentStarted = true;
   start();
 }

@@ -1,3 +1,4 @@
+// @ts-check
 // Finding the host's sentences in the page. The host saw the article through another HTML
 // parser, so white space, soft hyphens and inline tags may differ from what the page shows;
 // matching therefore runs over the page's visible characters with all of those left out, and
@@ -28,10 +29,12 @@ function blockOf(node) {
 }
 
 // The characters of `root`'s text without white space and invisible characters. gap[i] tells
-// whether white space or a block boundary stood before character i.
-export function indexText(root) {
+// whether white space or a block boundary stood before character i. `accept`, when given,
+// says which text nodes take part (those of the article); the others are left out, and a gap
+// stands where they were.
+export function indexText(root, accept) {
   const doc = root.ownerDocument ?? root;
-  const walker = doc.createTreeWalker(root, 0x4 /* NodeFilter.SHOW_TEXT */);
+  const walker = doc.createTreeWalker(root, 0x1 | 0x4 /* NodeFilter.SHOW_ELEMENT | SHOW_TEXT */);
   const chars = [];
   const nodes = [];
   const offsets = [];
@@ -39,7 +42,16 @@ export function indexText(root) {
   let pendingGap = false;
   let lastBlock;
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    // The start of a block, or a <br> among the text of one: what follows is a new word.
+    if (node.nodeType === 1) {
+      if (BLOCK_ELEMENTS.has(node.tagName)) pendingGap = true;
+      continue;
+    }
     if (isSkipped(node, root)) continue;
+    if (accept && !accept(node)) {
+      pendingGap = true;
+      continue;
+    }
     const block = blockOf(node);
     if (block !== lastBlock) pendingGap = true;
     lastBlock = block;

@@ -1,3 +1,4 @@
+// @ts-check
 // Marks in the page: for every record, the percent phrase and the change word of its sentence
 // wrapped in a focusable <mark>. A word that two records share (one change word for two
 // percent phrases) is marked once and names both statements.
@@ -5,6 +6,14 @@ import { domPieces, findPhrase, findSentence } from "./locate.js";
 import { changesTextOf, titleOf } from "../shared/statements.js";
 
 export const MARK_SELECTOR = "mark[data-quantivo-statement]";
+
+// The marks this script made. A page can write a <mark data-quantivo-statement> of its own;
+// only the ones held here may open a panel.
+const ownMarks = new WeakSet();
+
+export function isOwnMark(element) {
+  return ownMarks.has(element);
+}
 
 function overlaps(a, b) {
   return a.start < b.end && b.start < a.end;
@@ -62,6 +71,7 @@ export function applyMarks(index, claims) {
     if (endOffset < node.data.length) node.splitText(endOffset);
     const text = startOffset > 0 ? node.splitText(startOffset) : node;
     const mark = doc.createElement("mark");
+    ownMarks.add(mark);
     mark.setAttribute("data-quantivo-statement", claim.ids.join(" "));
     mark.setAttribute("data-quantivo-part", claim.part);
     mark.tabIndex = 0;

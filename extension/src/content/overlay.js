@@ -1,9 +1,10 @@
+// @ts-check
 // The panel that shows a mark's graphics: one element per page, carrying data-quantivo-root,
 // whose open shadow root keeps the page's style sheets out. Inherited properties do cross a
 // shadow boundary, so the host element resets them; styles are set through the CSSOM, which a
 // page's content security policy does not restrict.
 import { drawGraphic } from "./graphic.js";
-import { MARK_SELECTOR, statementIdsOf } from "./marks.js";
+import { MARK_SELECTOR, isOwnMark, statementIdsOf } from "./marks.js";
 import { paletteFor } from "./palette.js";
 
 const GAP = 8;
@@ -94,7 +95,12 @@ export class Overlay {
 
   // Focus, hover and click on a mark show its graphic; leaving it or Escape hides it.
   listen() {
-    const markOf = (event) => event.target?.closest?.(MARK_SELECTOR);
+    // Only the reader's own actions on marks the extension made: a page's synthetic events
+    // and forged marks open nothing.
+    const markOf = (event) => {
+      const mark = event.isTrusted ? event.target?.closest?.(MARK_SELECTOR) : null;
+      return mark && isOwnMark(mark) ? mark : null;
+    };
     const listeners = {
       focusin: (event) => markOf(event) && this.show(markOf(event)),
       focusout: (event) => markOf(event) && this.hideSoon(),

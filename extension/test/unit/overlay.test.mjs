@@ -2,19 +2,26 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { JSDOM } from "jsdom";
 import { Overlay } from "../../src/content/overlay.js";
+import { indexText } from "../../src/content/locate.js";
+import { applyMarks } from "../../src/content/marks.js";
 
 const records = {
   q1: { sentence: "a", title: "Umsatz", changes_text: "stieg um 5 Prozent", percent: "5 Prozent", polarity: 1 },
   q2: { sentence: "b", title: "Gewinn", changes_text: "stieg um 7 Prozent", percent: "7 Prozent", polarity: 1 },
 };
 
+// The marks are made as the content script makes them: only such marks open a panel.
 function setUp() {
-  const dom = new JSDOM(
-    `<!doctype html><body><p>Umsatz und Gewinn <mark data-quantivo-statement="q1 q2" tabindex="0">stiegen</mark>
-     um <mark data-quantivo-statement="q1" tabindex="0">5</mark> und 7 Prozent.</p></body>`,
-    { pretendToBeVisual: true },
-  );
+  const dom = new JSDOM("<!doctype html><body><p>Umsatz und Gewinn stiegen um 5 und 7 Prozent.</p></body>", {
+    pretendToBeVisual: true,
+  });
   const doc = dom.window.document;
+  const index = indexText(doc.body);
+  const at = (word) => ({ start: index.text.indexOf(word), end: index.text.indexOf(word) + word.length });
+  applyMarks(index, [
+    { ...at("stiegen"), ids: ["q1", "q2"], part: "change" },
+    { ...at("5"), ids: ["q1"], part: "percent" },
+  ]);
   const overlay = new Overlay(doc, (id) => records[id]);
   const stop = overlay.listen();
   const [shared, single] = doc.querySelectorAll("mark");
@@ -31,7 +38,7 @@ test("focus on a mark shows the graphics of its statements in a shadow root", ()
   assert.ok(root().shadowRoot, "open shadow root");
   assert.deepEqual(titles(), ["Umsatz", "Gewinn"]);
   assert.equal(shared.getAttribute("aria-expanded"), "true");
-  single.dispatchEvent(new single.ownerDocument.defaultView.MouseEvent("click", { bubbles: true }));
+  single.focus();
   assert.deepEqual(titles(), ["Umsatz"]);
   assert.equal(shared.getAttribute("aria-expanded"), "false");
 });
@@ -59,4 +66,21 @@ test("the panel goes below the marked line, or above it when there is no room be
     overlay.place(single);
     assert.equal(root().style.getPropertyValue("top"), `${panelTop}px`, `mark at ${markTop}`);
   }
+});
+
+test("a page's synthetic events and its own forged marks open no panel", () => {
+  const { doc, single, root } = setUp();
+  const view = doc.defaultView;
+  const forged = doc.createElement("mark");
+  forged.setAttribute("data-quantivo-statement", "q2");
+  forged.tabIndex = 0;
+  forged.textContent = "Alles gelogen";
+  doc.body.append(forged);
+  for (const type of ["mouseover", "click", "focusin"]) {
+    for (const target of [forged, single]) target.dispatchEvent(new view.MouseEvent(type, { bubbles: true }));
+  }
+  forged.focus(); // a trusted event, but not on a mark of ours
+  assert.equal(root(), null, "no panel was made");
+  single.focus();
+  assert.ok(root(), "a trusted focus on our own mark opens it");
 });
