@@ -9,7 +9,7 @@
 // the copy carries the number of its original (attributes survive Readability's rewriting,
 // even when it parses the page anew), and the numbers found in the article name the live
 // elements the marks may go into.
-import { inOutsidePart, removeOutsideParts } from "./regions.js";
+import { inOutsidePart, isOutsideArticle, removeOutsideParts } from "./regions.js";
 import { MARK_SELECTOR } from "./marks.js";
 
 const NUMBER = "data-quantivo-n";
@@ -89,6 +89,21 @@ function addTitleHeading(doc, title, scope) {
  * @param {Set<Element> | null} scope @returns {(node: Text) => boolean}
  */
 export function acceptorOf(scope) {
-  if (scope) return (node) => !!node.parentElement && scope.has(node.parentElement) && !inOutsidePart(node);
-  return (node) => !inOutsidePart(node);
+  // Whether an element lies in a part that is not the article, remembered per element.
+  /** @type {Map<Element, boolean>} */
+  const outside = new Map();
+  /** @param {Element | null} element @returns {boolean} */
+  const isOutside = (element) => {
+    if (!element) return false;
+    let known = outside.get(element);
+    if (known === undefined) {
+      known = isOutsideArticle(element) || isOutside(element.parentElement);
+      outside.set(element, known);
+    }
+    return known;
+  };
+  return (node) => {
+    const parent = node.parentElement;
+    return !!parent && (!scope || scope.has(parent)) && !isOutside(parent);
+  };
 }

@@ -12,6 +12,11 @@ import { isGermanPage } from "../shared/language.js";
 import { KIND } from "../shared/message-kinds.js";
 import { summaryOf } from "../shared/statements.js";
 
+const MARKS_PER_TASK = 40;
+
+// A new task, so that the page's own work (input, painting) can run before the next step.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
 function start() {
   /** @type {Map<string, object>} */
   const records = new Map();
@@ -43,17 +48,29 @@ function start() {
       const german = isGermanPage(document.documentElement.lang, article.text);
       return { title: article.title, content: article.content, german, token };
     },
-    [KIND.mark]({ records: list, token: wanted }) {
+    // In steps, each its own task, so that the page stays responsive on a long article; the
+    // marks go in from the end of the page backwards, a few dozen at a time.
+    async [KIND.mark]({ records: list, token: wanted }) {
       if (wanted !== token) throw new Error("the page is another document now");
-      return growth.pause(() => {
-        reset();
-        const index = indexText(document.body, acceptorOf(scope));
-        const { statements, claims } = planMarks(index, Array.isArray(list) ? list : []);
-        applyMarks(index, claims);
-        for (const { id, record } of statements) records.set(id, record);
-        describeMarks(document.body, (id) => records.get(id));
-        return statements.map(({ id, record, marked }) => summaryOf(record, id, marked));
-      });
+      growth.pause(reset);
+      await nextTask();
+      const index = indexText(document.body, acceptorOf(scope));
+      await nextTask();
+      const { statements, claims } = planMarks(index, Array.isArray(list) ? list : []);
+      const backwards = [...claims].sort((a, b) => b.start - a.start);
+      for (let i = 0; i < backwards.length; i += MARKS_PER_TASK) {
+        await nextTask();
+        growth.pause(() => {
+          try {
+            applyMarks(index, backwards.slice(i, i + MARKS_PER_TASK));
+          } catch {
+            // The page changed these words meanwhile; its growth brings another analysis.
+          }
+        });
+      }
+      for (const { id, record } of statements) records.set(id, record);
+      growth.pause(() => describeMarks(document.body, (id) => records.get(id)));
+      return statements.map(({ id, record, marked }) => summaryOf(record, id, marked));
     },
     [KIND.reveal]({ id }) {
       const mark = [...document.querySelectorAll(MARK_SELECTOR)].find((m) => statementIdsOf(m).includes(id));
@@ -79,12 +96,11 @@ function start() {
   chrome.runtime.onMessage.addListener((message, sender, reply) => {
     const handler = sender.id === chrome.runtime.id && handlers[message?.quantivo];
     if (!handler) return false;
-    try {
-      reply({ ok: true, value: handler(message) });
-    } catch (error) {
-      reply({ ok: false, error: String(error?.message ?? error) });
-    }
-    return false;
+    new Promise((resolve) => resolve(handler(message))).then(
+      (value) => reply({ ok: true, value }),
+      (error) => reply({ ok: false, error: String(error?.message ?? error) }),
+    );
+    return true;
   });
 }
 

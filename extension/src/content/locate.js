@@ -15,17 +15,17 @@ const INVISIBLE = /[\u00AD\u200B-\u200D\u2060\uFEFF]/;
 const SPACE = /\s/;
 const WORD_CHAR = /[\p{L}\p{N}]/u;
 
-function isSkipped(node, root) {
-  for (let element = node.parentElement; element && element !== root.parentElement; element = element.parentElement) {
-    if (SKIPPED_ELEMENTS.has(element.tagName) || element.hasAttribute("data-quantivo-root")) return true;
-  }
-  return false;
-}
+const isSkippedElement = (element) => SKIPPED_ELEMENTS.has(element.tagName) || element.hasAttribute("data-quantivo-root");
 
-function blockOf(node) {
-  let element = node.parentElement;
-  while (element && !BLOCK_ELEMENTS.has(element.tagName)) element = element.parentElement;
-  return element;
+// The nearest block around each element, remembered: text nodes share their parents.
+function blockFinder() {
+  const known = new Map();
+  const blockOf = (element) => {
+    if (!element) return null;
+    if (!known.has(element)) known.set(element, BLOCK_ELEMENTS.has(element.tagName) ? element : blockOf(element.parentElement));
+    return known.get(element);
+  };
+  return (node) => blockOf(node.parentElement);
 }
 
 // The characters of `root`'s text without white space and invisible characters. gap[i] tells
@@ -34,7 +34,10 @@ function blockOf(node) {
 // stands where they were.
 export function indexText(root, accept) {
   const doc = root.ownerDocument ?? root;
-  const walker = doc.createTreeWalker(root, 0x1 | 0x4 /* NodeFilter.SHOW_ELEMENT | SHOW_TEXT */);
+  // Scripts, styles and the extension's own panel are passed over whole (FILTER_REJECT).
+  const filter = { acceptNode: (node) => (node.nodeType === 1 && isSkippedElement(node) ? 2 : 1) };
+  const walker = doc.createTreeWalker(root, 0x1 | 0x4 /* NodeFilter.SHOW_ELEMENT | SHOW_TEXT */, filter);
+  const blockOf = blockFinder();
   const chars = [];
   const nodes = [];
   const offsets = [];
@@ -47,7 +50,6 @@ export function indexText(root, accept) {
       if (BLOCK_ELEMENTS.has(node.tagName)) pendingGap = true;
       continue;
     }
-    if (isSkipped(node, root)) continue;
     if (accept && !accept(node)) {
       pendingGap = true;
       continue;

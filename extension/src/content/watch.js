@@ -71,8 +71,8 @@ function debounced(view, then) {
 }
 
 /**
- * Watches the page for new article text. pause(work) runs the extension's own changes with
- * the watcher off, so that marking never counts as growth.
+ * Watches the page for new article text. pause(work) runs the extension's own changes unseen,
+ * so that marking never counts as growth.
  * @param {Document} doc @param {() => void} onGrowth
  */
 export function growthWatcher(doc, onGrowth) {
@@ -93,15 +93,15 @@ export function growthWatcher(doc, onGrowth) {
       timer.cancel();
       on = false;
     },
+    // The page's changes so far count; those `work` makes are taken and dropped (nothing
+    // else runs while it does).
     /** @template T @param {() => T} work @returns {T} */
     pause(work) {
-      const was = on;
-      if (was && addsText(observer.takeRecords())) timer.poke();
-      observer.disconnect();
+      if (on && addsText(observer.takeRecords())) timer.poke();
       try {
         return work();
       } finally {
-        if (was && doc.body) observer.observe(doc.body, options);
+        if (on) observer.takeRecords();
       }
     },
   };
