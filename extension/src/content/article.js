@@ -35,8 +35,12 @@ function collectNumbered(element, live, into) {
   }
 }
 
-/** @param {Document} doc @returns {Article} */
-export function takeArticle(doc) {
+/**
+ * The copy of the page Readability reads, each element numbered after its original.
+ * @typedef {{ live: Element[], clone: Document }} PageCopy
+ * @param {Document} doc @returns {PageCopy}
+ */
+export function copyPage(doc) {
   const live = [...doc.querySelectorAll("*")];
   const clone = /** @type {Document} */ (doc.cloneNode(true));
   const copies = clone.querySelectorAll("*");
@@ -46,6 +50,18 @@ export function takeArticle(doc) {
     unwrapMarks(clone.body);
     removeOutsideParts(clone.body);
   }
+  return { live, clone };
+}
+
+// The two steps at once (copyPage, then readArticle); the content script runs them as two
+// tasks, so that neither holds up the page for long.
+/** @param {Document} doc @returns {Article} */
+export function takeArticle(doc) {
+  return readArticle(doc, copyPage(doc));
+}
+
+/** @param {Document} doc @param {PageCopy} copy @returns {Article} */
+export function readArticle(doc, { live, clone }) {
   const body = clone.body;
   /** @type {Set<Element>} */
   const scope = new Set();

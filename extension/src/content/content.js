@@ -3,7 +3,7 @@
 // analysis and then asks, in turn, for the article, for the marks of the host's records, and
 // (from the popup) for a mark to be shown. Injected again, it keeps the first instance.
 // Once a page has marks, new article text makes it ask the background for another analysis.
-import { acceptorOf, takeArticle } from "./article.js";
+import { acceptorOf, copyPage, readArticle } from "./article.js";
 import { indexText } from "./locate.js";
 import { MARK_SELECTOR, applyMarks, clearMarks, describeMarks, planMarks, statementIdsOf } from "./marks.js";
 import { Overlay } from "./overlay.js";
@@ -40,8 +40,10 @@ function start() {
   const handlers = {
     // The marks of an earlier analysis stay until new records arrive: should the host fail
     // this time, the reader keeps what was shown.
-    [KIND.extract]() {
-      const article = takeArticle(document);
+    async [KIND.extract]() {
+      const copy = copyPage(document);
+      await nextTask();
+      const article = readArticle(document, copy);
       scope = article.scope;
       // Analysed once, by click or automatically: article text that arrives later is too.
       growth.start();
