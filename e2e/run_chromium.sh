@@ -50,7 +50,8 @@ show_log() {
 }
 
 # --- the browser -----------------------------------------------------------------------
-find_browser() { command -v chromium; }
+# CHROMIUM names another browser binary (the tests use it to stand in one that cannot start).
+find_browser() { if [ -n "${CHROMIUM:-}" ]; then echo "$CHROMIUM"; else command -v chromium; fi; }
 if ! browser=$(find_browser); then
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then
@@ -93,7 +94,7 @@ frame() { # a 4-byte little-endian length, then the text
 # The first holds a statement of change, the second none, the third (its tab id a string)
 # another one; the second also has no title. The fourth has so many that its records would
 # take more than the 1 MiB a browser accepts in one message.
-large_sentences=2500
+large_sentences=${E2E_LARGE_SENTENCES:-2500} # fewer only where the browser is not the point
 large=""
 for ((i = 1; i <= large_sentences; i++)); do
   large+="<p>Der Umsatz der Filiale $i stieg im Vorjahr um $((i % 40 + 1)) Prozent auf $((i % 90 + 10)) Millionen Euro.</p>"
