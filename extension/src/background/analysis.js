@@ -27,14 +27,21 @@ export function wellFormed(text) {
   return typeof string.toWellFormed === "function" ? string.toWellFormed() : string.replace(/\p{Surrogate}/gu, "\uFFFD");
 }
 
-// The page the later messages must reach: the document the script went into. Chromium names
-// it (documentId); elsewhere the content script's token does that job.
+// The content script in the tab's page, put there unless an earlier analysis of the same
+// document did. Returns the document the later messages must reach: Chromium names it
+// (documentId); elsewhere the content script's token does that job.
 /** @param {number} tabId @returns {Promise<string | undefined>} */
 async function inject(tabId) {
   try {
-    await chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] });
-    const results = await chrome.scripting.executeScript({ target: { tabId }, files: CONTENT_FILES });
-    return /** @type {any} */ (results?.[0])?.documentId;
+    const [probe] = await chrome.scripting.executeScript({
+      target: { tabId },
+      func: () => !!(/** @type {any} */ (globalThis).quantivoContentStarted),
+    });
+    if (!probe?.result) {
+      await chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] });
+      await chrome.scripting.executeScript({ target: { tabId }, files: CONTENT_FILES });
+    }
+    return /** @type {any} */ (probe)?.documentId;
   } catch (error) {
     throw new AnalysisError("no-access", /** @type {Error} */ (error)?.message);
   }
