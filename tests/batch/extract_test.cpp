@@ -96,7 +96,7 @@ TEST(BatchExtractionTest, PlainTextIsCutIntoParagraphsAtBlankLines) {
 
 TEST(BatchExtractionTest, HtmlIsCutLikeArticleContent) {
   EXPECT_EQ(html_fragments("<p>Es &amp; er.</p><p> </p>Zwei<br/>drei<h2>Vier</h2>"),
-            (Strings{"Es & er.", "Zweidrei", "Vier"}));
+            (Strings{"Es & er.", "Zwei", "drei", "Vier"}));
 }
 
 TEST(BatchExtractionTest, JsonLinesGiveIdAndTexts) {
