@@ -78,7 +78,7 @@ class ProgressLine {
 
 // ---- reading ----------------------------------------------------------------
 
-using ArticleSink = std::function<void(Article)>;
+using ArticleSink = std::function<void(InputArticle)>;
 
 struct Reader {
   std::ostream& err;
@@ -113,7 +113,7 @@ struct Reader {
     if (in.bad()) return report(name, "read error");
     if (format == InputFormat::text) {
       if (!is_valid_utf8(content)) return report(name, "not valid UTF-8");
-      return sink(Article{name, text_fragments(content)});
+      return sink(InputArticle{name, content, ContentForm::text});
     }
     std::string html;
     try {
@@ -121,7 +121,7 @@ struct Reader {
     } catch (const std::runtime_error& error) {
       return report(name, error.what());
     }
-    sink(Article{name, html_fragments(html)});
+    sink(InputArticle{name, std::move(html), ContentForm::html});
   }
 
   void read(std::istream& in, const std::string& name, InputFormat format) {
@@ -177,7 +177,7 @@ class OrderedWork {
   explicit OrderedWork(std::size_t window) : window_(window) {}
 
   // Blocks while the window is full; `drain` writes what is ready meanwhile.
-  void submit(Article article, const std::function<void(Outcome)>& drain) {
+  void submit(InputArticle article, const std::function<void(Outcome)>& drain) {
     std::unique_lock lock(mutex_);
     for (;;) {
       flush_ready(lock, drain);
@@ -236,7 +236,7 @@ class OrderedWork {
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable ready_;
-  std::deque<std::pair<std::size_t, Article>> queue_;
+  std::deque<std::pair<std::size_t, InputArticle>> queue_;
   std::map<std::size_t, Outcome> done_;
   std::size_t submitted_ = 0;
   std::size_t written_ = 0;
@@ -252,34 +252,7 @@ InputFormat format_of(const std::filesystem::path& path) {
   return InputFormat::text;
 }
 
-std::vector<std::string> text_fragments(std::string_view text) {
-  std::vector<std::string> paragraphs;
-  std::string paragraph;
-  auto close = [&] {
-    if (!is_blank(paragraph)) paragraphs.push_back(paragraph);
-    paragraph.clear();
-  };
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view line = text.substr(at, end - at);
-    if (is_blank(line)) {
-      close();
-    } else {
-      paragraph.append(line);
-      paragraph += '\n';
-    }
-    at = end + 1;
-  }
-  close();
-  return paragraphs;
-}
-
-std::vector<std::string> html_fragments(std::string_view html) {
-  return article_texts(std::nullopt, html);
-}
-
-Article article_from_json_line(std::string_view line) {
+InputArticle article_from_json_line(std::string_view line) {
   check_json_depth(line);
   nlohmann::ordered_json value;
   try {
@@ -299,19 +272,17 @@ Article article_from_json_line(std::string_view line) {
     if (!content->is_string())
       throw std::runtime_error(std::string("\"") + key + "\" is not a string");
     const auto& text = content->get_ref<const std::string&>();
-    return Article{*id,
-                   key == std::string_view("text") ? text_fragments(text) : html_fragments(text)};
+    return InputArticle{*id, text,
+                        key == std::string_view("text") ? ContentForm::text : ContentForm::html};
   }
   throw std::runtime_error("neither \"text\" nor \"html\"");
 }
 
-std::vector<std::string> record_lines(const Pipeline& pipeline, const Article& article) {
-  // The article's texts share one parse budget, as in the host.
+std::vector<std::string> record_lines(const Pipeline& pipeline, const InputArticle& article) {
   std::vector<std::string> lines;
-  ParseBudget budget;
-  for (const auto& text : article.texts)
-    for (const auto& record : pipeline.text_records(text, budget))
-      lines.push_back(record_line(article.id, record));
+  for (const auto& record :
+       pipeline.analyse_article({std::nullopt, article.content, article.form}).records)
+    lines.push_back(record_line(article.id, record));
   return lines;
 }
 
@@ -349,7 +320,7 @@ ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std
     }
     progress.advance();
   };
-  const ArticleSink submit = [&](Article article) { work.submit(std::move(article), write); };
+  const ArticleSink submit = [&](InputArticle article) { work.submit(std::move(article), write); };
   // Once the output cannot be written (a closed pipe), reading stops.
   Reader reader{err, submit, progress, [&out] { return !out; }};
   for (const auto& input : inputs) {

@@ -25,23 +25,21 @@ enum class InputFormat { automatic, text, html, json_lines };
 // .html/.htm are HTML, .jsonl/.ndjson JSON Lines, anything else plain text.
 InputFormat format_of(const std::filesystem::path& path);
 
-struct Article {
+// One article of the input: plain text is cut into paragraphs at blank lines,
+// HTML (in UTF-8; HTML files in another declared charset are converted first)
+// into fragments as the host cuts article content (pipeline/article.h).
+struct InputArticle {
   nlohmann::ordered_json id;
-  std::vector<std::string> texts;  // the fragments' plain texts, none blank
+  std::string content;
+  ContentForm form = ContentForm::text;
 };
-
-// Plain text: paragraphs, cut at blank lines.
-std::vector<std::string> text_fragments(std::string_view text);
-// HTML (in UTF-8): cut and turned into text as the host does with article
-// content. HTML files in another declared charset are converted first.
-std::vector<std::string> html_fragments(std::string_view html);
 
 // {"id": string or number, "text" or "html": string}; "text" wins when both
 // are there. Throws std::runtime_error saying what is wrong with the line.
-Article article_from_json_line(std::string_view line);
+InputArticle article_from_json_line(std::string_view line);
 
 // The output lines of the article's records.
-std::vector<std::string> record_lines(const Pipeline& pipeline, const Article& article);
+std::vector<std::string> record_lines(const Pipeline& pipeline, const InputArticle& article);
 
 // {"id": id, "record": expression_to_dict(record)} in the host's JSON text,
 // but with characters beyond ASCII in UTF-8.

@@ -13,8 +13,8 @@
 
 #include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
-#include "host/request_handling.h"
 #include "pipeline/json_writer.h"
+#include "pipeline/pipeline.h"
 #include "pipeline/record_json.h"
 
 namespace {
@@ -40,8 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = quantivo::fuzz::as_text(data, size);
   // Fragment texts are valid UTF-8 and never blank (blank ones are skipped).
   if (!quantivo::is_valid_utf8(text) || quantivo::is_blank(text)) return 0;
-  quantivo::ParseBudget budget;
-  for (const auto& record : quantivo::host::analyze_text(*pipeline, text, budget)) {
+  for (const auto& record : pipeline->text_records(text)) {
     check(record.sentence() && !record.sentence()->empty() &&
               text.find(*record.sentence()) != std::string_view::npos,
           "a record's sentence is not a stretch of the text");

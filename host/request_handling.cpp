@@ -7,7 +7,6 @@
 #include "host/answer_limit.h"
 #include "host/logging.h"
 #include "host/message_channel.h"
-#include "pipeline/article_fragments.h"
 #include "pipeline/record_json.h"
 
 namespace quantivo::host {
@@ -17,6 +16,25 @@ const std::string& string_value(const nlohmann::ordered_json& value, const std::
   if (!value.is_string()) throw std::runtime_error("'" + key + "' is not a string");
   return value.get_ref<const std::string&>();
 }
+
+// The host's log of an article's analysis, line for line as it has always read.
+class HostTrace : public ArticleObserver {
+ public:
+  void text_split(std::string_view text, std::size_t sentences) override {
+    log("Calling analyze_text(" + abbrev(logged_text(text)) + ")");
+    log("split into " + std::to_string(sentences) + " sentences");
+  }
+  void sentence_started(std::string_view sentence) override {
+    log("sentence == " + abbrev(logged_text(sentence)));
+  }
+  void sentence_analysed(const std::vector<Expression>& records) override {
+    for (const auto& record : records) log(logged_text(quantivo::to_string(record.to_dict())));
+    log("Found " + std::to_string(records.size()) + " expressions in sentence");
+  }
+  void text_analysed(std::size_t records) override {
+    log("Found " + std::to_string(records) + " expressions in fragment");
+  }
+};
 
 }  // namespace
 
@@ -42,35 +60,14 @@ std::vector<Expression> handle_message(const Pipeline& pipeline,
       string_value(request_member(request, "article_content"), "article_content");
   log("Article content starts with " + abbrev(logged_text(content)));
 
-  std::vector<Expression> records;
-  ParseBudget budget;
-  for (const auto& text : article_texts(title, content)) {
-    log("Calling analyze_text(" + abbrev(logged_text(text)) + ")");
-    auto found = analyze_text(pipeline, text, budget);
-    log("Found " + std::to_string(found.size()) + " expressions in fragment");
-    for (auto& record : found) records.push_back(std::move(record));
-  }
-  if (budget.refused() > 0) {
-    log("Parse budget of the article used up: " + std::to_string(budget.refused()) +
+  HostTrace trace;
+  auto analysis = pipeline.analyse_article(Article{title, content, ContentForm::html}, &trace);
+  if (analysis.unparsed_sentences > 0) {
+    log("Parse budget of the article used up: " + std::to_string(analysis.unparsed_sentences) +
         " sentences left unparsed");
   }
-  log("Found " + std::to_string(records.size()) + " expressions in page");
-  return records;
-}
-
-std::vector<Expression> analyze_text(const Pipeline& pipeline, std::string_view text,
-                                     ParseBudget& budget) {
-  const auto sentences = pipeline.sentences(text);
-  log("split into " + std::to_string(sentences.size()) + " sentences");
-  std::vector<Expression> records;
-  for (const auto& sentence : sentences) {
-    log("sentence == " + abbrev(logged_text(sentence)));
-    auto found = pipeline.sentence_records(sentence, budget);
-    for (const auto& record : found) log(logged_text(quantivo::to_string(record.to_dict())));
-    log("Found " + std::to_string(found.size()) + " expressions in sentence");
-    for (auto& record : found) records.push_back(std::move(record));
-  }
-  return records;
+  log("Found " + std::to_string(analysis.records.size()) + " expressions in page");
+  return std::move(analysis.records);
 }
 
 nlohmann::ordered_json build_answer(const std::vector<Expression>& records,

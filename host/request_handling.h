@@ -26,11 +26,6 @@ const nlohmann::ordered_json& request_member(const nlohmann::ordered_json& reque
 std::vector<Expression> handle_message(const Pipeline& pipeline,
                                        const nlohmann::ordered_json& request);
 
-// All records of one fragment's text, in order, with the host's trace, within
-// the article's parse budget (analysis_bounds.h).
-std::vector<Expression> analyze_text(const Pipeline& pipeline, std::string_view text,
-                                     ParseBudget& budget);
-
 // {"result": [[records of one sentence text], ...], "tab_id": tab_id}; groups
 // in the order their sentence texts first occur.
 nlohmann::ordered_json build_answer(const std::vector<Expression>& records,

@@ -1,5 +1,7 @@
 #include "pipeline/article_fragments.h"
 
+#include <algorithm>
+
 #include "base/unicode.h"
 #include "pipeline/html_text.h"
 
@@ -31,15 +33,42 @@ std::vector<std::string> split_fragments(std::string_view content) {
   return fragments;
 }
 
-std::vector<std::string> article_texts(const std::optional<std::string>& title,
-                                       std::string_view html) {
+std::vector<std::string> text_paragraphs(std::string_view text) {
+  std::vector<std::string> paragraphs;
+  std::string paragraph;
+  auto close = [&] {
+    if (!is_blank(paragraph)) paragraphs.push_back(paragraph);
+    paragraph.clear();
+  };
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = text.substr(at, end - at);
+    if (is_blank(line)) {
+      close();
+    } else {
+      paragraph.append(line);
+      paragraph += '\n';
+    }
+    at = end + 1;
+  }
+  close();
+  return paragraphs;
+}
+
+std::vector<std::string> article_texts(const Article& article) {
+  const bool html = article.form == ContentForm::html;
   std::vector<std::string> texts;
-  const auto add = [&texts](std::string text) {
+  auto add = [&texts](std::string text) {
     if (!is_blank(text)) texts.push_back(std::move(text));
   };
-  if (title) add(html_text_content(*title));
-  for (const auto& fragment : split_fragments(html))
-    for (auto& run : html_text_runs(fragment)) add(std::move(run));
+  if (article.title) add(html ? html_text_content(*article.title) : std::string(*article.title));
+  if (html) {
+    for (const auto& fragment : split_fragments(article.content))
+      for (auto& run : html_text_runs(fragment)) add(std::move(run));
+  } else {
+    for (auto& paragraph : text_paragraphs(article.content)) add(std::move(paragraph));
+  }
   return texts;
 }
 

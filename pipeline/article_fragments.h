@@ -1,7 +1,8 @@
 #pragma once
 
-// Article HTML cut into fragments at bare line-break, paragraph and heading
-// tags, before each fragment becomes plain text.
+// An article cut into the plain texts that are split into sentences: HTML at
+// bare line-break, paragraph and heading tags, each fragment then turned into
+// text; plain text at blank lines.
 
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "base/regex.h"
+#include "pipeline/article.h"
 
 namespace quantivo {
 
@@ -20,12 +22,15 @@ const Regex& sentence_boundary_re();
 // pieces included.
 std::vector<std::string> split_fragments(std::string_view content);
 
-// The plain texts of an article: the title, then the text runs of the
-// content's fragments (html_text_runs: a block element's start or end ends a
-// run, so no text spans two cells, rows, list items or paragraphs); blank
-// texts left out. Each text is analysed on its own, so no sentence crosses
-// from one into the next.
-std::vector<std::string> article_texts(const std::optional<std::string>& title,
-                                       std::string_view html);
+// The paragraphs of a plain text: its runs of lines between blank lines, each
+// line ending in a line feed; blank paragraphs left out.
+std::vector<std::string> text_paragraphs(std::string_view text);
+
+// The plain texts of an article: the title, then the content's paragraphs, or
+// the text runs of its HTML fragments (html_text_runs: the start or end of a
+// block element ends a run, so no text spans two cells, rows, list items or
+// paragraphs); blank texts left out. Each text is analysed on its own, so no
+// sentence crosses from one into the next.
+std::vector<std::string> article_texts(const Article& article);
 
 }  // namespace quantivo

@@ -48,13 +48,24 @@ Pipeline::Pipeline(GermanParsers parsers)
 
 std::filesystem::path Pipeline::default_model_dir() { return find_model_dir(); }
 
-std::vector<Expression> Pipeline::article_records(const std::optional<std::string>& title,
-                                                  std::string_view html) const {
-  std::vector<Expression> records;
+ArticleAnalysis Pipeline::analyse_article(const Article& article, ArticleObserver* observer) const {
+  ArticleAnalysis analysis;
   ParseBudget budget;
-  for (const auto& text : article_texts(title, html))
-    for (auto& record : text_records(text, budget)) records.push_back(std::move(record));
-  return records;
+  for (const auto& text : article_texts(article)) {
+    const auto split = sentences(text);
+    if (observer) observer->text_split(text, split.size());
+    std::size_t found = 0;
+    for (const auto& sentence : split) {
+      if (observer) observer->sentence_started(sentence);
+      auto records = sentence_records(sentence, budget);
+      if (observer) observer->sentence_analysed(records);
+      found += records.size();
+      for (auto& record : records) analysis.records.push_back(std::move(record));
+    }
+    if (observer) observer->text_analysed(found);
+  }
+  analysis.unparsed_sentences = budget.refused();
+  return analysis;
 }
 
 std::vector<Expression> Pipeline::text_records(std::string_view text) const {

@@ -19,9 +19,34 @@
 #include "parse/document.h"
 #include "parse/german_parser.h"
 #include "patterns/structures.h"
+#include "pipeline/article.h"
 #include "text/analysis_bounds.h"
 
 namespace quantivo {
+
+// Told, step by step, what the analysis of an article does: the host writes
+// its log from it. Called on the thread that analyses the article.
+class ArticleObserver {
+ public:
+  virtual ~ArticleObserver() = default;
+  // A plain text of the article (the title, a fragment or a paragraph) is
+  // about to be split into `sentences`.
+  virtual void text_split(std::string_view text, std::size_t sentences) = 0;
+  // One sentence of that text is about to be analysed (the string corrections
+  // it logs, when the Pipeline logs them, come after this call) ...
+  virtual void sentence_started(std::string_view sentence) = 0;
+  // ... and was analysed: it gave `records`.
+  virtual void sentence_analysed(const std::vector<Expression>& records) = 0;
+  // All sentences of the text are done; it gave `records` records.
+  virtual void text_analysed(std::size_t records) = 0;
+};
+
+struct ArticleAnalysis {
+  std::vector<Expression> records;  // in article order
+  // Sentences that were not parsed because the article's parse budget ran
+  // out (analysis_bounds.h); 0 when the whole article was analysed.
+  std::size_t unparsed_sentences = 0;
+};
 
 struct AnalysedText {
   std::unique_ptr<Document> document;
@@ -55,10 +80,13 @@ class Pipeline {
   // (the host logs them; batch runs do not). Set before sharing the Pipeline.
   void log_corrections(bool on) { log_corrections_ = on; }
 
-  // All records of the article (see article_texts), in order; the article's
-  // texts share one parse budget (analysis_bounds.h).
-  std::vector<Expression> article_records(const std::optional<std::string>& title,
-                                          std::string_view html) const;
+  // The one way in for an article: its title (when given) and content are
+  // cut into plain texts (article_fragments.h), each text into sentences, and
+  // every sentence is corrected and, when it may hold a percent word, parsed
+  // and analysed, all texts within one parse budget. A blank title or text is
+  // left out. The observer, when given, hears of every text and sentence.
+  ArticleAnalysis analyse_article(const Article& article,
+                                  ArticleObserver* observer = nullptr) const;
   // All records of a plain text, in order, within the budget given or, without
   // one, a budget of its own.
   std::vector<Expression> text_records(std::string_view text) const;

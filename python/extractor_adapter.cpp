@@ -5,7 +5,6 @@
 
 #include "base/unicode.h"
 #include "batch/batch_extraction.h"
-#include "pipeline/html_text.h"
 #include "pipeline/record_json.h"
 #include "text/text_preprocessing.h"
 
@@ -27,20 +26,10 @@ std::vector<nlohmann::ordered_json> ExtractorAdapter::extract(std::string_view c
                                                               bool html) const {
   require_utf8(content, "the content");
   if (title) require_utf8(*title, "the title");
-  batch::Article article;
-  if (title) {
-    std::string text = html ? html_text_content(*title) : std::string(*title);
-    if (!is_blank(text)) article.texts.push_back(std::move(text));
-  }
-  for (auto& text : html ? batch::html_fragments(content) : batch::text_fragments(content)) {
-    article.texts.push_back(std::move(text));
-  }
-  // The article's texts share one parse budget, as in the host and quantivo-extract.
-  ParseBudget budget;
+  const Article article{title, content, html ? ContentForm::html : ContentForm::text};
   std::vector<nlohmann::ordered_json> dicts;
-  for (const auto& text : article.texts)
-    for (const auto& record : pipeline_->text_records(text, budget))
-      dicts.push_back(expression_to_dict(record));
+  for (const auto& record : pipeline_->analyse_article(article).records)
+    dicts.push_back(expression_to_dict(record));
   return dicts;
 }
 
@@ -64,7 +53,7 @@ std::vector<ParsedSentence> ExtractorAdapter::parse(std::string_view text) const
 std::optional<std::vector<std::string>> ExtractorAdapter::record_lines(
     std::string_view json_line) const {
   if (is_blank(json_line)) return std::nullopt;
-  batch::Article article;
+  batch::InputArticle article;
   try {
     article = batch::article_from_json_line(json_line);
   } catch (const std::runtime_error& error) {

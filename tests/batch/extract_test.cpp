@@ -84,28 +84,15 @@ TEST(BatchExtractionTest, FormatFollowsTheExtension) {
   for (const auto& [path, format] : cases) EXPECT_EQ(format_of(path), format) << path;
 }
 
-TEST(BatchExtractionTest, PlainTextIsCutIntoParagraphsAtBlankLines) {
-  const std::pair<const char*, Strings> cases[] = {
-      {"Eins.\nnoch eins.\n\nZwei.", {"Eins.\nnoch eins.\n", "Zwei.\n"}},
-      {"\n \t\r\nEins.\r\n\r\n\r\n", {"Eins.\r\n"}},
-      {"", {}},
-      {" \n\n", {}},
-  };
-  for (const auto& [text, paragraphs] : cases) EXPECT_EQ(text_fragments(text), paragraphs) << text;
-}
-
-TEST(BatchExtractionTest, HtmlIsCutLikeArticleContent) {
-  EXPECT_EQ(html_fragments("<p>Es &amp; er.</p><p> </p>Zwei<br/>drei<h2>Vier</h2>"),
-            (Strings{"Es & er.", "Zwei", "drei", "Vier"}));
-}
-
 TEST(BatchExtractionTest, JsonLinesGiveIdAndTexts) {
-  const Article text = article_from_json_line(R"({"id": 7, "text": "A.\n\nB.", "x": 1})");
+  const InputArticle text = article_from_json_line(R"({"id": 7, "text": "A.\n\nB.", "x": 1})");
   EXPECT_EQ(text.id, ordered_json(7));
-  EXPECT_EQ(text.texts, (Strings{"A.\n", "B.\n"}));
-  const Article html = article_from_json_line(R"({"html": "<p>A.</p>B.", "id": "x-1"})");
+  EXPECT_EQ(text.content, "A.\n\nB.");
+  EXPECT_EQ(text.form, ContentForm::text);
+  const InputArticle html = article_from_json_line(R"({"html": "<p>A.</p>B.", "id": "x-1"})");
   EXPECT_EQ(html.id, ordered_json("x-1"));
-  EXPECT_EQ(html.texts, (Strings{"A.", "B."}));
+  EXPECT_EQ(html.content, "<p>A.</p>B.");
+  EXPECT_EQ(html.form, ContentForm::html);
 }
 
 TEST(BatchExtractionTest, BadJsonLinesAreRefusedWithTheReason) {

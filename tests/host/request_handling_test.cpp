@@ -75,20 +75,26 @@ TEST_F(HandleMessageTest, SentencesWithoutPercentWordsAreNotParsed) {
   Strings engine_lines;
   const auto previous =
       engine::replace_log_sink([&](std::string_view line) { engine_lines.emplace_back(line); });
-  lines.clear();
-  ParseBudget budget;
-  EXPECT_TRUE(analyze_text(*pipeline, "Es kostet EUR12 mehr. Es lief gut.", budget).empty());
-  EXPECT_TRUE(analysed->parsed_texts.empty()) << "no parse of sentences that cannot hold a record";
-  EXPECT_TRUE(analyze_text(*pipeline, "Er stieg um 5 Prozent. Es lief gut.", budget).empty());
+  handle_message(*pipeline, {{"tab_id", 1},
+                             {"article_content",
+                              "<p>Es kostet EUR12 mehr. Es lief gut.</p>"
+                              "<p>Er stieg um 5 Prozent. Es lief gut.</p>"}});
   engine::replace_log_sink(previous);
 
   EXPECT_EQ(analysed->parsed_texts, Strings{"Er stieg um 5 Prozent. "});
-  EXPECT_EQ(lines,
-            (Strings{"split into 2 sentences", "sentence == Es kostet EUR12 mehr. ",
+  const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("Calling analyze_text(");
+  });
+  EXPECT_EQ(Strings(first, lines.end()),
+            (Strings{"Calling analyze_text(Es kostet EUR12 mehr. Es lief gut.)",
+                     "split into 2 sentences", "sentence == Es kostet EUR12 mehr. ",
                      "Found 0 expressions in sentence", "sentence == Es lief gut.",
-                     "Found 0 expressions in sentence", "split into 2 sentences",
-                     "sentence == Er stieg um 5 Prozent. ", "Found 0 expressions in sentence",
-                     "sentence == Es lief gut.", "Found 0 expressions in sentence"}));
+                     "Found 0 expressions in sentence", "Found 0 expressions in fragment",
+                     "Calling analyze_text(Er stieg um 5 Prozent. Es lief gut.)",
+                     "split into 2 sentences", "sentence == Er stieg um 5 Prozent. ",
+                     "Found 0 expressions in sentence", "sentence == Es lief gut.",
+                     "Found 0 expressions in sentence", "Found 0 expressions in fragment",
+                     "Found 0 expressions in page"}));
   EXPECT_EQ(engine_lines, (Strings{"Original sentence:  Es kostet EUR12 mehr. ",
                                    "Corrected sentence: Es kostet EUR 12 mehr. "}));
 }

@@ -26,12 +26,29 @@ TEST(SplitFragmentsTest, CutsAtBareLowerCaseTagsOnly) {
   for (const auto& c : cases) EXPECT_EQ(split_fragments(c.content), c.fragments) << c.content;
 }
 
-TEST(ArticleTextsTest, TitleFirstThenOneTextPerBlockBlankOnesLeftOut) {
-  EXPECT_EQ(article_texts("Die <b>Lage</b>",
-                          "<table>\n<tr><td>Index A</td><td>+0,48 %</td></tr>\n</table>"
-                          "<p>Umsatz <i>stieg</i><br>um 5 %</p> <ul><li>eins</li><li> </li></ul>"),
-            (Strings{"Die Lage", "Index A", "+0,48 %", "Umsatz stieg", "um 5 %", "eins"}));
-  EXPECT_EQ(article_texts(std::nullopt, "<p> </p>"), Strings{});
+TEST(ArticleTextsTest, PlainTextIsCutIntoParagraphsAtBlankLines) {
+  const std::pair<const char*, Strings> cases[] = {
+      {"Eins.\nnoch eins.\n\nZwei.", {"Eins.\nnoch eins.\n", "Zwei.\n"}},
+      {"\n \t\r\nEins.\r\n\r\n\r\n", {"Eins.\r\n"}},
+      {"", {}},
+      {" \n\n", {}},
+  };
+  for (const auto& [text, paragraphs] : cases) EXPECT_EQ(text_paragraphs(text), paragraphs) << text;
+}
+
+TEST(ArticleTextsTest, TitleFirstThenContentInItsForm) {
+  EXPECT_EQ(article_texts({std::nullopt, "<p>Es &amp; er.</p><p> </p>Zwei<br/>drei<h2>Vier</h2>"}),
+            (Strings{"Es & er.", "Zwei", "drei", "Vier"}));
+  EXPECT_EQ(article_texts({std::nullopt,
+                           "<table>\n<tr><td>Index A</td><td>+0,48 %</td></tr>\n</table>"
+                           "<p>Umsatz <i>stieg</i><br>um 5 %</p> <ul><li>eins</li><li> </li></ul>",
+                           ContentForm::html}),
+            (Strings{"Index A", "+0,48 %", "Umsatz stieg", "um 5 %", "eins"}));
+  EXPECT_EQ(article_texts({"A &amp; <b>B</b>", "Eins.\n\nZwei.", ContentForm::html}),
+            (Strings{"A & B", "Eins.\n\nZwei."}));
+  EXPECT_EQ(article_texts({"A &amp; B", "Eins.\n\nZwei.", ContentForm::text}),
+            (Strings{"A &amp; B", "Eins.\n", "Zwei.\n"}));
+  EXPECT_EQ(article_texts({" ", "", ContentForm::text}), Strings{});
 }
 
 }  // namespace

@@ -66,8 +66,12 @@ TEST_F(FakePipelineTest, AbbreviationsDoNotEndSentences) {
 }
 
 TEST_F(FakePipelineTest, ArticleTextsComeTitleFirstAndBlankOnesAreSkipped) {
-  pipeline->article_records("Die <b>Lage</b>", "<p>Es lief gut.</p><p> </p><br>Z&uuml;rich");
+  pipeline->analyse_article({"Die <b>Lage</b>", "<p>Es lief gut.</p><p> </p><br>Z&uuml;rich"});
   EXPECT_EQ(segmented->parsed_texts, (Strings{"Die Lage", "Es lief gut.", "Zürich"}));
+  segmented->parsed_texts.clear();
+  // Plain text: the title as it stands, the content in paragraphs at blank lines.
+  pipeline->analyse_article({"Die <b>Lage</b>", "Es lief\ngut.\n \n\nZürich", ContentForm::text});
+  EXPECT_EQ(segmented->parsed_texts, (Strings{"Die <b>Lage</b>", "Es lief\ngut.\n", "Zürich\n"}));
 }
 
 TEST_F(FakePipelineTest, ParsedSentencesGiveEveryTokenItsHeadInTheSentence) {
