@@ -49,14 +49,17 @@ async function hostAlone(content, times) {
   return durations;
 }
 
-// Records in the page when the first mark appears and which tasks took 50 ms or more.
+// Records in the page when the first and the last mark went in, and which tasks took 50 ms
+// or more.
 function watchPage() {
   globalThis.longTasks = [];
   globalThis.firstMarkAt = null;
-  new MutationObserver(() => {
-    if (globalThis.firstMarkAt === null && document.querySelector("[data-quantivo-statement]")) {
-      globalThis.firstMarkAt = performance.now();
-    }
+  globalThis.lastMarkAt = null;
+  new MutationObserver((changes) => {
+    const marks = changes.some((change) => [...change.addedNodes].some((node) => node.nodeName === "MARK"));
+    if (!marks) return;
+    globalThis.lastMarkAt = performance.now();
+    globalThis.firstMarkAt ??= globalThis.lastMarkAt;
   }).observe(document, { childList: true, subtree: true });
   if (PerformanceObserver.supportedEntryTypes.includes("longtask")) {
     new PerformanceObserver((list) => globalThis.longTasks.push(...list.getEntries().map((e) => e.duration)))
@@ -90,21 +93,25 @@ async function main() {
     const observed = (await tab.evaluate(() => globalThis.longTasks)) !== null;
     const longTasks = [...((await tab.evaluate(() => globalThis.longTasks?.splice(0))) ?? [])];
     const durations = [];
+    const settled = [];
     for (let i = 0; i < runs; i++) {
+      const asked = await tab.evaluate(() => performance.now());
       const { duration } = await session.inExtension(async (id) => {
         const background = globalThis.quantivoAnalyzeTab ? globalThis : await chrome.runtime.getBackgroundPage();
         const start = performance.now();
         await background.quantivoAnalyzeTab(id);
         return { duration: performance.now() - start };
       }, tabId);
-      await new Promise((resolve) => setTimeout(resolve, 100)); // let the observer report
+      await new Promise((resolve) => setTimeout(resolve, 100)); // let the observers report
       longTasks.push(...((await tab.evaluate(() => globalThis.longTasks?.splice(0))) ?? []));
-      durations.push(duration);
+      durations.push((await tab.evaluate(() => globalThis.lastMarkAt)) - asked);
+      settled.push(duration);
     }
     const host = await hostAlone(LONG.html, runs);
     const warm = median(durations);
     console.log(`${browserName}, article: ${LONG.words} words, ${first.n} statements marked`);
-    console.log(`warm, request -> last mark (${runs} runs): median ${ms(warm)}, min ${ms(Math.min(...durations))}, max ${ms(Math.max(...durations))}`);
+    console.log(`warm, request -> last mark in the page (${runs} runs): median ${ms(warm)}, min ${ms(Math.min(...durations))}, max ${ms(Math.max(...durations))}`);
+    console.log(`warm, request -> analysis settled (popup state written): median ${ms(median(settled))}`);
     console.log(`warm, the host alone on a pipe: median ${ms(median(host))}; ratio ${(warm / median(host)).toFixed(2)} (target <= 1.5)`);
     console.log(`cold (host not started), request -> first mark: ${ms(cold)} (target 1000 ms)`);
     console.log(observed

@@ -117,7 +117,8 @@ export class Analyzer {
     // The statements still marked in the page, kept through a failed analysis.
     const before = await readTabState(tabId);
     const shown = before?.url === tab.url ? before.statements : undefined;
-    await writeTabState(tabId, { status: "working", url: tab.url, statements: shown });
+    // Written while the page is read; awaited before the state is written again.
+    const working = writeTabState(tabId, { status: "working", url: tab.url, statements: shown });
     try {
       const documentId = await inject(tabId);
       const article = await askPage(tabId, { quantivo: KIND.extract }, documentId);
@@ -131,6 +132,7 @@ export class Analyzer {
       });
       const statements = await askPage(tabId, { quantivo: KIND.mark, records: recordsOf(answer), token: article.token }, documentId);
       const cut = cutOf(answer);
+      await working;
       await writeTabState(tabId, {
         status: "done",
         url: tab.url,
@@ -141,6 +143,7 @@ export class Analyzer {
     } catch (error) {
       const kind = error instanceof HostError || error instanceof AnalysisError ? error.kind : "no-access";
       const message = messageFor(kind);
+      await working.catch(() => {});
       await writeTabState(tabId, { status: "error", url: tab.url, kind, ...message, statements: shown });
       throw new Error(message.command ? `${message.text} ${message.command}` : message.text);
     }
