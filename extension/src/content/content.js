@@ -7,6 +7,7 @@ import { acceptorOf, copyPage, readArticle } from "./article.js";
 import { indexText } from "./locate.js";
 import { MARK_SELECTOR, applyMarks, clearMarks, describeMarks, planMarks, statementIdsOf } from "./marks.js";
 import { Overlay } from "./overlay.js";
+import { inOutsidePart } from "./regions.js";
 import { growthWatcher, whenReadable } from "./watch.js";
 import { isGermanPage } from "../shared/language.js";
 import { KIND } from "../shared/message-kinds.js";
@@ -107,9 +108,13 @@ function start() {
 }
 
 // Readability's own test (injected with it), or, where it is missing, some paragraphs of text.
+// Text in comments, asides and tickers does not count: a page whose comments have loaded but
+// whose article has not is no article yet.
 function looksLikeArticle() {
   const test = /** @type {any} */ (globalThis).isProbablyReaderable;
-  if (typeof test === "function") return test(document);
+  const visible = (/** @type {HTMLElement} */ node) =>
+    node.style?.display !== "none" && !node.hasAttribute("hidden") && !inOutsidePart(node);
+  if (typeof test === "function") return test(document, { visibilityChecker: visible });
   return (document.body?.innerText ?? "").length > 500;
 }
 

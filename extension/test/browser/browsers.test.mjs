@@ -260,7 +260,7 @@ for (const name of ["chromium", "firefox"]) {
       await tab.page.close();
     });
 
-    await t.test("automatic analysis waits for the article and says it is loading", async () => {
+    await t.test("automatic analysis waits for the article (the comments came first) and says it is loading", async () => {
       await session.inExtension((site) => chrome.storage.local.set({ sites: [site] }), server.origin);
       const seen = [];
       const tab = await session.openTab(`${server.origin}/spaet.html`);
@@ -274,6 +274,8 @@ for (const name of ["chromium", "firefox"]) {
       assert.ok(seen.includes(WAITING_TEXT), `states: ${seen}`);
       assert.equal(seen.at(-1), "done", `states: ${seen}`);
       await tab.page.waitForFunction(() => document.querySelectorAll("[data-quantivo-part=percent]").length >= 1);
+      const places = await tab.page.$$eval("[data-quantivo-statement]", (all) => all.map((m) => !!m.closest("article")));
+      assert.ok(places.every(Boolean), "no mark in the comments that were there first");
       await tab.page.close();
     });
 

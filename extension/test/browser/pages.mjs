@@ -72,7 +72,12 @@ PAGES["/ticker.html"] = page(
 // The article's text arrives a second after the page has loaded, as on single-page sites;
 // a second part ("mehr laden") another second later.
 export const LATE_STATEMENTS = ["Die Zahl der Fahrgäste sank im Winter um 9 Prozent.", "Die Zahl der Radfahrer stieg im Sommer um 14 Prozent."];
+// A reader's comments are there from the start, long enough to pass for an article.
+export const LATE_COMMENT = "Die Preise für Monatskarten stiegen um 30 Prozent.";
 PAGES["/spaet.html"] = page("Bus und Bahn", "", {
+  after: `<section class="comments"><h2>Kommentare</h2>${[filler[0], filler[1], filler[0]]
+    .map((text, i) => `<div class="comment"><p>Leser ${i + 1}: ${text} ${i === 1 ? LATE_COMMENT : ""}</p></div>`)
+    .join("")}</section>`,
   script: `<script>
 const article = document.querySelector("article");
 globalThis.quantivoArrived = [];
