@@ -261,14 +261,24 @@ for (const name of ["chromium", "firefox"]) {
     });
 
     await t.test("automatic analysis waits for the article (the comments came first) and says it is loading", async () => {
-      await session.inExtension((site) => chrome.storage.local.set({ sites: [site] }), server.origin);
-      const seen = [];
+      // Every state the tabs go through, as the extension writes it.
+      await session.inExtension((site) => {
+        globalThis.quantivoStates = [];
+        chrome.storage.onChanged.addListener((changes, area) => {
+          if (area !== "session") return;
+          for (const [key, { newValue }] of Object.entries(changes)) {
+            if (newValue) globalThis.quantivoStates.push([key, newValue.text ?? newValue.status]);
+          }
+        });
+        return chrome.storage.local.set({ sites: [site] });
+      }, server.origin);
       const tab = await session.openTab(`${server.origin}/spaet.html`);
-      for (let i = 0; i < 100; i++) {
-        const state = await tabState(tab.tabId);
-        if (state && seen.at(-1) !== (state.text ?? state.status)) seen.push(state.text ?? state.status);
-        if (state?.status === "done") break;
+      const statesOf = () =>
+        session.inExtension((key) => globalThis.quantivoStates.filter(([k]) => k === key).map(([, state]) => state), `tab:${tab.tabId}`);
+      let seen = [];
+      for (let i = 0; i < 200 && seen.at(-1) !== "done"; i++) {
         await new Promise((resolve) => setTimeout(resolve, 50));
+        seen = await statesOf();
       }
       await session.inExtension(() => chrome.storage.local.remove("sites"));
       assert.ok(seen.includes(WAITING_TEXT), `states: ${seen}`);

@@ -69,8 +69,8 @@ PAGES["/ticker.html"] = page(
   },
 );
 
-// The article's text arrives a second after the page has loaded, as on single-page sites;
-// a second part ("mehr laden") another second later.
+// The article's text arrives two seconds after the page has loaded, as on single-page sites;
+// a second part ("mehr laden") a second later.
 export const LATE_STATEMENTS = ["Die Zahl der Fahrgäste sank im Winter um 9 Prozent.", "Die Zahl der Radfahrer stieg im Sommer um 14 Prozent."];
 // A reader's comments are there from the start, long enough to pass for an article.
 export const LATE_COMMENT = "Die Preise für Monatskarten stiegen um 30 Prozent.";
@@ -82,8 +82,8 @@ PAGES["/spaet.html"] = page("Bus und Bahn", "", {
 const article = document.querySelector("article");
 globalThis.quantivoArrived = [];
 const add = (html) => { const div = document.createElement("div"); div.innerHTML = html; article.append(div); quantivoArrived.push(performance.now()); };
-setTimeout(() => add(${JSON.stringify(`<p>${filler[0]}</p><p>${LATE_STATEMENTS[0]}</p><p>${filler[1]}</p><p>${filler[0]}</p>`)}), 1000);
-setTimeout(() => add(${JSON.stringify(`<p>${filler[1]}</p><p>${LATE_STATEMENTS[1]}</p>`)}), 2000);
+setTimeout(() => add(${JSON.stringify(`<p>${filler[0]}</p><p>${LATE_STATEMENTS[0]}</p><p>${filler[1]}</p><p>${filler[0]}</p>`)}), 2000);
+setTimeout(() => add(${JSON.stringify(`<p>${filler[1]}</p><p>${LATE_STATEMENTS[1]}</p>`)}), 3000);
 </script>`,
 });
 
