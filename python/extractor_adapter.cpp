@@ -5,7 +5,7 @@
 
 #include "base/unicode.h"
 #include "batch/batch_extraction.h"
-#include "pipeline/record_json.h"
+#include "json/record_json.h"
 #include "text/text_preprocessing.h"
 
 namespace quantivo::python {
