@@ -272,7 +272,8 @@ for (const name of ["chromium", "firefox"]) {
         });
         return chrome.storage.local.set({ sites: [site] });
       }, server.origin);
-      const tab = await session.openTab(`${server.origin}/spaet.html`);
+      // Its own address: the tab of the test before, on the same page, may not be gone yet.
+      const tab = await session.openTab(`${server.origin}/spaet.html?automatisch`);
       const statesOf = () =>
         session.inExtension((key) => globalThis.quantivoStates.filter(([k]) => k === key).map(([, state]) => state), `tab:${tab.tabId}`);
       let seen = [];
