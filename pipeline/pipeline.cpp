@@ -1,8 +1,10 @@
 #include "pipeline/pipeline.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "base/resource_location.h"
+#include "base/unicode.h"
 #include "html/article_fragments.h"
 #include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
@@ -31,24 +33,33 @@ ParsedSentence parsed_tokens(const Sentence& sentence) {
   return tokens;
 }
 
+// The parsers and the rules' regular expressions read UTF-8 only; anything
+// else is refused here, with a message that says so.
+void require_utf8(std::string_view text, const char* what) {
+  if (!is_valid_utf8(text)) throw std::invalid_argument(std::string(what) + " is not valid UTF-8");
+}
+
 }  // namespace
 
-Pipeline::Pipeline(const std::filesystem::path& model_dir)
-    : Pipeline(load_german_parsers(model_dir)) {}
+Pipeline::Pipeline(const std::filesystem::path& model_dir, PipelineOptions options)
+    : Pipeline(load_german_parsers(model_dir), options) {}
 
 Pipeline::Pipeline(std::unique_ptr<GermanParser> segmenting,
-                   std::unique_ptr<GermanParser> analysing)
-    : Pipeline(GermanParsers{std::move(segmenting), std::move(analysing)}) {}
+                   std::unique_ptr<GermanParser> analysing, PipelineOptions options)
+    : Pipeline(GermanParsers{std::move(segmenting), std::move(analysing)}, options) {}
 
-Pipeline::Pipeline(GermanParsers parsers)
+Pipeline::Pipeline(GermanParsers parsers, PipelineOptions options)
     : segmenting_(std::move(checked(parsers).segmenting)),
-      analysing_(std::move(parsers.analysing)) {
+      analysing_(std::move(parsers.analysing)),
+      options_(options) {
   segmenting_->add_step_before_parser(custom_seg);
 }
 
 std::filesystem::path Pipeline::default_model_dir() { return find_model_dir(); }
 
 ArticleAnalysis Pipeline::analyse_article(const Article& article, ArticleObserver* observer) const {
+  if (article.title) require_utf8(*article.title, "the title");
+  require_utf8(article.content, "the content");
   ArticleAnalysis analysis;
   ParseBudget budget;
   for (const auto& text : article_texts(article)) {
@@ -81,6 +92,7 @@ std::vector<Expression> Pipeline::text_records(std::string_view text, ParseBudge
 }
 
 std::vector<std::string> Pipeline::sentences(std::string_view text) const {
+  require_utf8(text, "the text");
   // The splitter holds every Token of its text at once, so a long text is
   // split chunk by chunk.
   std::vector<std::string> found;
@@ -92,6 +104,7 @@ std::vector<std::string> Pipeline::sentences(std::string_view text) const {
 
 std::vector<Expression> Pipeline::sentence_records(std::string_view sentence,
                                                    ParseBudget& budget) const {
+  require_utf8(sentence, "the sentence");
   // Most sentences hold no percent word: they are corrected like every other,
   // but neither parsed nor analysed.
   const std::string text = corrected(sentence);
@@ -109,19 +122,21 @@ std::vector<ParsedSentence> Pipeline::parsed_sentences(std::string_view text) co
 }
 
 AnalysedText Pipeline::analyse_sentence(const std::string& sentence) const {
+  require_utf8(sentence, "the sentence");
   AnalysedText result{analysing_->parse(corrected(sentence)), {}};
   result.records = analyze_doc(*result.document, sentence);
   return result;
 }
 
 AnalysedText Pipeline::analyse_words(const std::vector<std::string>& words) const {
+  for (const auto& word : words) require_utf8(word, "a word");
   AnalysedText result{parse_words(*analysing_, words), {}};
   result.records = analyze_doc(*result.document);
   return result;
 }
 
 std::string Pipeline::corrected(std::string_view sentence) const {
-  return log_corrections_ ? correct_sentence(sentence) : autocorrect_string(sentence);
+  return options_.log_corrections ? correct_sentence(sentence) : autocorrect_string(sentence);
 }
 
 }  // namespace quantivo

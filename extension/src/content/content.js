@@ -1,17 +1,18 @@
 // @ts-check
 // The part of the extension that runs in the page. The background injects it before each
 // analysis and then asks, in turn, for the article, for the marks of the host's records, and
-// (from the popup) for a mark to be shown. Injected again, it keeps the first instance.
-// Once a page has marks, new article text makes it ask the background for another analysis.
+// (from the popup and the side panel, reader-controls.js) for a statement to be shown,
+// dismissed, or all marks hidden. Injected again, it keeps the first instance. Once a page
+// has been analysed, new article text makes it ask the background for another analysis.
 import { acceptorOf, copyPage, readArticle } from "./article.js";
 import { indexText } from "./locate.js";
-import { MARK_SELECTOR, applyMarks, clearMarks, describeMarks, planMarks, statementIdsOf } from "./marks.js";
+import { applyMarks, clearMarks, planMarks } from "./marks.js";
 import { Overlay } from "./overlay.js";
+import { readerControls } from "./reader-controls.js";
 import { inOutsidePart } from "./regions.js";
 import { growthWatcher, whenReadable } from "./watch.js";
 import { isGermanPage } from "../shared/language.js";
 import { KIND } from "../shared/message-kinds.js";
-import { summaryOf } from "../shared/statements.js";
 
 const MARKS_PER_TASK = 40;
 
@@ -19,7 +20,7 @@ const MARKS_PER_TASK = 40;
 const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 function start() {
-  /** @type {Map<string, object>} */
+  /** @type {Map<string, any>} */
   const records = new Map();
   const overlay = new Overlay(document, (id) => records.get(id));
   overlay.listen();
@@ -29,6 +30,7 @@ function start() {
   let scope = null;
   const send = (/** @type {object} */ message) => chrome.runtime.sendMessage(message).catch(() => {});
   const growth = growthWatcher(document, () => send({ quantivo: KIND.grown, token }));
+  const controls = readerControls(document, records, overlay, growth.pause);
   let stopWaiting = () => {};
 
   const reset = () => {
@@ -55,11 +57,12 @@ function start() {
     // marks go in from the end of the page backwards, a few dozen at a time.
     async [KIND.mark]({ records: list, token: wanted }) {
       if (wanted !== token) throw new Error("the page is another document now");
+      await controls.ready;
       growth.pause(reset);
       await nextTask();
       const index = indexText(document.body, acceptorOf(scope));
       await nextTask();
-      const { statements, claims } = planMarks(index, Array.isArray(list) ? list : []);
+      const { statements, claims } = planMarks(index, Array.isArray(list) ? list : [], controls.isDismissed);
       const backwards = [...claims].sort((a, b) => b.start - a.start);
       for (let i = 0; i < backwards.length; i += MARKS_PER_TASK) {
         await nextTask();
@@ -72,15 +75,10 @@ function start() {
         });
       }
       for (const { id, record } of statements) records.set(id, record);
-      growth.pause(() => describeMarks(document.body, (id) => records.get(id)));
-      return statements.map(({ id, record, marked }) => summaryOf(record, id, marked));
-    },
-    [KIND.reveal]({ id }) {
-      const mark = [...document.querySelectorAll(MARK_SELECTOR)].find((m) => statementIdsOf(m).includes(id));
-      if (!mark) return false;
-      mark.scrollIntoView({ block: "center", behavior: "smooth" });
-      /** @type {HTMLElement} */ (mark).focus({ preventScroll: true });
-      return true;
+      await nextTask();
+      growth.pause(() => controls.settle(statements));
+      await nextTask();
+      return controls.summaries();
     },
     // Whether the page looks like an article now; if not, it says so once it does.
     [KIND.awaitArticle]() {
@@ -94,15 +92,19 @@ function start() {
       answered = true;
       return readableNow;
     },
+    ...controls.handlers,
   };
 
   chrome.runtime.onMessage.addListener((message, sender, reply) => {
     const handler = sender.id === chrome.runtime.id && handlers[message?.quantivo];
     if (!handler) return false;
-    new Promise((resolve) => resolve(handler(message))).then(
-      (value) => reply({ ok: true, value }),
-      (error) => reply({ ok: false, error: String(error?.message ?? error) }),
-    );
+    // A handler may answer later (a long article's marks go in over several tasks).
+    Promise.resolve()
+      .then(() => handler(message))
+      .then(
+        (value) => reply({ ok: true, value }),
+        (error) => reply({ ok: false, error: String(error?.message ?? error) }),
+      );
     return true;
   });
 }

@@ -32,7 +32,8 @@ function statementItem(tabId, statement) {
   title.textContent = statement.title;
   const changes = document.createElement("span");
   changes.className = "changes";
-  changes.textContent = statement.marked ? statement.changesText : `${statement.changesText} (im Text nicht gefunden)`;
+  const why = statement.dismissed ? "als falsch erkannt ausgeblendet" : "im Text nicht gefunden";
+  changes.textContent = statement.marked ? statement.changesText : `${statement.changesText} (${why})`;
   button.setAttribute("aria-label", `${statement.title}: ${statement.changesText}, ${DIRECTION_WORDS[statement.direction]}`);
   button.append(arrow, title, changes);
   button.addEventListener("click", () => ask({ quantivo: KIND.reveal, tabId, id: statement.id }));
@@ -90,6 +91,12 @@ async function main() {
   $("help-link").addEventListener("click", (event) => {
     event.preventDefault();
     chrome.tabs.create({ url: chrome.runtime.getURL($("help-link").dataset.page ?? "") });
+  });
+  // Opened within the click itself: both browsers want a user gesture for it.
+  $("sidepanel").addEventListener("click", () => {
+    const sidebar = /** @type {any} */ (globalThis).browser?.sidebarAction ?? /** @type {any} */ (chrome).sidebarAction;
+    if (sidebar) sidebar.open();
+    else chrome.sidePanel?.open({ windowId: tab.windowId });
   });
   $("options").addEventListener("click", (event) => {
     event.preventDefault();
