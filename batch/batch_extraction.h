@@ -1,16 +1,18 @@
 #pragma once
 
-// Extraction over whole corpora: plain-text files, HTML files or JSON Lines
-// (one article a line) in, JSON Lines out, one line per record:
-// {"id": <article id>, "record": <the record as the host sends it>}, in UTF-8
-// rather than the host's \u escapes.
-// Articles are analysed in parallel, all workers sharing one Pipeline; the
-// output keeps the input order.
+// What one article of a corpus gives: its texts from a plain-text file, an
+// HTML file or a JSON line, and its records as output lines,
+// {"id": <article id>, "fields": {...}, "record": <the record as the host
+// sends it>}, in UTF-8 rather than the host's \u escapes. "fields" holds the
+// JSON line's members other than id, text and html (a label, a date, ...),
+// and is left out when there are none. The run over whole corpora is in
+// corpus_extraction.h.
+//
+// Thread safety: plain functions; the Pipeline is shared read-only.
 
 #include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,35 +34,28 @@ struct InputArticle {
   nlohmann::ordered_json id;
   std::string content;
   ContentForm form = ContentForm::text;
+  nlohmann::ordered_json fields;  // an object of the line's other members; null when none
 };
 
-// {"id": string or number, "text" or "html": string}; "text" wins when both
-// are there. Throws std::runtime_error saying what is wrong with the line.
+// {"id": string or number, "text" or "html": string, other members...};
+// "text" wins when both are there. Throws std::runtime_error saying what is
+// wrong with the line.
 InputArticle article_from_json_line(std::string_view line);
 
 // The output lines of the article's records.
 std::vector<std::string> record_lines(const Pipeline& pipeline, const InputArticle& article);
 
-// {"id": id, "record": expression_to_dict(record)} in the host's JSON text,
-// but with characters beyond ASCII in UTF-8.
-std::string record_line(const nlohmann::ordered_json& id, const Expression& record);
-
-struct ExtractionOptions {
-  InputFormat format = InputFormat::automatic;  // automatic: by extension; "-" is JSON Lines
-  int jobs = 1;
-  bool progress = false;  // an updating line on `err`
+struct ArticleLines {
+  std::vector<std::string> lines;
+  // Sentences that may hold a statement but were left unparsed because the
+  // article's parse budget was used up.
+  std::size_t unparsed_sentences = 0;
 };
+ArticleLines article_lines(const Pipeline& pipeline, const InputArticle& article);
 
-struct ExtractionSummary {
-  std::size_t articles = 0;  // analysed
-  std::size_t records = 0;
-  std::size_t bad = 0;  // unreadable inputs, bad lines and articles whose analysis failed
-};
-
-// Reads the inputs ("-" is standard input) in order, writes the record lines
-// to `out` in input order and reports each problem as one line on `err`.
-ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std::string>& inputs,
-                                 std::ostream& out, std::ostream& err,
-                                 const ExtractionOptions& options);
+// One output line, in the host's JSON text but with characters beyond ASCII
+// in UTF-8; "fields" only when `fields` is a non-empty object.
+std::string record_line(const nlohmann::ordered_json& id, const Expression& record,
+                        const nlohmann::ordered_json& fields = nullptr);
 
 }  // namespace quantivo::batch

@@ -8,6 +8,7 @@
 
 #include "base/regex.h"
 #include "patterns/expression_construction.h"
+#include "patterns/measure_and_captions.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 
@@ -128,6 +129,7 @@ void set_amount(Expression& record, Token amount, Token percent) {
 Expression shared_amount_record(Token amount, Token percent, Token change) {
   Expression record = hit(2, "shared-amount", percent, change, std::nullopt);
   set_amount(record, amount, percent);
+  record.title = find_title(change, percent, amount);
   return record;
 }
 

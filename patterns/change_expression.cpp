@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/one_of.h"
 #include "base/regex.h"
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
@@ -41,7 +42,8 @@ MaybeToken following_preposition(Token percent) {
   if (follows_level_preposition(percent)) return std::nullopt;
   try {
     Token next = percent.neighbour(1);
-    if (next.tag() == "APPR" && (next.text() == "unter" || next.text() == "über")) return next;
+    if (next.tag() == "APPR" && is_one_of(next.text(), {"unter", "über", "unterhalb", "oberhalb"}))
+      return next;
   } catch (const NoSuchNeighbour&) {
   }
   return std::nullopt;
@@ -125,8 +127,19 @@ MaybeToken prepositional_phrase(Token preposition) {
   return std::nullopt;
 }
 
+// *Die Teuerung betrug −0,4 Prozent*: the sign belongs to the level of a rate
+// that a verb of being states.
+bool states_rate_level(Token percent) {
+  const MaybeToken verb = vp_head(percent);
+  if (!verb || !is_verb(verb) || !phrasal_change_verbs().contains(lemmatize(find_full_verb(*verb))))
+    return false;
+  const MaybeToken subject = find_subject(*verb);
+  return is_noun(subject) && is_rate_noun(lemmatize(subject));
+}
+
 // Test 8: *+ 5 %*; only a small number, and not the first half of a range.
 MaybeToken sign_before_number(Token percent) {
+  if (states_rate_level(percent)) return std::nullopt;
   try {
     Token number = percent.neighbour(-1);
     Token sign = percent.neighbour(-2);
@@ -244,7 +257,11 @@ MaybeToken gapped_change(Token percent, Token other_percent, Token other_change)
   for (Token token : percent.sentence()) {
     if (token <= percent || token >= other_percent) continue;
     if (is_finite_verb(token) || token.tag() == "$.") return std::nullopt;
-    if (token.tag() == "KON") coordinated = true;
+    // A conjunction, or a comma before a parallel phrase whose verb ends the
+    // clause (*Die Einkommen sollen um 7 Prozent, die Einnahmen um 1,5 Prozent
+    // steigen*).
+    if (token.tag() == "KON" || (token.tag() == "$," && other_change > other_percent))
+      coordinated = true;
   }
   return coordinated ? MaybeToken(other_change) : std::nullopt;
 }
@@ -263,14 +280,25 @@ bool is_bare_aside(Token percent) {
 
 bool ends_clause(Token token) { return token.tag() == "$," || token.tag() == "$."; }
 
-// The nearest verb before the aside in its clause, when it states a change;
-// the asides of a list before it are crossed.
+// A verb that only reports a change noun (*Einen Umsatzrückgang meldeten die
+// Werke*): the change noun that is its object or subject.
+MaybeToken reported_change_noun(Token verb) {
+  for (Token child : find_children(verb, {.dep = {"oa", "sb"}}))
+    if (is_noun(child) && has_polarity(child)) return child;
+  return std::nullopt;
+}
+
+// The nearest verb before the aside in its clause, when it states a change or
+// reports a change noun; the asides of a list before it are crossed, also
+// after a comma (*in Linz (2,3 Prozent), in Graz (1,2 Prozent)*).
 MaybeToken clause_change_before(Token percent) {
   try {
     for (int k = 3;; ++k) {
       Token token = percent.neighbour(-k);
-      if (ends_clause(token)) return std::nullopt;
-      if (is_verb(token)) return has_polarity(token) ? MaybeToken(token) : std::nullopt;
+      if (ends_clause(token) && !(token.tag() == "$," && token.neighbour(-1).text() == ")"))
+        return std::nullopt;
+      if (is_verb(token))
+        return has_polarity(token) ? MaybeToken(token) : reported_change_noun(token);
     }
   } catch (const NoSuchNeighbour&) {
   }
@@ -309,7 +337,10 @@ bool is_change_preposition(Token preposition, Token candidate) {
 }
 
 MaybeToken change_head(Token token) {
-  static const std::vector<std::string> climbing = {"ams", "nk", "mnr", "mo", "op", "pg", "sb"};
+  // Also out of a genitive attribute: the phrase after it belongs to what the
+  // attribute belongs to (*stiegen an der Spitze des Index um 2,7 Prozent*).
+  static const std::vector<std::string> climbing = {"ag", "ams", "nk", "mnr",
+                                                    "mo", "op",  "pg", "sb"};
   // Also out of a coordination of phrases (*stieg in Wien um 2,4 und in Linz
   // um 1,1 Prozent*), but not of clauses: another verb has changes of its own.
   static const std::vector<std::string> coordination = {"cj", "cd"};

@@ -20,7 +20,9 @@ MaybeToken find_change_expression(Token percent);
 // verb follows `percent` in its clause either (*Der Umsatz stieg um 5 Prozent,
 // der Gewinn um 3 Prozent*; *mit einem Wachstum von 1,1 Prozent, der Fiskalrat
 // mit 1,3 Prozent*); a later phrase's when a conjunction joins the two (*um 0,7
-// Prozent und im Jahresvergleich um 2,0 Prozent gewachsen*).
+// Prozent und im Jahresvergleich um 2,0 Prozent gewachsen*), or a comma does
+// and the later change ends the clause (*sollen um 7 Prozent, die Einnahmen um
+// 1,5 Prozent steigen*).
 MaybeToken gapped_change(Token percent, Token other_percent, Token other_change);
 
 // The change whose rate a bare amount in parentheses after a place, group or

@@ -75,14 +75,15 @@ const std::vector<std::string>& other_increase_words() {
 
 const std::vector<std::string>& decrease_nouns() {
   static const std::vector<std::string> words{
-      "Abnahme",       "Abfall",    "Abschlag",     "Abschwächung", "Abschwung",
-      "Absenkung",     "Absturz",   "Abwertung",    "Ausfall",      "Dezimierung",
-      "Drosselung",    "Einbruch",  "Einbuße",      "Einsparung",   "Entgang",
-      "Ermäßigung",    "Ersparnis", "Fall",         "Herabsetzung", "Kursrutsch",
-      "Kürzung",       "Minderung", "Minus",        "Nachlass",     "Niedergang",
-      "Rabatt",        "Reduktion", "Reduzierung",  "Rückfall",     "Rückgang",
-      "Schwund",       "Senkung",   "Sturz",        "Verbilligung", "Verfall",
-      "Verkleinerung", "Verlust",   "Verminderung", "Verringerung", "Verschlechterung"};
+      "Abnahme",         "Abfall",        "Abschlag",  "Abschwächung", "Abschwung",
+      "Absenkung",       "Absturz",       "Abwertung", "Ausfall",      "Dezimierung",
+      "Drosselung",      "Einbruch",      "Einbuße",   "Einschnitt",   "Einsparung",
+      "Entgang",         "Ermäßigung",    "Ersparnis", "Fall",         "Herabsetzung",
+      "Kursrutsch",      "Kürzung",       "Minderung", "Minus",        "Nachlass",
+      "Niedergang",      "Rabatt",        "Reduktion", "Reduzierung",  "Rückfall",
+      "Rückgang",        "Schwund",       "Senkung",   "Sturz",        "Verbilligung",
+      "Verfall",         "Verkleinerung", "Verlust",   "Verminderung", "Verringerung",
+      "Verschlechterung"};
   return words;
 }
 
@@ -219,6 +220,28 @@ const WordTable<std::string>& lemma_exceptions() {
 
 // --- Operations --------------------------------------------------------------
 
+bool is_separable_particle(std::string_view word) {
+  static const std::vector<std::string> particles = {
+      "ab",        "an",      "auf",      "aus",      "bei",    "da",     "dar",    "davon",
+      "durch",     "ein",     "empor",    "entgegen", "fehl",   "fest",   "fort",   "frei",
+      "gegenüber", "heim",    "her",      "herab",    "heran",  "herauf", "heraus", "herbei",
+      "herein",    "herüber", "herum",    "herunter", "hervor", "hin",    "hinab",  "hinauf",
+      "hinaus",    "hinein",  "hinüber",  "hinunter", "hinzu",  "hoch",   "los",    "mit",
+      "nach",      "nieder",  "statt",    "teil",     "um",     "unter",  "voran",  "voraus",
+      "vor",       "vorbei",  "vorwärts", "weg",      "weiter", "wieder", "zu",     "zurück",
+      "zusammen",  "über",    "zurecht",  "bereit",   "kennen", "kaputt", "offen",  "zuvor"};
+  return contains(particles, to_lower(word));
+}
+
+bool is_rate_noun(std::string_view lemma) {
+  static const std::vector<std::string> endings = {"rate",     "raten",     "quote",   "quoten",
+                                                   "rendite",  "renditen",  "zins",    "zinsen",
+                                                   "zinssatz", "inflation", "teuerung"};
+  const std::string lower = to_lower(lemma);
+  return std::ranges::any_of(
+      endings, [&lower](const std::string& ending) { return lower.ends_with(ending); });
+}
+
 bool contains(const std::vector<std::string>& words, std::string_view word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
@@ -238,10 +261,12 @@ std::string lemmatize(MaybeToken token) {
   else
     lemma = token->lemma();
 
-  // A separable particle belongs to the verb: stieg ... an -> ansteigen.
+  // A separable particle belongs to the verb: stieg ... an -> ansteigen. Only
+  // a word of that closed class is one (*stieg die Zahl derer* has none).
   if (starts_with(token->tag(), "VV")) {
     for (Token child : token->children()) {
-      if (child.tag() == "PTKVZ" && (child.dep() == "svp" || child.dep() == "mo")) {
+      if (child.tag() == "PTKVZ" && (child.dep() == "svp" || child.dep() == "mo") &&
+          is_separable_particle(child.text())) {
         lemma = child.text() + lemma;
         break;
       }

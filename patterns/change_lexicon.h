@@ -48,6 +48,15 @@ const PolarityTable& directions();
 const PolarityTable& directional_pp();
 const WordTable<std::string>& lemma_exceptions();
 
+// Whether the word is one of the separable verb particles (*an, ab, zu,
+// zurück, hinauf* ...), which alone join the verb in its base form.
+bool is_separable_particle(std::string_view word);
+
+// A noun that names a rate (*Inflationsrate, Arbeitslosenquote, Teuerung,
+// Rendite, Zinsen*), by its base form: what it is said to be is a level, not a
+// change, though it may change itself (*die Inflationsrate stieg*).
+bool is_rate_noun(std::string_view lemma);
+
 // Membership in a word list (exact, case-sensitive).
 bool contains(const std::vector<std::string>& words, std::string_view word);
 

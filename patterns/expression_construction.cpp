@@ -74,8 +74,8 @@ std::set<int> change_words(Token change) {
 }
 
 std::optional<int> polarity_of(Token change) {
-  if (change.text() == "über") return +1;
-  if (change.text() == "unter") return -1;
+  if (change.text() == "über" || change.text() == "oberhalb") return +1;
+  if (change.text() == "unter" || change.text() == "unterhalb") return -1;
   return find_polarity(change);
 }
 

@@ -32,6 +32,21 @@ void compute_measure(Expression& expression, const Document& doc);
 
 // The title of the graphic: the phrase of what changes, or "Vergleich".
 std::string find_title(Token change_node, Token percent_node);
+// The same for one amount of a list that shares the percent word: where the
+// amount stands decides which place or branch names it when the subject is
+// an unresolved pronoun (*wuchs sie um 1,2 Prozent, im Handel um 0,9*).
+std::string find_title(Token change_node, Token percent_node, Token amount);
+// The nouns of a coordination headed by `noun`, in text order (*Siemens und
+// Bayer*, *Wien, Graz und Linz*); `noun` alone when it heads none.
+std::vector<Token> conjuncts(Token noun);
+// The title for one conjunct of a coordination: the noun with its attributive
+// adjectives and genitive attribute, without the other conjuncts.
+std::string conjunct_title(Token noun);
+// The noun whose change a verb's amounts give one by one, or nothing: the
+// verb's topic, or a personal pronoun's antecedent.
+MaybeToken topic_noun(Token verb);
+// The noun a relative pronoun stands for: the one its clause belongs to.
+MaybeToken relative_antecedent(Token pronoun);
 // The token that undergoes the change a verb expresses.
 MaybeToken find_topic(Token verb);
 // A noun that a pronoun may refer to, taken from a preceding adverbial clause.

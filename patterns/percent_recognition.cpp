@@ -50,9 +50,12 @@ bool has_range_child(Token token) {
 // when a percentage restates them (*fiel um 38 Punkte oder 0,3 Prozent*).
 bool are_percentage_points(Token punkt) {
   static const Regex percentage("^([0-9,.]*%|Prozent)");
+  // A rate counts in percent too: *die Inflationsrate stieg um 0,3 Punkte*.
   bool named = false;
   for (Token token : punkt.sentence())
-    if (token != punkt && percentage.search(token.text())) named = true;
+    if (token != punkt &&
+        (percentage.search(token.text()) || (is_noun(token) && is_rate_noun(lemmatize(token)))))
+      named = true;
   if (!named) return false;
   try {
     const std::string& next = punkt.neighbour(1).text();
@@ -60,6 +63,16 @@ bool are_percentage_points(Token punkt) {
       if ((next == "oder" || next == "bzw." || next == "beziehungsweise" || next == "(") &&
           percentage.search(punkt.neighbour(k).text()))
         return false;
+  } catch (const NoSuchNeighbour&) {
+  }
+  // *stieg um 3,4 % (52,10 Punkte)*: points in parentheses right after a
+  // percentage restate it.
+  try {
+    for (int k = 1; k <= 4; ++k)
+      if (punkt.neighbour(-k).text() == "(") {
+        if (percentage.search(punkt.neighbour(-k - 1).text())) return false;
+        break;
+      }
   } catch (const NoSuchNeighbour&) {
   }
   return true;

@@ -34,6 +34,11 @@ std::optional<int> participle_attribute_polarity(Token noun) {
 std::optional<int> find_polarity(const MaybeToken& token) {
   if (!token) return std::nullopt;
   std::string lemma = lemmatize(token);
+  // A rate is a level (*die Inflationsrate lag bei 2 Prozent*, *Wachstumsraten
+  // von 2 Prozent*), also where the lexicon lists it or a change word ends it.
+  // A participle before it still says it changed (*sinkende Zinsen*).
+  if (is_noun(token) && is_rate_noun(lemma))
+    return token->tag() == "NN" ? participle_attribute_polarity(*token) : std::nullopt;
   if (is_noun(token)) lemma = decompound(lemma, change_dictionary());
   if (is_change_word(*token, lemma)) return lookup(change_dictionary(), lemma);
 

@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "base/unicode.h"
+#include "parse/tree_queries.h"
 #include "patterns/amount_lists.h"
 #include "patterns/change_expression.h"
 #include "patterns/expression_construction.h"
 #include "patterns/level_matching.h"
 #include "patterns/level_texts.h"
+#include "patterns/measure_and_captions.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/tree_repair.h"
+#include "patterns/two_levels.h"
 
 namespace quantivo {
 namespace {
@@ -57,6 +60,29 @@ void offer(std::vector<Expression>& collection, Expression record, const Sentenc
   std::optional<Expression> copy = jeweils_copy(record, sentence);
   collection.push_back(std::move(record));
   if (copy) collection.push_back(std::move(*copy));
+}
+
+bool holds(const Span& span, int index) {
+  return std::find(span.indices().begin(), span.indices().end(), index) != span.indices().end();
+}
+
+// *Siemens und Bayer legten um 0,8 beziehungsweise 1,9 Prozent zu*: as many
+// amounts as the coordinated subject has nouns, so each amount is titled by
+// its own noun.
+void title_by_conjunct(std::vector<Expression>& collection, const std::vector<Token>& amounts,
+                       Token percent, Token change) {
+  if (!is_verb(change)) return;
+  const MaybeToken topic = topic_noun(change);
+  if (!topic) return;
+  const std::vector<Token> nouns = conjuncts(*topic);
+  std::vector<Token> numbers = amounts;
+  numbers.push_back(percent.neighbour(-1));
+  if (nouns.size() < 2 || nouns.size() != numbers.size()) return;
+  for (Expression& record : collection)
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+      if (holds(record.percent, numbers[i].index()) && holds(record.percent, percent.index()) &&
+          holds(record.change_expression, change.index()))
+        record.title = conjunct_title(nouns[i]);
 }
 
 }  // namespace
@@ -141,10 +167,14 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
     for (Token amount : amounts)
       if (std::find(done.begin(), done.end(), amount) == done.end())
         collection.push_back(shared_amount_record(amount, percent, change));
+    title_by_conjunct(collection, amounts, percent, change);
   }
   for (const auto& [percent, change] : pairs)
     if (MaybeToken amount = amount_after_nach(percent))
       collection.push_back(earlier_period_record(*amount, percent, change));
+  // Changes given by their two levels, where no record took the levels.
+  for (Expression& record : two_level_records(sentence, collection))
+    collection.push_back(std::move(record));
   std::stable_sort(collection.begin(), collection.end());
   return collection;
 }

@@ -99,6 +99,7 @@ std::string Span::printed() const {
 void Expression::set_sentence(std::string_view text) { sentence_ = strip(text); }
 
 bool Expression::absolute() const {
+  if (level_points) return true;
   const std::string words = to_lower(percent.string());
   return words.find("punkt") != std::string::npos || words.find("zähler") != std::string::npos;
 }

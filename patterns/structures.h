@@ -71,7 +71,8 @@ class Expression {
   const std::optional<std::string>& sentence() const { return sentence_; }
   // Stores the text without leading and trailing white space.
   void set_sentence(std::string_view text);
-  // The percent words speak of points ("Prozentpunkte"): a difference, not a ratio.
+  // The percent words speak of points ("Prozentpunkte"), or the record is a
+  // difference of two percent levels: a difference, not a ratio.
   bool absolute() const;
   bool is_similar(const Expression& other) const;
   // The record's dictionary form, keys in the answer's order.
@@ -96,6 +97,9 @@ class Expression {
   std::string black_caption = "Betroffene";
   std::string grey_caption = "andere";
   std::string changes_text;
+  // A change given by two percent levels (*von 31,4 auf 26 Prozent*) is a
+  // difference in points though it has no percent words.
+  bool level_points = false;
 
  private:
   std::optional<std::string> sentence_;

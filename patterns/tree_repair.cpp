@@ -72,7 +72,7 @@ void correct_tags(MutableToken token) {
 
 // A separable particle taken for a preposition or adverb (*stieg … an*).
 void attach_separable_particle(MutableToken token) {
-  if (!is_one_of(token.dep(), {"ac", "mo", "svp"}) ||
+  if (!is_one_of(token.dep(), {"ac", "mo", "svp"}) || has_child(token, {.dep = {"nk"}}) ||
       !is_one_of(token.tag(), {"ADJD", "ADV", "APPR", "ART"}))
     return;
   MaybeToken verb = full_verb_above(token);
@@ -148,6 +148,13 @@ void correct_subjects(MutableToken token) {
 
 void correct_attachments(MutableToken token) {
   MutableToken head = token.head();
+  // A word that governs a noun phrase is a preposition, not a separable
+  // particle: *stiegen an der Spitze des Index um 2,7 Prozent*.
+  if (is_one_of(token.dep(), {"svp", "mo"}) && token.tag() == "PTKVZ" &&
+      has_child(token, {.dep = {"nk"}})) {
+    token.set_tag("APPR");
+    token.set_dep("mo");
+  }
   if (token.dep() == "svp" && has_child(token, {.dep = {"nk"}})) token.set_dep("mo");
   if (token.text() == "um" && token.tag() == "KOUI" && token.dep() == "mo") token.set_tag("APPR");
   check_genitive_agreement(token);

@@ -3,14 +3,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/engine_log.h"
+#include "base/log_redaction.h"
 #include "base/resource_location.h"
 #include "base/unicode.h"
 #include "html/article_fragments.h"
 #include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
 #include "text/corrections.h"
-#include "text/parse_entry.h"
-#include "text/text_preprocessing.h"
+#include "text/sentence_splitting.h"
 
 namespace quantivo {
 namespace {
@@ -37,6 +38,25 @@ ParsedSentence parsed_tokens(const Sentence& sentence) {
 // else is refused here, with a message that says so.
 void require_utf8(std::string_view text, const char* what) {
   if (!is_valid_utf8(text)) throw std::invalid_argument(std::string(what) + " is not valid UTF-8");
+}
+
+// The sentence with the string corrections applied; the original and the
+// corrected text go to the rule engine's log when a correction changed it.
+std::string logged_correction(std::string_view sentence) {
+  std::string corrected = autocorrect_string(sentence);
+  if (corrected != sentence) {
+    engine::log("Original sentence:  " + logged_text(sentence));
+    engine::log("Corrected sentence: " + logged_text(corrected));
+  }
+  return corrected;
+}
+
+// The words as Tokens, unchanged and uncorrected, run through the parser's steps.
+std::unique_ptr<Document> parse_words(const GermanParser& parser,
+                                      const std::vector<std::string>& words) {
+  auto document = parser.document_from_words(words);
+  for (const auto& step : parser.steps()) step(*document);
+  return document;
 }
 
 }  // namespace
@@ -105,10 +125,10 @@ std::vector<std::string> Pipeline::sentences(std::string_view text) const {
 std::vector<Expression> Pipeline::sentence_records(std::string_view sentence,
                                                    ParseBudget& budget) const {
   require_utf8(sentence, "the sentence");
-  // Most sentences hold no percent word: they are corrected like every other,
-  // but neither parsed nor analysed.
+  // Most sentences hold no percent word and no two levels: they are corrected
+  // like every other, but neither parsed nor analysed.
   const std::string text = corrected(sentence);
-  if (!may_hold_percent(text) || !budget.spend(text)) return {};
+  if (!may_hold_statement(text) || !budget.spend(text)) return {};
   return analyze_doc(*analysing_->parse(text), std::string(sentence));
 }
 
@@ -136,7 +156,7 @@ AnalysedText Pipeline::analyse_words(const std::vector<std::string>& words) cons
 }
 
 std::string Pipeline::corrected(std::string_view sentence) const {
-  return options_.log_corrections ? correct_sentence(sentence) : autocorrect_string(sentence);
+  return options_.log_corrections ? logged_correction(sentence) : autocorrect_string(sentence);
 }
 
 }  // namespace quantivo

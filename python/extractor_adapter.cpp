@@ -6,7 +6,7 @@
 #include "base/unicode.h"
 #include "batch/batch_extraction.h"
 #include "json/record_json.h"
-#include "text/text_preprocessing.h"
+#include "text/sentence_splitting.h"
 
 namespace quantivo::python {
 namespace {

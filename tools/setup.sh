@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   python3
-  python3-dev pybind11-dev python3-pytest python3-dask python3-distributed
+  python3-dev pybind11-dev python3-pytest python3-dask python3-distributed python3-pandas
   file  # the Debian package's dependencies: CPack finds the programs with it
   help2man lintian  # the packages' manual pages, and their check
   python3-setuptools python3-wheel python3-build python3-venv  # pip install . and the wheel

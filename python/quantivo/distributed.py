@@ -11,9 +11,18 @@ quantivo-extract writes it. A partition's file appears only once it is whole,
 so a run that was stopped is finished by running the same command again: it
 does only the partitions whose files are missing.
 
-Each worker loads the model once (a worker plugin). On several machines the
-inputs and DIR must be on storage that every worker reaches, under the same
-paths.
+A partition's file is named by its input's file name, a fingerprint of the
+input (its path, size and modification time) and its line range, so a new
+input of the same name, a grown file or another --partition-lines never
+passes for work already done. Files of an earlier version of an input (same
+path, other fingerprint or partitioning) are removed, so that DIR never holds
+a line twice.
+
+Each worker loads the model once (quantivo.dask.worker_extractor); before any
+partition is sent, every worker is checked, and one that cannot load the
+module or the model stops the run with one line saying so. On several
+machines the inputs and DIR must be on storage that every worker reaches,
+under the same paths.
 """
 
 from __future__ import annotations
@@ -30,7 +39,6 @@ import time
 import uuid
 from typing import Iterable, Iterator, Sequence, TextIO
 
-PLUGIN_NAME = "quantivo-extractor"
 STATS_FOLDER = ".stats"  # per-partition counts, for the summary of a later run
 
 
@@ -43,6 +51,7 @@ class Partition:
     offset: int  # byte offset of the first line in a plain file
     lines: int | None  # None: to the end of the file
     name: str
+    fingerprint: str  # of the input when the run was planned
 
 
 @dataclasses.dataclass
@@ -56,6 +65,7 @@ class PartitionResult:
 class Summary:
     partitions: int = 0
     already_done: int = 0
+    removed: int = 0  # files of earlier versions of the inputs
     articles: int = 0
     records: int = 0
     bad_lines: int = 0
@@ -69,6 +79,8 @@ class Summary:
     def line(self) -> str:
         text = (f"{self.articles} articles, {self.records} records, {self.bad_lines} bad lines; "
                 f"{self.partitions} partitions, {self.already_done} already there")
+        if self.removed:
+            text += f", {self.removed} of earlier versions of the inputs removed"
         if self.failed:
             text += f", {len(self.failed)} failed"
         return text
@@ -100,13 +112,11 @@ def _stem(path: str) -> str:
     return name
 
 
-def _stems(paths: Sequence[str]) -> dict[str, str]:
-    """An output stem per input: its file name, with a hash of its path where names clash."""
-    counts: dict[str, int] = {}
-    for path in paths:
-        counts[_stem(path)] = counts.get(_stem(path), 0) + 1
-    return {path: _stem(path) if counts[_stem(path)] == 1 else
-            f"{_stem(path)}-{hashlib.sha1(path.encode()).hexdigest()[:8]}" for path in paths}
+def fingerprint(path: str) -> str:
+    """A stamp of the input as it is now: its absolute path, size and modification time."""
+    status = os.stat(path)
+    key = f"{os.path.abspath(path)}\0{status.st_size}\0{status.st_mtime_ns}"
+    return hashlib.sha1(key.encode("utf-8", "surrogateescape")).hexdigest()[:16]
 
 
 def _line_runs(path: str, every: int) -> Iterator[tuple[int, int, int]]:
@@ -128,43 +138,20 @@ def _line_runs(path: str, every: int) -> Iterator[tuple[int, int, int]]:
 
 
 def plan_partitions(paths: Sequence[str], partition_lines: int) -> list[Partition]:
-    stems = _stems(paths)
     partitions: list[Partition] = []
     for path in paths:
+        stamp = fingerprint(path)
+        stem = f"{_stem(path)}-{stamp}"
         if path.endswith(".gz"):
-            partitions.append(Partition(path, 1, 0, None, f"{stems[path]}.jsonl"))
+            partitions.append(Partition(path, 1, 0, None, f"{stem}.jsonl", stamp))
             continue
         for first, offset, count in _line_runs(path, partition_lines):
-            name = f"{stems[path]}.{first:09d}-{first + count - 1:09d}.jsonl"
-            partitions.append(Partition(path, first, offset, count, name))
+            name = f"{stem}.{first:09d}-{first + count - 1:09d}.jsonl"
+            partitions.append(Partition(path, first, offset, count, name, stamp))
     return partitions
 
 
 # ---- on the workers ------------------------------------------------------------
-
-class ExtractorPlugin:
-    """Loads one Extractor per worker when the worker starts (a Dask worker plugin)."""
-
-    name = PLUGIN_NAME
-
-    def __init__(self, model_dir: str | None = None):
-        self.model_dir = model_dir
-        self.extractor = None
-
-    def setup(self, worker) -> None:
-        from quantivo import Extractor
-
-        self.extractor = Extractor(self.model_dir)
-
-    def teardown(self, worker) -> None:
-        self.extractor = None
-
-
-def _worker_extractor():
-    from distributed import get_worker
-
-    return get_worker().plugins[PLUGIN_NAME].extractor
-
 
 def _read_lines(partition: Partition) -> Iterator[tuple[int, bytes]]:
     """(line number, line without its newline) of the partition's lines."""
@@ -202,9 +189,15 @@ def _write_atomically(path: str, text: str) -> None:
         raise
 
 
-def extract_partition(partition: Partition, out_dir: str, extractor=None) -> PartitionResult:
+def extract_partition(partition: Partition, out_dir: str, model_dir: str | None = None,
+                      extractor=None) -> PartitionResult:
     """Analyses one partition and writes its output file (and its counts beside)."""
-    extractor = extractor or _worker_extractor()
+    if extractor is None:
+        from quantivo.dask import worker_extractor
+
+        extractor = worker_extractor(model_dir)
+    if fingerprint(partition.path) != partition.fingerprint:
+        raise OSError(f"{partition.path}: changed since the run began")
     result = PartitionResult()
     lines: list[str] = []
     for number, line in _read_lines(partition):
@@ -219,21 +212,55 @@ def extract_partition(partition: Partition, out_dir: str, extractor=None) -> Par
         result.records += len(found)
         lines.extend(found)
     # The counts first: a partition whose output exists always has them.
+    stats = dict(dataclasses.asdict(result), input=partition.path,
+                 fingerprint=partition.fingerprint)
     _write_atomically(os.path.join(out_dir, STATS_FOLDER, partition.name + ".json"),
-                      json.dumps(dataclasses.asdict(result)))
+                      json.dumps(stats))
     _write_atomically(os.path.join(out_dir, partition.name), "".join(f"{text}\n" for text in lines))
     return result
 
 
 # ---- the run -------------------------------------------------------------------
 
-def _earlier_result(out_dir: str, partition: Partition) -> PartitionResult:
+def _stats(out_dir: str, name: str) -> dict | None:
     try:
-        with open(os.path.join(out_dir, STATS_FOLDER, partition.name + ".json"), encoding="utf-8") as stream:
-            return PartitionResult(**json.load(stream))
-    except (OSError, ValueError, TypeError):
-        with open(os.path.join(out_dir, partition.name), "rb") as stream:
-            return PartitionResult(records=sum(1 for _ in stream))
+        with open(os.path.join(out_dir, STATS_FOLDER, name + ".json"), encoding="utf-8") as stream:
+            stats = json.load(stream)
+    except (OSError, ValueError):
+        return None
+    return stats if isinstance(stats, dict) else None
+
+
+def _earlier_result(out_dir: str, partition: Partition) -> PartitionResult | None:
+    """What an earlier run wrote for the partition; None when it is not there, or
+    was written for another version of the input."""
+    if not os.path.exists(os.path.join(out_dir, partition.name)):
+        return None
+    stats = _stats(out_dir, partition.name)
+    if stats is None or stats.get("fingerprint") != partition.fingerprint:
+        return None
+    return PartitionResult(articles=stats.get("articles", 0), records=stats.get("records", 0),
+                           bad=list(stats.get("bad", [])))
+
+
+def _remove_earlier_versions(out_dir: str, partitions: Sequence[Partition]) -> int:
+    """Removes the files of the run's inputs that no partition of this run has:
+    written from an earlier version of an input or with another partitioning."""
+    planned = {partition.name for partition in partitions}
+    inputs = {partition.path for partition in partitions}
+    removed = 0
+    for entry in sorted(os.listdir(os.path.join(out_dir, STATS_FOLDER))):
+        name = entry[: -len(".json")]
+        if not entry.endswith(".json") or name in planned:
+            continue
+        stats = _stats(out_dir, name)
+        if stats is None or stats.get("input") not in inputs:
+            continue
+        for path in (os.path.join(out_dir, name), os.path.join(out_dir, STATS_FOLDER, entry)):
+            if os.path.exists(path):
+                os.unlink(path)
+        removed += 1
+    return removed
 
 
 class _Progress:
@@ -260,28 +287,33 @@ class _Progress:
 
 
 def run(inputs: Sequence[str], out_dir: str, client, *, partition_lines: int = 1000,
-        model_dir: str | None = None, err: TextIO = sys.stderr,
+        model_dir: str | None = None, err: TextIO | None = None,
         progress: bool = False) -> Summary:
     """Extracts the records of every partition of the inputs that DIR lacks."""
+    err = err or sys.stderr
     from distributed import as_completed
 
     partitions = plan_partitions(expand_inputs(inputs), partition_lines)
     os.makedirs(os.path.join(out_dir, STATS_FOLDER), exist_ok=True)
     summary = Summary(partitions=len(partitions))
+    summary.removed = _remove_earlier_versions(out_dir, partitions)
     todo = []
     for partition in partitions:
-        if os.path.exists(os.path.join(out_dir, partition.name)):
-            summary.already_done += 1
-            summary.add(_earlier_result(out_dir, partition))
-        else:
+        earlier = _earlier_result(out_dir, partition)
+        if earlier is None:
             todo.append(partition)
+        else:
+            summary.already_done += 1
+            summary.add(earlier)
     if not todo:
         return summary
 
-    client.register_worker_plugin(ExtractorPlugin(model_dir), name=PLUGIN_NAME)
+    from quantivo.dask import check_workers
+
+    check_workers(client, model_dir)
     out_dir = os.path.abspath(out_dir)
     run_id = uuid.uuid4().hex[:8]
-    futures = {client.submit(extract_partition, partition, out_dir,
+    futures = {client.submit(extract_partition, partition, out_dir, model_dir,
                              key=f"quantivo-{partition.name}-{run_id}"): partition
                for partition in todo}
     shown = _Progress(err, progress, len(todo))
@@ -329,6 +361,15 @@ def _arguments(argv: Sequence[str] | None) -> argparse.Namespace:
     return arguments
 
 
+def _dashboard(client) -> str:
+    link = client.dashboard_link
+    try:
+        import bokeh  # noqa: F401  (the dashboard's pages are drawn with it)
+    except ImportError:
+        return f"{link} (its pages need Bokeh, which is not installed)"
+    return link
+
+
 def main(argv: Sequence[str] | None = None) -> int:
     arguments = _arguments(argv)
     try:
@@ -338,6 +379,8 @@ def main(argv: Sequence[str] | None = None) -> int:
         return 1
     from distributed import Client, LocalCluster
 
+    from quantivo.dask import WorkerSetupError
+
     if arguments.scheduler:
         client = Client(arguments.scheduler)
     else:
@@ -345,11 +388,12 @@ def main(argv: Sequence[str] | None = None) -> int:
                                threads_per_worker=1, processes=True, host="127.0.0.1",
                                dashboard_address="127.0.0.1:0")
         client = Client(cluster)
+        print(f"quantivo.distributed: dashboard at {_dashboard(client)}", file=sys.stderr)
     try:
         summary = run(arguments.inputs, arguments.out, client,
                       partition_lines=arguments.partition_lines, model_dir=arguments.model,
                       progress=sys.stderr.isatty())
-    except (ValueError, OSError, RuntimeError) as error:
+    except (ValueError, OSError, RuntimeError, WorkerSetupError) as error:
         print(f"quantivo.distributed: {error}", file=sys.stderr)
         return 1
     finally:

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +15,7 @@
 
 #include "base/resource_location.h"
 #include "batch/batch_extraction.h"
+#include "batch/corpus_extraction.h"
 #include "host/request_handling.h"
 #include "support/fake_parser.h"
 #include "support/shipped_parser.h"
@@ -89,10 +93,16 @@ TEST(BatchExtractionTest, JsonLinesGiveIdAndTexts) {
   EXPECT_EQ(text.id, ordered_json(7));
   EXPECT_EQ(text.content, "A.\n\nB.");
   EXPECT_EQ(text.form, ContentForm::text);
+  EXPECT_EQ(text.fields, (ordered_json{{"x", 1}}));
   const InputArticle html = article_from_json_line(R"({"html": "<p>A.</p>B.", "id": "x-1"})");
   EXPECT_EQ(html.id, ordered_json("x-1"));
   EXPECT_EQ(html.content, "<p>A.</p>B.");
   EXPECT_EQ(html.form, ContentForm::html);
+  EXPECT_TRUE(html.fields.is_null());
+  // Every other member passes through, in its order, whatever its type.
+  const InputArticle labelled = article_from_json_line(
+      R"({"label": "pos", "id": 1, "date": "2024-05-01", "text": "A.", "tags": [1, {"a": null}]})");
+  EXPECT_EQ(labelled.fields.dump(), R"({"label":"pos","date":"2024-05-01","tags":[1,{"a":null}]})");
 }
 
 TEST(BatchExtractionTest, BadJsonLinesAreRefusedWithTheReason) {
@@ -200,6 +210,102 @@ TEST(BatchExtractionTest, OutcomesKeepTheInputOrderUnderJobs) {
   EXPECT_EQ(run.err, expected);
 }
 
+// ---- parse budgets ----------------------------------------------------------
+
+// A Pipeline over fake parsers, and the analysing one, which sees every text
+// that is parsed (the segmenting one sees every text that is split).
+struct CountingPipeline {
+  explicit CountingPipeline(std::unique_ptr<testing::FakeParser> parser)
+      : analysing(parser.get()),
+        pipeline(std::make_unique<testing::FakeParser>(), std::move(parser)) {}
+  testing::FakeParser* analysing;
+  Pipeline pipeline;
+};
+
+std::unique_ptr<CountingPipeline> counting_pipeline() {
+  return std::make_unique<CountingPipeline>(std::make_unique<testing::FakeParser>());
+}
+
+// `count` short statements (7 tokens each) joined by `separator`.
+std::string statements(int count, const std::string& separator) {
+  std::string text;
+  for (int k = 0; k < count; ++k)
+    text += "Der Umsatz stieg um " + std::to_string(k) + " Prozent." + separator;
+  return text;
+}
+
+// 5,000 statements are 35,000 tokens, more than one article's budget.
+constexpr int kStatements = 5000;
+
+TEST(BatchExtractionTest, APlainTextCorpusIsParsedWholeInArticleSizedParts) {
+  InputFolder folder;
+  const auto counting = counting_pipeline();
+  const std::string path = folder.write("corpus.txt", statements(kStatements, "\n\n"));
+  const Extraction run = extract({path}, 3, counting->pipeline);
+  EXPECT_EQ(counting->analysing->parsed_texts.size(), static_cast<std::size_t>(kStatements));
+  EXPECT_EQ(run.summary.articles, 1u);  // a file is one article, whatever its parts
+  EXPECT_EQ(run.summary.unparsed_sentences, 0u);
+  EXPECT_TRUE(run.err.empty()) << run.err.front();
+}
+
+// Where the budget of one article stops parsing, the run says so, with the
+// sentences it left unparsed, on standard error and in the summary.
+TEST(BatchExtractionTest, ABudgetThatStopsParsingIsReported) {
+  InputFolder folder;
+  const std::string one_paragraph = folder.write("one.txt", statements(kStatements, " "));
+  const std::string corpus = folder.write(
+      "c.jsonl", "{\"id\": \"kurz\", \"text\": \"Eins.\"}\n" +
+                     ordered_json{{"id", "lang"}, {"text", statements(kStatements, " ")}}.dump() +
+                     "\n");
+  for (const auto& [path, where] :
+       {std::pair{one_paragraph, one_paragraph}, std::pair{corpus, corpus + ":2: article lang"}}) {
+    const auto counting = counting_pipeline();
+    const Extraction run = extract({path}, 2, counting->pipeline);
+    const std::size_t parsed = counting->analysing->parsed_texts.size();
+    ASSERT_LT(parsed, static_cast<std::size_t>(kStatements)) << path;
+    const std::size_t left = kStatements - parsed;
+    EXPECT_EQ(run.summary.unparsed_sentences, left);
+    EXPECT_EQ(run.summary.cut_articles, 1u);
+    EXPECT_EQ(run.summary.bad, 0u);
+    EXPECT_EQ(run.err, Strings{where + ": parse budget used up, " + std::to_string(left) +
+                               " sentences left unparsed"});
+    EXPECT_NE(
+        run.summary.line().find(std::to_string(left) + " sentences of 1 articles left unparsed"),
+        std::string::npos)
+        << run.summary.line();
+  }
+}
+
+// With the progress line on, a FIFO (or a shell's <(...)) is read once: the
+// size for the time left comes from regular files only.
+TEST(BatchExtractionTest, APipeIsReadOnceAlsoWithTheProgressLine) {
+  InputFolder folder;
+  const std::string path = folder.path("fifo.jsonl");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::atomic<bool> finished = false;
+  std::thread writer([&] {
+    {
+      std::ofstream fifo(path, std::ios::binary);
+      for (int k = 0; k < 3; ++k) fifo << "{\"id\": " << k << ", \"text\": \"Eins.\"}\n";
+    }
+    // A reader that opens the FIFO again gets its end at once instead of
+    // waiting for a writer that never comes.
+    while (!finished) {
+      const int again = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (again >= 0) ::close(again);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  std::ostringstream out;
+  std::ostringstream err;
+  const auto summary =
+      run_extraction(pipeline_of(), {path}, out, err, {.jobs = 2, .progress = true});
+  finished = true;
+  writer.join();
+  EXPECT_EQ(summary.articles, 3u);
+  EXPECT_EQ(summary.bad, 0u) << err.str();
+}
+
 // ---- with the shipped model -------------------------------------------------
 
 bool model_present() {
@@ -278,6 +384,36 @@ TEST_F(ExtractWithModelTest, RecordsAreTheHostsRecords) {
   EXPECT_EQ(extract_with_model({path}, 2).out, from_host);
 }
 
+// The input line's other members come back in every record line of the
+// article, under "fields"; a line without any gives no "fields".
+TEST_F(ExtractWithModelTest, OtherMembersOfTheLinePassThroughUnderFields) {
+  InputFolder folder;
+  const std::string path = folder.write(
+      "c.jsonl",
+      ordered_json{
+          {"label", "wirtschaft"}, {"id", 1}, {"date", "2024-05-01"}, {"text", own_article(1)}}
+              .dump() +
+          "\n" + ordered_json{{"id", 2}, {"text", own_article(2)}}.dump() + "\n");
+  const Extraction run = extract_with_model({path}, 2);
+  std::size_t labelled = 0;
+  for (const auto& text : run.out) {
+    const auto line = ordered_json::parse(text);
+    if (line.at("id") == 1) {
+      ++labelled;
+      EXPECT_EQ(
+          text.rfind(
+              R"({"id": 1, "fields": {"label": "wirtschaft", "date": "2024-05-01"}, "record": {)",
+              0),
+          0u)
+          << text;
+    } else {
+      EXPECT_FALSE(line.contains("fields")) << text;
+    }
+  }
+  EXPECT_GT(labelled, 0u);
+  EXPECT_GT(run.out.size(), labelled);
+}
+
 TEST_F(ExtractWithModelTest, NewsSampleRunsInParallelLikeInSequence) {
   const auto data = testing::shared_data_dir();
   if (!data) GTEST_SKIP() << "no shared data";
@@ -291,6 +427,8 @@ TEST_F(ExtractWithModelTest, NewsSampleRunsInParallelLikeInSequence) {
   const Extraction parallel = extract_with_model({path}, 3);
   EXPECT_EQ(single.summary.bad, 0u);
   EXPECT_EQ(single.summary.articles, 30u);
+  ASSERT_FALSE(single.out.empty());
+  EXPECT_EQ(single.summary.records, single.out.size());
   EXPECT_EQ(parallel.out, single.out);
 }
 

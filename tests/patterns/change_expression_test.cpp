@@ -564,6 +564,24 @@ TEST(GappedChange, AnEarlierPhraseSharesTheLaterVerbAcrossAConjunction) {
 )");
   const Document& v = *verb_between;
   EXPECT_EQ(gapped_change(v[3], v[8], v[5]), std::nullopt);
+  // *Die Einkommen sollen um 7 Prozent, die Einnahmen um 1,5 Prozent steigen*:
+  // a comma joins them when the verb ends the clause.
+  auto comma = read_conll(R"(
+1  Einkommen NN    Einkommen 2  sb
+2  sollen    VMFIN sollen    0  ROOT
+3  um        APPR  um        12 mo
+4  7         CARD  7         5  nk
+5  Prozent   NN    Prozent   3  nk
+6  ,         $,    ,         2  punct
+7  die       ART   der       8  nk
+8  Einnahmen NN    Einnahme  2  cj
+9  um        APPR  um        12 mo
+10 1,5       CARD  1,5       11 nk
+11 Prozent   NN    Prozent   9  nk
+12 steigen   VVINF steigen   2  oc
+)");
+  const Document& c = *comma;
+  EXPECT_EQ(gapped_change(c[4], c[10], c[11]), c[11]);
 }
 
 // *stiegen in Tirol (2,1 Prozent) und Kärnten (1,8 Prozent)*: a bare amount
@@ -663,6 +681,90 @@ TEST(AsideRateChange, TheClauseVerbOrTheEarlierPhraseOfTheSameUnit) {
   }
 }
 
+// *Die Teuerung betrug −0,4 Prozent* states a rate; *Das Wachstum betrug −0,4
+// Prozent* a change; *25 Prozent unterhalb der Zahlen des Vorjahres* compares.
+TEST(FindChangeExpression, RatesComparisonsAndTheirSigns) {
+  const std::string level = R"(
+1 Die     ART   der      2 nk
+2 %s      NN    %s       3 sb
+3 betrug  VVFIN betragen 0 ROOT
+4 −       $(    −        6 punct
+5 0,4     CARD  0,4      6 nk
+6 Prozent NN    Prozent  3 oa
+)";
+  auto subject = [&level](const std::string& noun) {
+    std::string tree = level;
+    tree.replace(tree.find("%s"), 2, noun);
+    tree.replace(tree.find("%s"), 2, noun);
+    return tree;
+  };
+  struct Case {
+    const char* name;
+    std::string tree;
+    int percent;
+    const char* change;  // "" for none
+  };
+  const Case cases[] = {
+      {"a rate's level with a sign", subject("Teuerung"), 5, ""},
+      {"an inflation rate's level", subject("Inflationsrate"), 5, ""},
+      {"a change noun's amount with a sign", subject("Wachstum"), 5, "Wachstum"},
+      {"below a reference", R"(
+1 Verkäufe  NN    Verkauf   2 sb
+2 lagen     VVFIN liegen    0 ROOT
+3 25        CARD  25        4 nk
+4 %         NN    %         2 mo
+5 unterhalb APPR  unterhalb 2 mo
+6 der       ART   der       7 nk
+7 Zahlen    NN    Zahl      5 nk
+)",
+       3, "unterhalb"},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(c.tree);
+    MaybeToken change = find_change_expression((*document)[c.percent]);
+    EXPECT_EQ(change ? change->text() : "", c.change) << c.name;
+  }
+}
+
+// *Einen Umsatzrückgang meldeten die Werke in Linz (2,3 Prozent), in Graz (1,2
+// Prozent)*: a verb that reports a change noun gives that noun to each aside of
+// the list, across the commas between the asides.
+TEST(AsideRateChange, TheChangeNounAVerbReports) {
+  const std::string tree = R"(
+1  Einen    ART   ein      2  nk
+2  %s       NN    %s       3  oa
+3  meldeten VVFIN melden   0  ROOT
+4  die      ART   der      5  nk
+5  Werke    NN    Werk     3  sb
+6  in       APPR  in       5  mnr
+7  Linz     NE    Linz     6  nk
+8  (        $(    (        10 punct
+9  2,3      CARD  2,3      10 nk
+10 Prozent  NN    Prozent  7  par
+11 )        $(    )        10 punct
+12 ,        $,    ,        3  punct
+13 in       APPR  in       5  mnr
+14 Graz     NE    Graz     13 nk
+15 (        $(    (        17 punct
+16 1,2      CARD  1,2      17 nk
+17 Prozent  NN    Prozent  14 par
+18 )        $(    )        17 punct
+)";
+  auto with_object = [&tree](const std::string& noun) {
+    std::string text = tree;
+    text.replace(text.find("%s"), 2, noun);
+    text.replace(text.find("%s"), 2, noun);
+    return text;
+  };
+  auto reported = read_conll(with_object("Umsatzrückgang"));
+  const Document& d = *reported;
+  EXPECT_EQ(aside_rate_change(d[9], std::nullopt, std::nullopt), d[1]);
+  EXPECT_EQ(aside_rate_change(d[16], std::nullopt, std::nullopt), d[1]);
+  auto plain = read_conll(with_object("Zahlen"));
+  EXPECT_EQ(aside_rate_change((*plain)[9], std::nullopt, std::nullopt), std::nullopt);
+  EXPECT_EQ(aside_rate_change((*plain)[16], std::nullopt, std::nullopt), std::nullopt);
+}
+
 TEST(FindImPlus, NeedsTwoFollowingTokens) {
   auto document = read_conll(R"(
 1 5       CARD    5       2 nk
@@ -728,6 +830,26 @@ TEST(ChangeHead, ClimbsOutOfACoordinationOfPhrasesButNotOfClauses) {
 6 Prozent NN    Prozent 4 nk
 )");
   EXPECT_EQ(change_head((*clauses)[3]), std::nullopt);
+}
+
+// *Die Aktien stiegen an der Spitze des Index um 2,7 Prozent*: the tree hangs
+// the amount under the genitive attribute; it measures the verb's change.
+TEST(ChangeHead, ClimbsOutOfAGenitiveAttribute) {
+  auto document = read_conll(R"(
+1 Aktien  NN    Aktie   2 sb
+2 stiegen VVFIN steigen 0 ROOT
+3 an      APPR  an      2 mo
+4 der     ART   der     5 nk
+5 Spitze  NN    Spitze  3 nk
+6 des     ART   der     7 nk
+7 Index   NN    Index   5 ag
+8 um      APPR  um      7 mnr
+9 2,7     CARD  2,7     10 nk
+10 Prozent NN   Prozent 8 nk
+)");
+  const Document& d = *document;
+  EXPECT_EQ(change_head(d[7]), d[1]);
+  EXPECT_EQ(find_change_expression(d[9]), d[1]);
 }
 
 TEST(ChangeHead, ClimbsOnlyThroughAttachmentLabels) {

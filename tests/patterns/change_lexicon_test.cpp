@@ -33,13 +33,13 @@ TEST(ChangeTables, SizesAndEnds) {
       {"increase_nouns", increase_nouns(), 26, "Anhebung", "Zuwachs"},
       {"increase_verbs", words_of(increase_verbs()), 42, "anheben", "zunehmen"},
       {"other_increase_words", other_increase_words(), 10, "aufwärts", "rauf"},
-      {"decrease_nouns", decrease_nouns(), 40, "Abnahme", "Verschlechterung"},
+      {"decrease_nouns", decrease_nouns(), 41, "Abnahme", "Verschlechterung"},
       {"decrease_verbs", words_of(decrease_verbs()), 44, "abflachen", "zurückschrauben"},
       {"other_decrease_words", other_decrease_words(), 16, "abwärts", "runter"},
       {"change_verbs", words_of(change_verbs()), 86, "abflachen", "zunehmen"},
-      {"decrease_words", decrease_words(), 100, "Abnahme", "runter"},
+      {"decrease_words", decrease_words(), 101, "Abnahme", "runter"},
       {"increase_words", increase_words(), 78, "Anhebung", "rauf"},
-      {"change_dictionary", words_of(change_dictionary()), 178, "Anhebung", "runter"},
+      {"change_dictionary", words_of(change_dictionary()), 179, "Anhebung", "runter"},
       {"phrasal_change_verbs", words_of(phrasal_change_verbs()), 10, "abschätzen", "summieren"},
       {"pseudo_comparatives", pseudo_comparatives(), 38, "achtziger", "zwanziger"},
       {"negative_adjectives", negative_adjectives(), 12, "billiger", "tiefer"},
@@ -65,8 +65,8 @@ TEST(ChangeTables, DerivedTablesKeepTheOrderOfTheirParts) {
   EXPECT_EQ(keys[26], "anheben");   // first increase verb after the nouns
   EXPECT_EQ(keys[68], "aufwärts");  // first other increase word after the verbs
   EXPECT_EQ(keys[78], "Abnahme");
-  EXPECT_EQ(keys[118], "abflachen");
-  EXPECT_EQ(keys[162], "abwärts");
+  EXPECT_EQ(keys[119], "abflachen");
+  EXPECT_EQ(keys[163], "abwärts");
   const auto verbs = words_of(change_verbs());
   EXPECT_EQ(verbs[43], "zurückschrauben");
   EXPECT_EQ(verbs[44], "anheben");
@@ -169,6 +169,8 @@ TEST(Lemmatize, SeparableParticlesJoinFullVerbs) {
       {"svp particle", "stieg", "VVFIN", "steigen", "an", "PTKVZ", "svp", "ansteigen"},
       {"mo particle", "legte", "VVFIN", "legen", "zu", "PTKVZ", "mo", "zulegen"},
       {"other label", "stieg", "VVFIN", "steigen", "an", "PTKVZ", "oa", "steigen"},
+      {"no particle but tagged one", "stieg", "VVFIN", "steigen", "derer", "PTKVZ", "svp",
+       "steigen"},
       {"other tag", "stieg", "VVFIN", "steigen", "an", "APPR", "svp", "steigen"},
       {"no full verb", "ist", "VAFIN", "sein", "an", "PTKVZ", "svp", "sein"},
       {"change word as written", "steigen", "VVFIN", "steig", "an", "PTKVZ", "svp", "ansteigen"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "parse/conll_format.h"
 #include "support/test_paths.h"
 
@@ -147,6 +149,86 @@ TEST(ClauseTests, SubclausesPronounSubjectsAndConjunctions) {
   EXPECT_TRUE(find_level_in_subclause(at(*document, 6)));  // a subject
   EXPECT_EQ(link(at(*document, 6), main), sub);
   EXPECT_EQ(link(main, main), main);
+}
+
+// check_terminology over one tree: *um <percent> auf <level>*.
+TEST(CheckTerminology, APercentLevelNeedsPointsUnlessTheValuesAreFarApart) {
+  struct Case {
+    const char* amount;
+    const char* percent_word;
+    const char* level;
+    const char* level_word;
+    bool allow_double_percent;
+    bool consistent;
+  };
+  const Case cases[] = {
+      {"5", "Prozent", "3", "Euro", false, true},            // a change of an amount
+      {"5", "Prozent", "20", "Prozent", false, false},       // percent of a percent level
+      {"5", "Prozent", "20", "Prozent", true, true},         // unless the flag allows it
+      {"2", "Prozentpunkte", "20", "Prozent", false, true},  // points of a percent level
+      {"2", "Punkte", "30", "Punkte", false, false},         // points of points
+      {"5", "Prozent", "500", "Prozent", false, true},       // a factor 100 apart
+      {"5", "Prozent", "499", "Prozent", false, false},      // just under it
+      {"500", "Prozent", "5", "Prozent", false, true},       // the other way round
+      {"499", "Prozent", "5", "Prozent", false, false},
+  };
+  for (const auto& c : cases) {
+    const std::string tree = std::string("1 um APPR um 0 ROOT\n2 ") + c.amount + " CARD " +
+                             c.amount + " 3 nk\n3 " + c.percent_word + " NN " + c.percent_word +
+                             " 1 nk\n4 auf APPR auf 1 mo\n5 " + c.level + " CARD " + c.level +
+                             " 6 nk\n6 " + c.level_word + " NN " + c.level_word + " 4 nk\n";
+    auto document = read_conll(tree);
+    const std::string name =
+        std::string(c.amount) + " " + c.percent_word + " / " + c.level + " " + c.level_word;
+    EXPECT_EQ(check_terminology(at(*document, 2), at(*document, 5), c.allow_double_percent),
+              c.consistent)
+        << name;
+    EXPECT_FALSE(check_terminology(at(*document, 2), at(*document, 2), true)) << name;
+  }
+}
+
+// *Der Umsatz stieg um 5 Prozent, <conjunction> er zuvor bei 3 Millionen Euro
+// lag*: after *während* the other clause gives the level before the change,
+// after any other conjunction the level it led to.
+TEST(CheckPercentToken, ALevelAfterWaehrendIsTheStart) {
+  struct Case {
+    const char* conjunction;
+    bool start;
+  };
+  const Case cases[] = {{"während", true}, {"Während", true}, {"weil", false}, {"nachdem", false}};
+  for (const auto& c : cases) {
+    const std::string tree = std::string(R"(
+1  Der       ART    der       2  nk
+2  Umsatz    NN     Umsatz    3  sb
+3  stieg     VVFIN  steigen   0  ROOT
+4  um        APPR   um        3  mo
+5  5         CARD   5         6  nk
+6  Prozent   NN     Prozent   4  nk
+7  ,         $,     ,         3  punct
+8  )") + c.conjunction + " KOUS " +
+                             c.conjunction + R"( 15 cp
+9  er        PPER   er        15 sb
+10 zuvor     ADV    zuvor     15 mo
+11 bei       APPR   bei       15 mo
+12 3         CARD   3         13 nmc
+13 Millionen NN     Million   14 nk
+14 Euro      NN     Euro      11 nk
+15 lag       VVFIN  liegen    3  mo
+16 .         $.     .         3  punct
+)";
+    auto document = read_conll(tree);
+    const Token percent = at(*document, 5);
+    const Token change = at(*document, 2);
+    const Token level = at(*document, 13);
+    auto record = check_percent_token(percent, change, {{percent, change}}, {level}, false);
+    ASSERT_TRUE(record.has_value()) << c.conjunction;
+    EXPECT_EQ(record->rule, "subclause") << c.conjunction;
+    EXPECT_EQ(record->start_level.is_empty(), !c.start) << c.conjunction;
+    EXPECT_EQ(record->goal_level.is_empty(), c.start) << c.conjunction;
+    const MaybeNumber& value = c.start ? record->start_level_value : record->goal_level_value;
+    ASSERT_TRUE(value.has_value()) << c.conjunction;
+    EXPECT_DOUBLE_EQ(value->value(), 3000000) << c.conjunction;
+  }
 }
 
 TEST(DetectChangePart, NumberInAProPhraseOfTheChangeBelongsToTheChange) {

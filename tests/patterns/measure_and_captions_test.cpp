@@ -290,6 +290,179 @@ constexpr const char* kTitleDocuments = R"(
 1  +        $(     +        2  punct
 2  5        CARD   5        3  nk
 3  %        NN     %        0  ROOT
+
+### maschinen
+# the tagger takes the sign for a verb
+1  Firmen   NN     Firma    2  sb
+2  investierten VVFIN investieren 0 ROOT
+3  in       APPR   in       2  mo
+4  Maschinen NN    Maschine 3  nk
+5  (        $(     (        6  punct
+6  +        VVIMP  +        2  mo
+7  0,6      CARD   0,6      8  nk
+8  Prozent  NN     Prozent  6  oa
+9  )        $(     )        6  punct
+
+### maschinenbau
+1  Der      ART    der      2  nk
+2  Maschinenbau NN Maschinenbau 3 sb
+3  legte    VVFIN  legen    0  ROOT
+4  zu       PTKVZ  zu       3  svp
+5  (        $(     (        6  punct
+6  +        VVIMP  +        3  mo
+7  2,3      CARD   2,3      8  nk
+8  Prozent  NN     Prozent  6  oa
+9  )        $(     )        6  punct
+
+### beitrag
+1  Die      ART    der      2  nk
+2  Investitionen NN Investition 3 sb
+3  trugen   VVFIN  tragen   0  ROOT
+4  bei      PTKVZ  bei      3  svp
+5  ,        $,     ,        3  punct
+6  sie      PPER   sie      7  sb
+7  stiegen  VVFIN  steigen  3  cj
+8  um       APPR   um       7  mo
+9  0,6      CARD   0,6      10 nk
+10 Prozent  NN     Prozent  8  nk
+
+### relativ
+1  Die      ART    der      2  nk
+2  Bedrohung NN    Bedrohung 0 ROOT
+3  ,        $,     ,        2  punct
+4  die      PRELS  die      9  sb
+5  um       APPR   um       8  mo
+6  5        CARD   5        7  nk
+7  Prozent  NN     Prozent  5  nk
+8  zugenommen VVPP zunehmen 9  oc
+9  habe     VAFIN  haben    2  rc
+
+### kette
+# the participle hung under the coordination of the amounts
+1  war      VAFIN  sein     0  ROOT
+2  das      ART    der      3  nk
+3  BIP      NN     BIP      1  sb
+4  um       APPR   um       3  mnr
+5  0,3      CARD   0,3      6  nk
+6  Prozent  NN     Prozent  4  nk
+7  und      KON    und      6  cd
+8  um       APPR   um       10 mo
+9  1,0      CARD   1,0      10 nk
+10 gewachsen VVPP  wachsen  7  cj
+
+### elliptisch
+1  sowohl   KON    sowohl   3  cd
+2  die      ART    der      3  nk
+3  private  ADJA   privat   9  sb
+4  als      KON    als      3  cd
+5  auch     ADV    auch     7  mo
+6  die      ART    der      7  nk
+7  öffentliche ADJA öffentlich 8 nk
+8  Nachfrage NN    Nachfrage 4 cj
+9  stieg    VVFIN  steigen  0  ROOT
+10 um       APPR   um       9  mo
+11 0,3      CARD   0,3      12 nk
+12 Prozent  NN     Prozent  10 nk
+
+### marge
+1  bei      APPR   bei      4  mo
+2  der      ART    der      3  nk
+3  Marge    NN     Marge    1  nk
+4  haben    VAFIN  haben    0  ROOT
+5  wir      PPER   wir      4  sb
+6  0,8      CARD   0,8      7  nk
+7  Prozentpunkte NN Prozentpunkt 8 oa
+8  verloren VVPP   verlieren 4 oc
+
+### zeitraum
+1  im       APPRART in      2  mo
+2  Jahresvergleich NN Jahresvergleich 3 nk
+3  stieg    VVFIN  steigen  0  ROOT
+4  sie      PPER   sie      3  sb
+5  um       APPR   um       3  mo
+6  2        CARD   2        7  nk
+7  Prozent  NN     Prozent  5  nk
+
+### verlust
+1  Aktie    NN     Aktie    2  sb
+2  schloss  VVFIN  schließen 0 ROOT
+3  mit      APPR   mit      2  mo
+4  8        CARD   8        5  nk
+5  Prozent  NN     Prozent  6  ag
+6  Verlust  NN     Verlust  3  nk
+
+### prozentverlust
+1  8        CARD   8        2  nk
+2  Prozent  NN     Prozent  3  ag
+3  Verlust  NN     Verlust  0  ROOT
+
+### gewinn
+1  Der      ART    der      2  nk
+2  Umsatz   NN     Umsatz   3  sb
+3  stieg    VVFIN  steigen  0  ROOT
+4  um       APPR   um       3  mo
+5  5        CARD   5        6  nk
+6  Prozent  NN     Prozent  4  nk
+7  ,        $,     ,        3  punct
+8  der      ART    der      9  nk
+9  Gewinn   NN     Gewinn   3  cj
+10 um       APPR   um       9  mo
+11 3        CARD   3        12 nk
+12 Prozent  NN     Prozent  10 nk
+
+### einnahmen
+# the parser hangs the second subject under the verb at the end
+1  Die      ART    der      2  nk
+2  Einkommen NN    Einkommen 3 sb
+3  sollen   VMFIN  sollen   0  ROOT
+4  um       APPR   um       17 mo
+5  7        CARD   7        6  nk
+6  Prozent  NN     Prozent  4  nk
+7  ,        $,     ,        3  punct
+8  die      ART    der      9  nk
+9  Einnahmen NN    Einnahme 17 sb
+10 aus      APPR   aus      9  mnr
+11 Kindern  NN     Kind     10 nk
+12 und      KON    und      11 cd
+13 Jobs     NN     Job      12 cj
+14 um       APPR   um       17 mo
+15 1,5      CARD   1,5      16 nk
+16 Prozent  NN     Prozent  14 nk
+17 steigen  VVINF  steigen  3  oc
+
+### arbeit
+1  Die      ART    der      2  nk
+2  Einkommen NN    Einkommen 3 sb
+3  sollen   VMFIN  sollen   0  ROOT
+4  um       APPR   um       15 mo
+5  7        CARD   7        6  nk
+6  Prozent  NN     Prozent  4  nk
+7  ,        $,     ,        3  punct
+8  die      ART    der      9  nk
+9  Einnahmen NN    Einnahme 15 sb
+10 aus      APPR   aus      9  mnr
+11 Arbeit   NN     Arbeit   10 nk
+12 um       APPR   um       15 mo
+13 1,5      CARD   1,5      14 nk
+14 Prozent  NN     Prozent  12 nk
+15 steigen  VVINF  steigen  3  oc
+
+### importe
+1  Sowohl   KON    sowohl   3  cd
+2  die      ART    der      3  nk
+3  Exporte  NN     Export   15 sb
+4  (        $(     (        6  punct
+5  0,5      CARD   0,5      6  nk
+6  Prozent  NN     Prozent  3  par
+7  )        $(     )        6  punct
+8  als      KON    als      3  cd
+9  die      ART    der      10 nk
+10 Importe  NN     Import   8  cj
+11 (        $(     (        13 punct
+12 0,7      CARD   0,7      13 nk
+13 Prozent  NN     Prozent  10 par
+14 )        $(     )        13 punct
+15 stiegen  VVFIN  steigen  0  ROOT
 )";
 
 class Title : public ::testing::Test {
@@ -321,6 +494,24 @@ TEST_F(Title, NamesWhatChanges) {
       {"ueber", 5, 4, "Umsatz"},          // the subject of its clause
       {"nikkei", 1, 3, "Nikkei"},         // no verb: the noun before the percent phrase
       {"vorzeichen", 0, 2, "Vergleich"},  // nothing names it
+      // Named by the sentence, where the title was left at "Vergleich":
+      {"maschinen", 5, 7, "Maschinen"},                // a sign in parentheses after a noun
+      {"maschinenbau", 5, 7, "Maschinenbau"},          // ... after a verb: its subject
+      {"beitrag", 6, 9, "Investitionen"},              // a pronoun in a joined clause
+      {"relativ", 7, 6, "Bedrohung"},                  // a relative pronoun
+      {"kette", 9, 5, "BIP"},                          // a participle away from its finite verb
+      {"elliptisch", 8, 11, "öffentliche Nachfrage"},  // an adjective for its noun
+      {"marge", 7, 6, "Marge"},                        // an unresolved pronoun: the bei phrase
+      {"zeitraum", 2, 6, "Vergleich"},                 // ... but not a period or comparison
+      {"verlust", 5, 4, "Aktie"},                      // a change noun after mit: the topic
+      {"prozentverlust", 2, 1, "Verlust"},             // the amount itself is no title
+      {"gewinn", 2, 5, "Umsatz"},                      // a left-out verb: each clause's subject
+      {"gewinn", 2, 11, "Gewinn"},
+      {"arbeit", 14, 5, "Einkommen"},  // ... or the verb's subject after a comma
+      {"arbeit", 14, 13, "Einnahmen"},
+      {"einnahmen", 16, 15, "Einkommen"},  // a noun inside a phrase is none
+      {"importe", 14, 5, "Exporte"},       // each noun of the subject its amount
+      {"importe", 14, 12, "Importe"},
   };
   for (const Case& c : cases) {
     const Document& d = *documents_.at(c.document);

@@ -14,7 +14,7 @@
 #include "support/shipped_parser.h"
 #include "support/test_paths.h"
 #include "text/corrections.h"
-#include "text/text_preprocessing.h"
+#include "text/sentence_splitting.h"
 
 namespace quantivo {
 namespace {
@@ -67,6 +67,28 @@ TEST(PercentPrefilterTest, TextsWithoutAPercentWordFail) {
   for (const char* text : cases) {
     EXPECT_EQ(may_hold_percent(text), std::string(text).find("rozent") != std::string::npos)
         << text;
+  }
+}
+
+// A change given by two levels in digits is parsed too, percent word or not.
+TEST(PercentPrefilterTest, TwoLevelsInDigitsPass) {
+  struct Case {
+    const char* text;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"Die Zahl der Plätze soll von 12.000 auf 9.000 gesenkt werden.", true},
+      {"Von 3 auf 4 Millionen Euro stieg der Umsatz.", true},
+      {"Die Fälle sanken von 5.120 im Jahr 2019 auf nur noch 3.904.", true},
+      {"Der Umsatz stieg von 3 Millionen.", false},                // no second level
+      {"Er kam von 3 Reisen zurück und setzte auf Ruhe.", false},  // no digit after auf
+      {"Die Tafel ist auf 3 Meter von hier zu sehen.", false},     // auf before von
+      {"Davon 3 aufgeteilt auf 4 Gruppen.", false},                // von inside a word
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(may_hold_percent(c.text)) << c.text;
+    EXPECT_EQ(may_hold_two_levels(c.text), c.passes) << c.text;
+    EXPECT_EQ(may_hold_statement(c.text), c.passes) << c.text;
   }
 }
 

@@ -154,6 +154,37 @@ const WordCase percent_cases[] = {
 7 Prozent NN    Prozent 5 cj
 )",
      "Punkte", 0, false},
+    {"points in parentheses after a percentage restate it", R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 um      APPR  um      1 mo
+3 3,4     CARD  3,4     4 nk
+4 %       NN    %       2 nk
+5 (       $(    (       7 punct
+6 52,10   CARD  52,10   7 nk
+7 Punkte  NN    Punkt   4 par
+8 )       $(    )       7 punct
+)",
+     "Punkte", 0, false},
+    {"the percentage before those points stays one", R"(
+1 stieg   VVFIN steigen 0 ROOT
+2 um      APPR  um      1 mo
+3 3,4     CARD  3,4     4 nk
+4 %       NN    %       2 nk
+5 (       $(    (       7 punct
+6 52,10   CARD  52,10   7 nk
+7 Punkte  NN    Punkt   4 par
+8 )       $(    )       7 punct
+)",
+     "%", 0, true},
+    {"points of a rate are percentage points", R"(
+1 Die            ART   der            2 nk
+2 Inflationsrate NN    Inflationsrate 3 sb
+3 stieg          VVFIN steigen        0 ROOT
+4 um             APPR  um             3 mo
+5 0,3            CARD  0,3            6 nk
+6 Punkte         NN    Punkt          4 nk
+)",
+     "Punkte", 0, true},
     {"only whole Punkt words", R"(
 1 gewann    VVFIN gewinnen  0 ROOT
 2 3         CARD  3         3 nk

@@ -175,6 +175,24 @@ const PolarityCase polarity_cases[] = {
 2 Preise NN Preis 0 ROOT
 )",
      "höhere", 1},
+    {"a rate is a level though the lexicon lists it", R"(
+1 Die ART der 2 nk
+2 Inflationsrate NN Inflationsrate 0 ROOT
+)",
+     "Inflationsrate", std::nullopt},
+    {"a rate whose compound starts with a change word", R"(
+1 Wachstumsraten NN Wachstumsrate 0 ROOT
+)",
+     "Wachstumsraten", std::nullopt},
+    {"a quota", R"(
+1 Arbeitslosenquote NN Arbeitslosenquote 0 ROOT
+)",
+     "Arbeitslosenquote", std::nullopt},
+    {"a cut", R"(
+1 ein ART ein 2 nk
+2 Einschnitt NN Einschnitt 0 ROOT
+)",
+     "Einschnitt", -1},
     {"plain noun", R"(
 1 Der ART der 2 nk
 2 Tisch NN Tisch 0 ROOT

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "parse/conll_format.h"
 #include "support/test_paths.h"
@@ -172,6 +174,92 @@ TEST(AnalyzeDoc, ANumberSharingThePercentWordIsNoLevel) {
   std::sort(values.begin(), values.end());
   EXPECT_NEAR(values[0], 0.015, 1e-12);
   EXPECT_NEAR(values[1], 0.022, 1e-12);
+}
+
+// *Siemens und Bayer legten um 0,8 beziehungsweise 1,9 Prozent zu*: one
+// amount for each noun of the subject, so each is titled by its own noun; a
+// subject with as many nouns as one amount keeps them all.
+TEST(AnalyzeDoc, EachAmountOfAListTakesItsOwnNounOfTheSubject) {
+  const std::string tree = R"(
+1  Siemens         NE    Siemens         4  sb
+2  und             KON   und             1  cd
+3  Bayer           NE    Bayer           2  cj
+4  legten          VVFIN legen           0  ROOT
+5  um              APPR  um              4  mo
+6  0,8             CARD  0,8             9  nk
+7  beziehungsweise KON   beziehungsweise 6  cd
+8  1,9             CARD  1,9             7  cj
+9  Prozent         NN    Prozent         5  nk
+10 zu              PTKVZ zu              4  svp
+)";
+  auto document = read_conll(tree);
+  auto records = analyze_doc(*document, "S");
+  ASSERT_EQ(records.size(), 2u);
+  std::map<double, std::string> titles;
+  for (const auto& record : records) titles[record.percent_value->value()] = *record.title;
+  EXPECT_EQ(titles, (std::map<double, std::string>{{0.008, "Siemens"}, {0.019, "Bayer"}}));
+
+  auto single = read_conll(R"(
+1  Siemens  NE    Siemens  4  sb
+2  und      KON   und      1  cd
+3  Bayer    NE    Bayer    2  cj
+4  legten   VVFIN legen    0  ROOT
+5  um       APPR  um       4  mo
+6  0,8      CARD  0,8      7  nk
+7  Prozent  NN    Prozent  5  nk
+8  zu       PTKVZ zu       4  svp
+)");
+  auto one = analyze_doc(*single, "S");
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].title, "Siemens und Bayer");
+}
+
+// *wuchs sie um 1,2 Prozent, im Handel um 0,9 und im Bau um 0,3 Prozent*: the
+// pronoun stays unresolved, so each amount is titled by its own branch.
+TEST(AnalyzeDoc, EachAmountOfAListAfterAnUnresolvedPronounTakesItsBranch) {
+  auto document = read_conll(R"(
+1  wuchs    VVFIN   wachsen  0  ROOT
+2  sie      PPER    sie      1  sb
+3  um       APPR    um       1  mo
+4  1,2      CARD    1,2      5  nk
+5  Prozent  NN      Prozent  3  nk
+6  ,        $,      ,        1  punct
+7  im       APPRART in       1  mo
+8  Handel   NN      Handel   7  nk
+9  um       APPR    um       1  mo
+10 0,9      CARD    0,9      16 nk
+11 und      KON     und      1  cd
+12 im       APPRART in       11 cj
+13 Bau      NN      Bau      12 nk
+14 um       APPR    um       1  mo
+15 0,3      CARD    0,3      16 nk
+16 Prozent  NN      Prozent  14 nk
+)");
+  auto records = analyze_doc(*document, "S");
+  std::map<std::string, std::string> titles;
+  for (const auto& record : records) titles[record.percent.string()] = *record.title;
+  EXPECT_EQ(titles,
+            (std::map<std::string, std::string>{
+                {"1,2 Prozent", "Vergleich"}, {"0,9 Prozent", "Handel"}, {"0,3 Prozent", "Bau"}}));
+}
+
+// *Die Verkäufe lagen 25 Prozent unterhalb der Zahlen des Vorjahres*: below a
+// reference is less.
+TEST(AnalyzeDoc, UnterhalbComparesDownwards) {
+  auto document = read_conll(R"(
+1 Verkäufe  NN    Verkauf   2 sb
+2 lagen     VVFIN liegen    0 ROOT
+3 25        CARD  25        4 nk
+4 Prozent   NN    Prozent   2 mo
+5 unterhalb APPR  unterhalb 2 mo
+6 der       ART   der       7 nk
+7 Zahlen    NN    Zahl      5 nk
+)");
+  auto records = analyze_doc(*document, "S");
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].polarity, -1);
+  EXPECT_EQ(records[0].change_expression.string(), "unterhalb");
+  EXPECT_EQ(records[0].title, "Verkäufe");
 }
 
 TEST(FindJeweils, FirstJeOrJeweilsChildOverTheTokens) {

@@ -93,14 +93,25 @@ TEST(AutocorrectTree, SeparableParticleJoinsItsChangeVerb) {
 4 an    APPR  an      3 mo
 )",
        {{4, 3, "mo", "APPR"}}},
-      {"particle with a noun kernel is a modifier",
+      // A word with a noun kernel is a preposition, which forms no verb with
+      // the verb above it (*kam an Bord* is no *ankommen*).
+      {"particle with a noun kernel is a preposition",
        R"(
 1 Er    PPER  er      2 sb
 2 kam   VVFIN kommen  0 ROOT
 3 an    PTKVZ an      2 svp
 4 Bord  NN    Bord    3 nk
 )",
-       {{3, 2, "mo", "PTKVZ"}}},
+       {{3, 2, "mo", "APPR"}}},
+      {"a preposition with a kernel under a change verb stays one",
+       R"(
+1 Aktien NN   Aktie   2 sb
+2 stiegen VVFIN steigen 0 ROOT
+3 an    APPR  an      2 mo
+4 der   ART   der     5 nk
+5 Spitze NN   Spitze  3 nk
+)",
+       {{3, 2, "mo", "APPR"}}},
   };
   for (const auto& c : cases) check_repair(c);
 }

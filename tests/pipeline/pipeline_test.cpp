@@ -98,6 +98,30 @@ TEST_F(FakePipelineTest, TextThatIsNotUtf8IsAnInvalidArgument) {
   EXPECT_TRUE(analysed->parsed_texts.empty());
 }
 
+TEST_F(FakePipelineTest, LoggedCorrectionsShowSentencesAsLengthAndHashByDefault) {
+  testing::ScopedEnvironment unset(log_text_variable, nullptr);
+  make_pipeline({.log_corrections = true});
+  ParseBudget budget;
+  pipeline->sentence_records("Es sind EUR12 oder 5 % mehr.", budget);
+  pipeline->sentence_records("Es sind 12 oder 5 % mehr.", budget);
+  EXPECT_EQ(lines,
+            (Strings{"Original sentence:  " + text_summary("Es sind EUR12 oder 5 % mehr."),
+                     "Corrected sentence: " + text_summary("Es sind EUR 12 oder 5 % mehr.")}))
+      << "an unchanged sentence logs nothing";
+}
+
+TEST_F(FakePipelineTest, WordsAreParsedAsTheyAreAndRunThroughTheParsersSteps) {
+  make_pipeline({.log_corrections = true});
+  const std::vector<std::string> words{"EUR12", "Mio", ".", "3 000", "Euro", "."};
+  const auto analysed_words = pipeline->analyse_words(words);
+  const Document& document = *analysed_words.document;
+  ASSERT_EQ(document.size(), words.size());
+  for (std::size_t i = 0; i < words.size(); ++i) EXPECT_EQ(document[i].text(), words[i]);
+  EXPECT_EQ(document.sentences().size(), 2u) << "the parser's steps split the sentences";
+  EXPECT_TRUE(analysed->parsed_texts.empty());
+  EXPECT_TRUE(lines.empty()) << "words are not corrected";
+}
+
 TEST_F(FakePipelineTest, AbbreviationsDoNotEndSentences) {
   EXPECT_EQ(pipeline->sentences("Es waren ca. 5 Prozent. Gut."),
             (Strings{"Es waren ca. 5 Prozent. ", "Gut."}));

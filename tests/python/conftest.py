@@ -5,6 +5,7 @@ checkout). Tests skip with the reason when the module was not built, when Dask
 is missing or when ../shared/data is absent.
 """
 
+import importlib.util
 import json
 import os
 import pathlib
@@ -46,10 +47,33 @@ def extractor(module):
 
 
 @pytest.fixture(scope="session")
+def dask_client(extractor):
+    """A client of a local Dask cluster of two worker processes on 127.0.0.1."""
+    dask_distributed = pytest.importorskip("distributed", reason="Dask (python3-distributed) is missing")
+    cluster = dask_distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                            host="127.0.0.1", dashboard_address="127.0.0.1:0")
+    client = dask_distributed.Client(cluster)
+    yield client
+    client.close()
+    cluster.close()
+
+
+@pytest.fixture(scope="session")
 def news():
     if not NEWS.is_file():
         pytest.skip(f"the news sample is absent ({NEWS})")
     return NEWS
+
+
+def source_module(name):
+    """A pure-Python module of the package, loaded from the source tree: for
+    tests that need neither the native module nor the package's __init__."""
+    spec = importlib.util.spec_from_file_location(f"quantivo_source_{name}",
+                                                  ROOT / "python" / "quantivo" / f"{name}.py")
+    module = importlib.util.module_from_spec(spec)
+    sys.modules[spec.name] = module  # for its dataclasses
+    spec.loader.exec_module(module)
+    return module
 
 
 def run_quantivo_extract(*inputs):

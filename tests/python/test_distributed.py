@@ -1,4 +1,8 @@
-"""python3 -m quantivo.distributed: partitions, and runs on a local Dask cluster on 127.0.0.1."""
+"""python3 -m quantivo.distributed: partitions, and runs on a local Dask cluster on 127.0.0.1.
+
+The planning tests take the runner from the source tree, so they run without
+the native module and without Dask; the runs need both.
+"""
 
 import gzip
 import io
@@ -12,12 +16,23 @@ import time
 
 import pytest
 
-from conftest import MODULE_DIR, quantivo_extract, run_quantivo_extract, write_articles
+from conftest import MODULE_DIR, quantivo_extract, run_quantivo_extract, source_module, write_articles
 
-distributed_runner = pytest.importorskip("quantivo.distributed",
-                                         reason="the Python module is not built")
-plan_partitions = distributed_runner.plan_partitions
-expand_inputs = distributed_runner.expand_inputs
+
+planning = source_module("distributed")
+plan_partitions = planning.plan_partitions
+expand_inputs = planning.expand_inputs
+
+
+@pytest.fixture(scope="module")
+def distributed_runner(extractor):
+    """The runner as the workers import it: from the built package."""
+    return pytest.importorskip("quantivo.distributed", reason="the Python module is not built")
+
+
+@pytest.fixture(scope="module")
+def client(dask_client):
+    return dask_client
 
 
 # ---- planning (no cluster) ------------------------------------------------------
@@ -43,7 +58,8 @@ def test_a_gzip_file_is_one_partition(tmp_path):
     with gzip.open(path, "wb") as stream:
         stream.write(b"a\nb\nc\n")
     (partition,) = plan_partitions([str(path)], 1)
-    assert (partition.lines, partition.name) == (None, "in.jsonl")
+    assert partition.lines is None
+    assert partition.name == f"in-{partition.fingerprint}.jsonl"
 
 
 def test_output_names_stay_apart_for_inputs_of_one_name(tmp_path):
@@ -66,17 +82,18 @@ def test_globs_expand_sorted_and_missing_inputs_are_refused(tmp_path):
         expand_inputs([str(tmp_path / "none.jsonl")])
 
 
-# ---- on a local cluster ---------------------------------------------------------
+# A new version of an input, whatever its name, gets partitions of its own name.
+def test_partition_names_follow_the_inputs_content_not_only_its_name(tmp_path):
+    path = write_articles(tmp_path / "day.jsonl", ["{}", "{}"])
+    first = [p.name for p in plan_partitions([str(path)], 1)]
+    assert first == [p.name for p in plan_partitions([str(path)], 1)]  # stable
+    with open(path, "a", encoding="utf-8") as stream:
+        stream.write("{}\n")
+    grown = [p.name for p in plan_partitions([str(path)], 1)]
+    assert not set(first) & set(grown)
 
-@pytest.fixture(scope="module")
-def client(extractor):
-    dask_distributed = pytest.importorskip("distributed", reason="Dask (python3-distributed) is missing")
-    cluster = dask_distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                            host="127.0.0.1", dashboard_address="127.0.0.1:0")
-    client = dask_distributed.Client(cluster)
-    yield client
-    client.close()
-    cluster.close()
+
+# ---- on a local cluster ---------------------------------------------------------
 
 
 def output_lines(folder):
@@ -90,17 +107,17 @@ def slow_articles(count, sentences=400):
                                        for n in range(sentences))} for k in range(count)]
 
 
-def test_two_workers_give_quantivo_extract_records_for_the_news_sample(client, news, news_lines, tmp_path):
+def test_two_workers_give_quantivo_extract_records_for_the_news_sample(distributed_runner, client, news, news_lines, tmp_path):
     summary = distributed_runner.run([str(news)], str(tmp_path), client, partition_lines=40)
     assert summary.partitions == 13 and summary.already_done == 0 and not summary.failed
     assert (summary.articles, summary.records, summary.bad_lines) == (514, len(news_lines), 0)
     assert sorted(output_lines(tmp_path)) == sorted(news_lines)
-    # Both workers took part, each with the model it loaded once.
-    plugins = client.run(lambda dask_worker: dask_worker.plugins["quantivo-extractor"].extractor is not None)
-    assert list(plugins.values()) == [True, True]
+    # Both workers hold the model they loaded once.
+    loaded = client.run(lambda: len(sys.modules["quantivo.dask"]._extractors))
+    assert list(loaded.values()) == [1, 1]
 
 
-def test_bad_lines_are_reported_and_the_rest_is_written(client, tmp_path):
+def test_bad_lines_are_reported_and_the_rest_is_written(distributed_runner, client, tmp_path):
     good = {"id": "gut", "text": "Der Umsatz stieg um 5 Prozent."}
     plain = write_articles(tmp_path / "in.jsonl", [good, '{"id": 2, "text": "kaputt', "", {"id": 3}])
     unpacked = write_articles(tmp_path / "more.jsonl",
@@ -118,7 +135,7 @@ def test_bad_lines_are_reported_and_the_rest_is_written(client, tmp_path):
     assert sorted(output_lines(out)) == sorted(expected_lines)
 
 
-def test_a_worker_killed_mid_run_loses_no_partition(client, tmp_path):
+def test_a_worker_killed_mid_run_loses_no_partition(distributed_runner, client, tmp_path):
     source = write_articles(tmp_path / "slow.jsonl", slow_articles(10))
     out = tmp_path / "out"
     done = {}
@@ -152,8 +169,86 @@ def test_a_rerun_after_a_crash_does_only_the_missing_partitions(extractor, tmp_p
 
     rerun = subprocess.run(command, env=env, capture_output=True, text=True, check=False)
     assert rerun.returncode == 0, rerun.stderr
+    assert "quantivo.distributed: dashboard at http://127.0.0.1:" in rerun.stderr
     assert f"8 partitions, {len(survivors)} already there" in rerun.stderr
     assert "8 articles" in rerun.stderr
     for name, content in survivors.items():
         assert (out / name).read_bytes() == content
     assert sorted(output_lines(out)) == sorted(quantivo_extract(source))
+
+
+def statement(k):
+    return {"id": k, "text": f"Der Umsatz stieg um {k + 1} Prozent."}
+
+
+# Day 2's file of the same name is new work; a grown file is done anew, and
+# what was written for its earlier version goes, so no line is there twice.
+def test_new_input_under_a_known_name_is_extracted_not_skipped(distributed_runner, client, tmp_path):
+    out = tmp_path / "out"
+    days = []
+    for day in ("day1", "day2"):
+        (tmp_path / day).mkdir()
+        days.append(write_articles(tmp_path / day / "articles.jsonl",
+                                   [statement(k) for k in range(3 * len(days), 3 * len(days) + 3)]))
+        summary = distributed_runner.run([str(days[-1])], str(out), client, partition_lines=2)
+        assert (summary.articles, summary.already_done) == (3, 0)
+    assert sorted(output_lines(out)) == sorted(quantivo_extract(*days))
+
+    with open(days[1], "a", encoding="utf-8") as stream:
+        stream.write(json.dumps(statement(6)) + "\n")
+    summary = distributed_runner.run([str(days[1])], str(out), client, partition_lines=2)
+    assert (summary.articles, summary.already_done, summary.removed) == (4, 0, 2)
+    assert sorted(output_lines(out)) == sorted(quantivo_extract(*days))
+    again = distributed_runner.run([str(days[1])], str(out), client, partition_lines=2)
+    assert (again.articles, again.already_done, again.removed) == (4, 2, 0)
+
+
+# The command's exit status: 0 when all is written, 1 after a bad line or a
+# partition that could not be written; the summary line in every case.
+@pytest.mark.parametrize("case", ["good", "bad line", "failed partition"])
+def test_exit_status_says_whether_everything_was_written(distributed_runner, client, tmp_path, case,
+                                                         capsys):
+    lines = [statement(1), statement(2)] + (['{"id": 3, "text": '] if case == "bad line" else [])
+    source = write_articles(tmp_path / "in.jsonl", lines)
+    out = tmp_path / "out"
+    if case == "failed partition":  # its counts cannot be written: a folder stands in the way
+        (name,) = [p.name for p in plan_partitions([str(source)], 10)]
+        (out / distributed_runner.STATS_FOLDER / f"{name}.json").mkdir(parents=True)
+    status = distributed_runner.main([str(source), "--out", str(out), "--scheduler",
+                                      client.scheduler.address])
+    err = capsys.readouterr().err
+    assert status == (0 if case == "good" else 1), err
+    written = "0 articles, 0 records" if case == "failed partition" else "2 articles, 2 records"
+    assert err.splitlines()[-1].startswith(written), err
+    if case == "failed partition":
+        assert ", 1 failed" in err and "not written" in err
+    if case == "bad line":
+        assert f"{source}:3: " in err
+
+
+# A worker that cannot import the module stops the run with one line.
+def test_a_worker_without_the_module_fails_in_one_line(distributed_runner, tmp_path):
+    dask_distributed = pytest.importorskip("distributed")
+    source = write_articles(tmp_path / "in.jsonl", [statement(1)])
+    bare = {key: value for key, value in os.environ.items() if key != "PYTHONPATH"}
+    with dask_distributed.LocalCluster(n_workers=0, host="127.0.0.1",
+                                       dashboard_address="127.0.0.1:0") as cluster:
+        worker = subprocess.Popen([sys.executable, "-m", "distributed.cli.dask_worker",
+                                   cluster.scheduler_address, "--nthreads", "1", "--no-nanny"],
+                                  env=bare, cwd=tmp_path, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            with dask_distributed.Client(cluster) as client:
+                client.wait_for_workers(1, timeout=60)
+            done = subprocess.run([sys.executable, "-m", "quantivo.distributed", str(source),
+                                   "--out", str(tmp_path / "out"), "--scheduler",
+                                   cluster.scheduler_address],
+                                  env=dict(os.environ, PYTHONPATH=str(MODULE_DIR)),
+                                  capture_output=True, text=True, check=False, timeout=120)
+        finally:
+            worker.terminate()
+            worker.wait()
+    assert done.returncode == 1
+    assert len(done.stderr.splitlines()) == 1, done.stderr
+    assert done.stderr.startswith("quantivo.distributed: a worker cannot run quantivo: ")
+    assert "quantivo" in done.stderr.split(": ", 2)[2], done.stderr

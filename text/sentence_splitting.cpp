@@ -1,4 +1,4 @@
-#include "text/text_preprocessing.h"
+#include "text/sentence_splitting.h"
 
 #include <unordered_set>
 
