@@ -8,7 +8,8 @@
 # with a statement of change must give its record, and an article with thousands of them an
 # answer just within the browser's 1 MiB limit for a message.
 # Exit status 0 on success, 1 on failure; 0 with a "SKIPPED: ..." line when the browser cannot
-# be installed or started, or the host cannot start (no German model yet).
+# be installed or started, or the host cannot start (no German model yet). Under CI (the CI
+# variable set) an installed browser that ends before the extension reported fails the run.
 set -uo pipefail
 export LC_ALL=C # lengths in bytes
 
@@ -49,7 +50,8 @@ show_log() {
 }
 
 # --- the browser -----------------------------------------------------------------------
-find_browser() { command -v chromium; }
+# CHROMIUM names another browser binary (the tests use it to stand in one that cannot start).
+find_browser() { if [ -n "${CHROMIUM:-}" ]; then echo "$CHROMIUM"; else command -v chromium; fi; }
 if ! browser=$(find_browser); then
   sudo=()
   if [ "$(id -u)" -ne 0 ]; then
@@ -92,7 +94,7 @@ frame() { # a 4-byte little-endian length, then the text
 # The first holds a statement of change, the second none, the third (its tab id a string)
 # another one; the second also has no title. The fourth has so many that its records would
 # take more than the 1 MiB a browser accepts in one message.
-large_sentences=2500
+large_sentences=${E2E_LARGE_SENTENCES:-2500} # fewer only where the browser is not the point
 large=""
 for ((i = 1; i <= large_sentences; i++)); do
   large+="<p>Der Umsatz der Filiale $i stieg im Vorjahr um $((i % 40 + 1)) Prozent auf $((i % 90 + 10)) Millionen Euro.</p>"
@@ -156,7 +158,10 @@ for ((waited = 0; waited < wait_seconds * 10; waited++)); do
   [ -e "$report" ] && break
   if ! kill -0 "$browser_pid" 2>/dev/null; then
     show_log "$work/chromium.log"
-    skip "chromium ended before the extension reported"
+    case "${CI:-}" in
+      "" | false | 0) skip "chromium ended before the extension reported" ;;
+      *) fail "chromium ended before the extension reported (under CI an installed browser must start)" ;;
+    esac
   fi
   sleep 0.1
 done

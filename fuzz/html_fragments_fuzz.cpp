@@ -5,7 +5,8 @@
 // Properties: the fragments are the content's pieces in order, a boundary
 // tag between two of them and none inside one; content without "<" is one
 // fragment; the text of a valid UTF-8 fragment is valid UTF-8 (the answer
-// writer refuses anything else, which would end the host).
+// writer refuses anything else, which would end the host); the fragment's text
+// runs are not empty and, joined, give its text.
 
 #include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
@@ -49,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& fragment : fragments) {
     const std::string text = quantivo::html_text_content(fragment);
     check(quantivo::is_valid_utf8(text), "fragment text is not valid UTF-8");
+    std::string joined;
+    for (const auto& run : quantivo::html_text_runs(fragment)) {
+      check(!run.empty(), "an empty text run");
+      joined += run;
+    }
+    check(joined == text, "the text runs joined are not the fragment's text");
   }
   return 0;
 }

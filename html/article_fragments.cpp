@@ -84,8 +84,11 @@ void for_each_article_text(const Article& article, const std::function<void(std:
   };
   if (article.title) add(html ? html_text_content(*article.title) : std::string(*article.title));
   if (html) {
-    for_each_fragment(article.content,
-                      [&add](std::string_view fragment) { add(html_text_content(fragment)); });
+    // Each fragment in its text runs: no sentence spans two blocks (cells,
+    // rows, list items, headings).
+    for_each_fragment(article.content, [&add](std::string_view fragment) {
+      for (auto& run : html_text_runs(fragment)) add(std::move(run));
+    });
   } else {
     for_each_paragraph(article.content, add);
   }

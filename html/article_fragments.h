@@ -29,8 +29,11 @@ void for_each_fragment(std::string_view content, const std::function<void(std::s
 // line ending in a line feed; blank paragraphs left out.
 std::vector<std::string> text_paragraphs(std::string_view text);
 
-// The plain texts of an article: the title, then the content's fragments or
-// paragraphs, HTML turned into text (html_text.h); blank texts left out.
+// The plain texts of an article: the title, then the content's paragraphs, or
+// the text runs of its HTML fragments (html_text_runs: the start or end of a
+// block element ends a run, so no text spans two cells, rows, list items or
+// paragraphs); blank texts left out. Each text is analysed on its own, so no
+// sentence crosses from one into the next.
 std::vector<std::string> article_texts(const Article& article);
 // The same texts one by one, in order: an article of 64 MiB is never held as
 // all its fragments or texts at once beside its content.

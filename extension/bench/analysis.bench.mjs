@@ -1,49 +1,23 @@
-// How long a reader waits: from the request (the toolbar button's work, through the test
-// entry point) to the marks in the page, for a 2,000-word German article with the host
-// already warm; and whether any task on the page's main thread took over 50 ms. Prints
-// figures; the targets are 300 ms and no such task.
+// How long a reader waits, on a 7,600-word German article (the browser test's long page):
+// - warm: from the request (the toolbar button's work, through the test entry point) to the
+//   last mark, with the host already running, against the host's own answer time for the same
+//   article on a pipe (target: at most 1.5 times);
+// - cold: the host not yet started, from the request to the first mark in the page (target
+//   1 s on this machine);
+// - the page's main-thread tasks of 50 ms or more during the analyses (target: none).
+// Prints figures; not a test.
 //   node bench/analysis.bench.mjs [RUNS] [chromium|firefox]   (tools/bench-extension.sh
 //   builds first). Firefox reports no long tasks to pages, so only Chromium measures them.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { servePages } from "../test/browser/pages.mjs";
+import { LONG, servePages } from "../test/browser/pages.mjs";
 import { analyze, hostPath, startSession, whyNoSession } from "../test/browser/session.mjs";
 
-const runs = Number(process.argv[2] ?? 15);
+const runs = Number(process.argv[2] ?? 10);
 const browserName = process.argv[3] ?? "chromium";
-const WORDS = 2000;
-
-// News-like paragraphs, every sentence different (the host analyses each distinct sentence
-// once); every third sentence states a change.
-const towns = ["Neustadt", "Altdorf", "Bergheim", "Waldkirch", "Seefeld", "Rosenau", "Lindental", "Hochfeld"];
-const sentences = [
-  (i, t) => `Die Stadtwerke ${t} haben ihren Umsatz im vergangenen Jahr um ${(i % 30) + 2} Prozent auf ${(i % 70) + 20} Millionen Euro gesteigert.`,
-  (i, t) => `Der Vorstand in ${t} zeigte sich mit dem Ergebnis des ${i + 1}. Quartals zufrieden und kündigte weitere Investitionen an.`,
-  (i, t) => `Vor allem die Sanierung der alten Leitungen im Norden von ${t} soll in den kommenden ${(i % 5) + 2} Jahren vorankommen.`,
-  (i, t) => `Die Mieten in der Innenstadt von ${t} sind binnen eines Jahres um ${(i % 9) + 1},5 Prozent gestiegen.`,
-  (i, t) => `Mieterverbände in ${t} fordern deshalb seit ${(i % 7) + 2} Jahren eine strengere Begrenzung der Preise bei neuen Verträgen.`,
-  (i, t) => `Die Verwaltung von ${t} will bis zum ${(i % 28) + 1}. Oktober einen Bericht vorlegen, der auch die umliegenden Gemeinden einbezieht.`,
-  (i, t) => `Das Risiko einer Erkrankung stieg in ${t} um 0,${(i % 8) + 1} Prozentpunkte auf ${(i % 5) + 1},4 Prozent.`,
-  (i, t) => `Ärztinnen und Ärzte in ${t} raten daher zu Untersuchungen alle ${(i % 3) + 1} Jahre, besonders bei älteren Menschen.`,
-  (i, t) => `Die Krankenkassen übernehmen die Kosten für diese Untersuchungen in ${t} bis zu einem Betrag von ${(i % 9) + 1}00 Euro.`,
-  (i, t) => `Die Zahl der Fahrgäste im Nahverkehr von ${t} sank im Winter um ${(i % 12) + 3} Prozent.`,
-  (i, t) => `Als Gründe nennt der Verkehrsverbund ${t} das kalte Wetter und ${(i % 4) + 2} Streiks im Januar und Februar.`,
-  (i, t) => `Für das Frühjahr erwartet das Unternehmen in ${t} wieder deutlich mehr Kundinnen und Kunden in Bussen und Bahnen.`,
-];
-
-function article() {
-  const paragraphs = [];
-  let words = 0;
-  for (let i = 0; words < WORDS; i += 3) {
-    const town = towns[Math.floor(i / sentences.length) % towns.length];
-    const paragraph = [0, 1, 2].map((k) => sentences[(i + k) % sentences.length](i + k, town)).join(" ");
-    paragraphs.push(`<p>${paragraph}</p>`);
-    words += paragraph.split(/\s+/).length;
-  }
-  return { words, html: paragraphs.join("\n") };
-}
+const TITLE = "Bilanz des Jahres";
 
 // The host alone over a pipe, warm: the part of the wait that is not the extension's.
 async function hostAlone(content, times) {
@@ -59,7 +33,7 @@ async function hostAlone(content, times) {
   });
   const ask = () => new Promise((resolve) => {
     waiting = resolve;
-    const body = Buffer.from(JSON.stringify({ tab_id: 1, article_title: "Bilanz", article_content: content }));
+    const body = Buffer.from(JSON.stringify({ tab_id: 1, article_title: TITLE, article_content: content }));
     const header = Buffer.alloc(4);
     header.writeUInt32LE(body.length);
     host.stdin.write(Buffer.concat([header, body]));
@@ -75,6 +49,26 @@ async function hostAlone(content, times) {
   return durations;
 }
 
+// Records in the page when the first and the last mark went in, and which tasks took 50 ms
+// or more.
+function watchPage() {
+  globalThis.longTasks = [];
+  globalThis.firstMarkAt = null;
+  globalThis.lastMarkAt = null;
+  new MutationObserver((changes) => {
+    const marks = changes.some((change) => [...change.addedNodes].some((node) => node.nodeName === "MARK"));
+    if (!marks) return;
+    globalThis.lastMarkAt = performance.now();
+    globalThis.firstMarkAt ??= globalThis.lastMarkAt;
+  }).observe(document, { childList: true, subtree: true });
+  if (PerformanceObserver.supportedEntryTypes.includes("longtask")) {
+    new PerformanceObserver((list) => globalThis.longTasks.push(...list.getEntries().map((e) => e.duration)))
+      .observe({ type: "longtask", buffered: true });
+  } else {
+    globalThis.longTasks = null;
+  }
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(0)} ms`;
 
@@ -84,47 +78,45 @@ async function main() {
     console.error(`cannot measure: ${why}`);
     process.exit(1);
   }
-  const { words, html } = article();
-  const server = await servePages({ "/bench.html": `<!doctype html><html lang="de"><head><meta charset="utf-8"><title>Bilanz</title></head><body><article><h1>Bilanz des Jahres</h1>${html}</article></body></html>` });
+  const page = `<!doctype html><html lang="de"><head><meta charset="utf-8"><title>${TITLE}</title></head><body><article><h1>${TITLE}</h1>${LONG.html}</article></body></html>`;
+  const server = await servePages({ "/bench.html": page });
   const scratch = mkdtempSync(join(tmpdir(), "quantivo-bench-"));
   const session = await startSession(browserName, scratch);
   try {
     session.installHost(hostPath);
-    const { page, tabId } = await session.openTab(`${server.origin}/bench.html`, (p) =>
-      p.evaluateOnNewDocument(() => {
-        globalThis.longTasks = [];
-        if (PerformanceObserver.supportedEntryTypes.includes("longtask")) {
-          new PerformanceObserver((list) => globalThis.longTasks.push(...list.getEntries().map((e) => e.duration)))
-            .observe({ type: "longtask", buffered: true });
-        } else {
-          globalThis.longTasks = null;
-        }
-      }),
-    );
-    const warm = await analyze(session, tabId); // starts the host and loads its parser
-    if (warm.error) throw new Error(warm.error);
-    const observed = (await page.evaluate(() => globalThis.longTasks?.splice(0) ?? null)) !== null;
+    const { page: tab, tabId } = await session.openTab(`${server.origin}/bench.html`, (p) => p.evaluateOnNewDocument(watchPage));
+    // Cold: no host process yet.
+    const askedAt = await tab.evaluate(() => performance.now());
+    const first = await analyze(session, tabId);
+    if (first.error) throw new Error(first.error);
+    const cold = (await tab.evaluate(() => globalThis.firstMarkAt)) - askedAt;
+    const observed = (await tab.evaluate(() => globalThis.longTasks)) !== null;
+    const longTasks = [...((await tab.evaluate(() => globalThis.longTasks?.splice(0))) ?? [])];
     const durations = [];
-    const longTasks = [];
+    const settled = [];
     for (let i = 0; i < runs; i++) {
-      const { n, duration } = await session.inExtension(async (id) => {
+      const asked = await tab.evaluate(() => performance.now());
+      const { duration } = await session.inExtension(async (id) => {
         const background = globalThis.quantivoAnalyzeTab ? globalThis : await chrome.runtime.getBackgroundPage();
         const start = performance.now();
-        const marked = await background.quantivoAnalyzeTab(id);
-        return { n: marked, duration: performance.now() - start };
+        await background.quantivoAnalyzeTab(id);
+        return { duration: performance.now() - start };
       }, tabId);
-      await new Promise((resolve) => setTimeout(resolve, 100)); // let the observer report
-      longTasks.push(...((await page.evaluate(() => globalThis.longTasks?.splice(0))) ?? []));
-      durations.push(duration);
-      if (i === 0) console.log(`${browserName}, article: ${words} words, ${n} statements marked`);
+      await new Promise((resolve) => setTimeout(resolve, 100)); // let the observers report
+      longTasks.push(...((await tab.evaluate(() => globalThis.longTasks?.splice(0))) ?? []));
+      durations.push((await tab.evaluate(() => globalThis.lastMarkAt)) - asked);
+      settled.push(duration);
     }
-    const host = await hostAlone(html, runs);
-    console.log(`request -> marks (warm host, ${runs} runs): median ${ms(median(durations))}, ` +
-      `min ${ms(Math.min(...durations))}, max ${ms(Math.max(...durations))} (target 300 ms)`);
-    console.log(`of which the host alone on a pipe: median ${ms(median(host))}`);
+    const host = await hostAlone(LONG.html, runs);
+    const warm = median(durations);
+    console.log(`${browserName}, article: ${LONG.words} words, ${first.n} statements marked`);
+    console.log(`warm, request -> last mark in the page (${runs} runs): median ${ms(warm)}, min ${ms(Math.min(...durations))}, max ${ms(Math.max(...durations))}`);
+    console.log(`warm, request -> analysis settled (popup state written): median ${ms(median(settled))}`);
+    console.log(`warm, the host alone on a pipe: median ${ms(median(host))}; ratio ${(warm / median(host)).toFixed(2)} (target <= 1.5)`);
+    console.log(`cold (host not started), request -> first mark: ${ms(cold)} (target 1000 ms)`);
     console.log(observed
-      ? `page main-thread tasks over 50 ms: ${longTasks.length}` + (longTasks.length ? ` (longest ${ms(Math.max(...longTasks))})` : "") + " (target 0)"
-      : "page main-thread tasks over 50 ms: not reported by this browser");
+      ? `page main-thread tasks of 50 ms or more: ${longTasks.length}` + (longTasks.length ? ` (longest ${ms(Math.max(...longTasks))})` : "") + " (target 0)"
+      : "page main-thread tasks of 50 ms or more: not reported by this browser");
   } finally {
     await session.close();
     await server.close();

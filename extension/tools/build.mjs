@@ -1,7 +1,9 @@
 // Builds the unpacked extensions for Chromium and Firefox, and a zip of each:
 //   node tools/build.mjs [OUT]     (OUT defaults to build/extension in the repository)
 // The content script is bundled into one classic script (a page cannot load modules into
-// it). Readability is copied unchanged from node_modules, its licence beside it.
+// it). Readability and its readability test are copied unchanged from node_modules, the
+// licence beside them. The unpacked folders keep the access to the test pages on 127.0.0.1;
+// the zips, made for the add-on stores, do not (manifest.mjs).
 import { build } from "esbuild";
 import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
@@ -36,8 +38,10 @@ for (const browser of BROWSERS) {
   const readability = join(extension, "node_modules", "@mozilla", "readability");
   mkdirSync(join(folder, "vendor"), { recursive: true });
   cpSync(join(readability, "Readability.js"), join(folder, "vendor", "Readability.js"));
+  cpSync(join(readability, "Readability-readerable.js"), join(folder, "vendor", "Readability-readerable.js"));
   cpSync(join(readability, "LICENSE.md"), join(folder, "vendor", "Readability-LICENSE.md"));
   writeFileSync(join(folder, "manifest.json"), `${JSON.stringify(manifestFor(browser, version), null, 2)}\n`);
-  zipFolder(folder, join(out, `quantivo-${browser}-${version}.zip`));
+  const store = `${JSON.stringify(manifestFor(browser, version, { store: true }), null, 2)}\n`;
+  zipFolder(folder, join(out, `quantivo-${browser}-${version}.zip`), { "manifest.json": Buffer.from(store) });
   console.log(`built ${folder}`);
 }

@@ -20,7 +20,11 @@ export function chromiumIdOf(base64Key) {
 const SIDE_PANEL = "sidepanel/sidepanel.html";
 const icons = { 16: "icons/icon-16.png", 32: "icons/icon-32.png", 48: "icons/icon-48.png", 128: "icons/icon-128.png" };
 
-export function manifestFor(browser, version) {
+// The unpacked builds (build/extension/{chromium,firefox}) may read the test pages on
+// 127.0.0.1 without a click; the zips for the add-on stores (`store`) carry no such access.
+export const TEST_PAGES_PERMISSION = "http://127.0.0.1/*";
+
+export function manifestFor(browser, version, { store = false } = {}) {
   const manifest = {
     manifest_version: 3,
     name: "quantivo – Veränderungen in Zahlen",
@@ -29,10 +33,10 @@ export function manifestFor(browser, version) {
       "Markiert in deutschen Artikeln jede Aussage über eine prozentuale Veränderung und zeigt sie als Grafik.",
     version,
     permissions: ["nativeMessaging", "activeTab", "scripting", "storage"],
-    // Local test pages are analysed without a click; other sites only when the reader allows
-    // them on the options page.
-    host_permissions: ["http://127.0.0.1/*"],
-    optional_host_permissions: ["https://*/*", "http://*/*"],
+    // Sites are analysed without a click only when the reader allows them on the options page
+    // (a site and its subdomains, http and https: "*://*.example.de/*").
+    ...(store ? {} : { host_permissions: [TEST_PAGES_PERMISSION] }),
+    optional_host_permissions: ["*://*/*"],
     action: { default_title: "quantivo: Aussagen im Artikel zeigen", default_popup: "popup/popup.html", default_icon: icons },
     options_ui: { page: "options/options.html", open_in_tab: true },
     icons,

@@ -26,13 +26,14 @@ function filesOf(folder) {
 
 const DOS_DATE = ((2024 - 1980) << 9) | (1 << 5) | 1; // 1 January 2024, 00:00
 
-export function zipFolder(folder, archive) {
+// `replace` maps a file name (as in the archive) to the bytes that go in its place.
+export function zipFolder(folder, archive, replace = {}) {
   const locals = [];
   const centrals = [];
   let offset = 0;
   for (const path of filesOf(folder)) {
     const name = Buffer.from(relative(folder, path).split(sep).join("/"));
-    const data = readFileSync(path);
+    const data = replace[name.toString()] ?? readFileSync(path);
     const packed = deflateRawSync(data);
     const local = Buffer.alloc(30);
     local.writeUInt32LE(0x04034b50, 0);

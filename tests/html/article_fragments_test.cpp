@@ -38,7 +38,12 @@ TEST(ArticleTextsTest, PlainTextIsCutIntoParagraphsAtBlankLines) {
 
 TEST(ArticleTextsTest, TitleFirstThenContentInItsForm) {
   EXPECT_EQ(article_texts({std::nullopt, "<p>Es &amp; er.</p><p> </p>Zwei<br/>drei<h2>Vier</h2>"}),
-            (Strings{"Es & er.", "Zweidrei", "Vier"}));
+            (Strings{"Es & er.", "Zwei", "drei", "Vier"}));
+  EXPECT_EQ(article_texts({std::nullopt,
+                           "<table>\n<tr><td>Index A</td><td>+0,48 %</td></tr>\n</table>"
+                           "<p>Umsatz <i>stieg</i><br>um 5 %</p> <ul><li>eins</li><li> </li></ul>",
+                           ContentForm::html}),
+            (Strings{"Index A", "+0,48 %", "Umsatz stieg", "um 5 %", "eins"}));
   EXPECT_EQ(article_texts({"A &amp; <b>B</b>", "Eins.\n\nZwei.", ContentForm::html}),
             (Strings{"A & B", "Eins.\n\nZwei."}));
   EXPECT_EQ(article_texts({"A &amp; B", "Eins.\n\nZwei.", ContentForm::text}),

@@ -1,79 +1,162 @@
+// @ts-check
 // One analysis of a tab: the content script takes the article, the host finds the records,
 // the content script marks them; the result (or the reason there is none) goes to the tab's
-// state. A tab has at most one analysis at a time; asking again meanwhile joins it.
+// state. A tab has at most one analysis at a time; asking again meanwhile joins it, and new
+// text in the page meanwhile (again()) makes one more follow it.
 import { HostError } from "./host-connection.js";
-import { answerWasCut } from "./answer-size.js";
 import { readTabState, writeTabState } from "./tab-state.js";
-import { CUT_WARNING, messageFor } from "../shared/messages.js";
-import { recordsOf } from "../shared/statements.js";
+import { KIND } from "../shared/message-kinds.js";
+import { WAITING_TEXT, cutWarning, messageFor } from "../shared/messages.js";
+import { cutOf, recordsOf } from "../shared/statements.js";
+
+export const CONTENT_FILES = ["vendor/Readability.js", "vendor/Readability-readerable.js", "content/content.js"];
 
 class AnalysisError extends Error {
+  /** @param {string} kind @param {string} [detail] */
   constructor(kind, detail) {
     super(detail ?? kind);
     this.kind = kind;
   }
 }
 
+// A text as the host may receive it: sites cut emoji in half, and a lone surrogate is no
+// character at all (it becomes U+FFFD).
+/** @param {unknown} text */
+export function wellFormed(text) {
+  const string = typeof text === "string" ? text : "";
+  return typeof string.toWellFormed === "function" ? string.toWellFormed() : string.replace(/\p{Surrogate}/gu, "\uFFFD");
+}
+
+// The content script in the tab's page, put there unless an earlier analysis of the same
+// document did. Returns the document the later messages must reach: Chromium names it
+// (documentId); elsewhere the content script's token does that job.
+/** @param {number} tabId @returns {Promise<string | undefined>} */
 async function inject(tabId) {
   try {
-    await chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] });
-    await chrome.scripting.executeScript({ target: { tabId }, files: ["vendor/Readability.js", "content/content.js"] });
+    const [probe] = await chrome.scripting.executeScript({
+      target: { tabId },
+      func: () => !!(/** @type {any} */ (globalThis).quantivoContentStarted),
+    });
+    if (!probe?.result) {
+      await chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] });
+      await chrome.scripting.executeScript({ target: { tabId }, files: CONTENT_FILES });
+    }
+    return /** @type {any} */ (probe)?.documentId;
   } catch (error) {
-    throw new AnalysisError("no-access", error?.message);
+    throw new AnalysisError("no-access", /** @type {Error} */ (error)?.message);
   }
 }
 
 // A page that cannot be reached is one the extension may not read; a content script that
 // failed on it found no article it could work with.
-async function askPage(tabId, message) {
+/** @param {number} tabId @param {object} message @param {string} [documentId] */
+async function askPage(tabId, message, documentId) {
   let reply;
   try {
-    reply = await chrome.tabs.sendMessage(tabId, message);
+    reply = await chrome.tabs.sendMessage(tabId, message, documentId ? { documentId } : { frameId: 0 });
   } catch (error) {
-    throw new AnalysisError("no-access", error?.message);
+    throw new AnalysisError("no-access", /** @type {Error} */ (error)?.message);
   }
   if (!reply?.ok) throw new AnalysisError("no-article", reply?.error ?? "no answer from the page");
   return reply.value;
 }
 
 export class Analyzer {
+  /** @param {{ ask(request: object): Promise<any> }} host */
   constructor(host) {
     this.host = host;
+    /** @type {Map<number, Promise<number>>} */
     this.running = new Map();
+    /** @type {Set<number>} tabs whose page changed while they were being analysed */
+    this.pending = new Set();
+    /** @type {Map<number, string>} the token of the document each tab's marks are in */
+    this.documents = new Map();
   }
 
+  /** @param {number} tabId @returns {Promise<number>} the number of statements marked */
   analyze(tabId) {
-    if (!this.running.has(tabId)) {
-      const run = this.run(tabId).finally(() => this.running.delete(tabId));
+    let run = this.running.get(tabId);
+    if (!run) {
+      run = this.run(tabId).finally(() => {
+        this.running.delete(tabId);
+        if (this.pending.delete(tabId)) this.analyze(tabId).catch(() => {});
+      });
       this.running.set(tabId, run);
     }
-    return this.running.get(tabId);
+    return run;
   }
 
+  // New article text in an analysed page (from the document `token`): analysed as soon as
+  // the analysis under way, if any, has ended.
+  /** @param {number} tabId @param {string} token */
+  grown(tabId, token) {
+    if (this.documents.get(tabId) !== token) return;
+    if (this.running.has(tabId)) this.pending.add(tabId);
+    else this.analyze(tabId).catch(() => {});
+  }
+
+  // The automatic analysis of a page just loaded: at once when it looks like an article,
+  // else once the page says it does (readable()); meanwhile the reader is told it is loading.
+  /** @param {number} tabId */
+  async automatic(tabId) {
+    const tab = await chrome.tabs.get(tabId);
+    const documentId = await inject(tabId);
+    if (await askPage(tabId, { quantivo: KIND.awaitArticle }, documentId)) return this.analyze(tabId);
+    await writeTabState(tabId, { status: "waiting", url: tab.url, text: WAITING_TEXT });
+    return 0;
+  }
+
+  /** @param {number} tabId */
+  async readable(tabId) {
+    if ((await readTabState(tabId))?.status === "waiting") await this.analyze(tabId);
+  }
+
+  /** @param {number} tabId */
   async run(tabId) {
     const tab = await chrome.tabs.get(tabId);
     // The statements still marked in the page, kept through a failed analysis.
     const before = await readTabState(tabId);
     const shown = before?.url === tab.url ? before.statements : undefined;
-    await writeTabState(tabId, { status: "working", url: tab.url, statements: shown });
+    // Written while the page is read; awaited before the state is written again.
+    const working = writeTabState(tabId, { status: "working", url: tab.url, statements: shown });
     try {
-      await inject(tabId);
-      const article = await askPage(tabId, { quantivo: "extract" });
+      const documentId = await inject(tabId);
+      const article = await askPage(tabId, { quantivo: KIND.extract }, documentId);
+      this.documents.set(tabId, article?.token);
+      if (article?.german === false) throw new AnalysisError("not-german");
       if (!article?.content?.trim()) throw new AnalysisError("no-article");
-      const answer = await this.host.ask({ tab_id: tabId, article_title: article.title ?? "", article_content: article.content });
-      const statements = await askPage(tabId, { quantivo: "mark", records: recordsOf(answer) });
-      const warning = answerWasCut(answer) ? CUT_WARNING : null;
-      await writeTabState(tabId, { status: "done", url: tab.url, statements, warning });
-      return statements.filter((s) => s.marked).length;
+      const answer = await this.host.ask({
+        tab_id: tabId,
+        article_title: wellFormed(article.title),
+        article_content: wellFormed(article.content),
+      });
+      const statements = await askPage(tabId, { quantivo: KIND.mark, records: recordsOf(answer), token: article.token }, documentId);
+      const cut = cutOf(answer);
+      await working;
+      await writeTabState(tabId, {
+        status: "done",
+        url: tab.url,
+        statements,
+        warning: cut ? cutWarning(cut.leftOut) : null,
+      });
+      return statements.filter((/** @type {{ marked: boolean }} */ s) => s.marked).length;
     } catch (error) {
       const kind = error instanceof HostError || error instanceof AnalysisError ? error.kind : "no-access";
       const message = messageFor(kind);
+      await working.catch(() => {});
       await writeTabState(tabId, { status: "error", url: tab.url, kind, ...message, statements: shown });
       throw new Error(message.command ? `${message.text} ${message.command}` : message.text);
     }
   }
 
+  /** @param {number} tabId @param {string} id */
   reveal(tabId, id) {
-    return askPage(tabId, { quantivo: "reveal", id });
+    return askPage(tabId, { quantivo: KIND.reveal, id });
+  }
+
+  /** @param {number} tabId */
+  forget(tabId) {
+    this.documents.delete(tabId);
+    this.pending.delete(tabId);
   }
 }

@@ -1,3 +1,4 @@
+// @ts-check
 // One native port to the host, opened on the first request and reopened on the next request
 // after the host ended. The host answers requests one at a time in the order they came, so
 // the answers are matched to the requests by order; the echoed tab id confirms each match.

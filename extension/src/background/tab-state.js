@@ -1,7 +1,9 @@
+// @ts-check
 // What the popup shows for a tab: the state of its last analysis, kept in the session storage
 // (it outlives a restart of the background, not the browser) and mirrored in the badge.
 const keyOf = (tabId) => `tab:${tabId}`;
 
+/** @param {number} tabId @returns {Promise<any>} */
 export async function readTabState(tabId) {
   return (await chrome.storage.session.get(keyOf(tabId)))[keyOf(tabId)] ?? null;
 }

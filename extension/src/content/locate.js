@@ -1,3 +1,4 @@
+// @ts-check
 // Finding the host's sentences in the page. The host saw the article through another HTML
 // parser, so white space, soft hyphens and inline tags may differ from what the page shows;
 // matching therefore runs over the page's visible characters with all of those left out, and
@@ -14,24 +15,29 @@ const INVISIBLE = /[\u00AD\u200B-\u200D\u2060\uFEFF]/;
 const SPACE = /\s/;
 const WORD_CHAR = /[\p{L}\p{N}]/u;
 
-function isSkipped(node, root) {
-  for (let element = node.parentElement; element && element !== root.parentElement; element = element.parentElement) {
-    if (SKIPPED_ELEMENTS.has(element.tagName) || element.hasAttribute("data-quantivo-root")) return true;
-  }
-  return false;
-}
+const isSkippedElement = (element) => SKIPPED_ELEMENTS.has(element.tagName) || element.hasAttribute("data-quantivo-root");
 
-function blockOf(node) {
-  let element = node.parentElement;
-  while (element && !BLOCK_ELEMENTS.has(element.tagName)) element = element.parentElement;
-  return element;
+// The nearest block around each element, remembered: text nodes share their parents.
+function blockFinder() {
+  const known = new Map();
+  const blockOf = (element) => {
+    if (!element) return null;
+    if (!known.has(element)) known.set(element, BLOCK_ELEMENTS.has(element.tagName) ? element : blockOf(element.parentElement));
+    return known.get(element);
+  };
+  return (node) => blockOf(node.parentElement);
 }
 
 // The characters of `root`'s text without white space and invisible characters. gap[i] tells
-// whether white space or a block boundary stood before character i.
-export function indexText(root) {
+// whether white space or a block boundary stood before character i. `accept`, when given,
+// says which text nodes take part (those of the article); the others are left out, and a gap
+// stands where they were.
+export function indexText(root, accept) {
   const doc = root.ownerDocument ?? root;
-  const walker = doc.createTreeWalker(root, 0x4 /* NodeFilter.SHOW_TEXT */);
+  // Scripts, styles and the extension's own panel are passed over whole (FILTER_REJECT).
+  const filter = { acceptNode: (node) => (node.nodeType === 1 && isSkippedElement(node) ? 2 : 1) };
+  const walker = doc.createTreeWalker(root, 0x1 | 0x4 /* NodeFilter.SHOW_ELEMENT | SHOW_TEXT */, filter);
+  const blockOf = blockFinder();
   const chars = [];
   const nodes = [];
   const offsets = [];
@@ -39,7 +45,15 @@ export function indexText(root) {
   let pendingGap = false;
   let lastBlock;
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-    if (isSkipped(node, root)) continue;
+    // The start of a block, or a <br> among the text of one: what follows is a new word.
+    if (node.nodeType === 1) {
+      if (BLOCK_ELEMENTS.has(node.tagName)) pendingGap = true;
+      continue;
+    }
+    if (accept && !accept(node)) {
+      pendingGap = true;
+      continue;
+    }
     const block = blockOf(node);
     if (block !== lastBlock) pendingGap = true;
     lastBlock = block;

@@ -1,3 +1,4 @@
+// @ts-check
 // Marks in the page: for every record, the percent phrase and the change word of its sentence
 // wrapped in a <mark>. A word that two records share (one change word for two percent
 // phrases) is marked once and names both statements. One mark of each statement is its
@@ -10,6 +11,14 @@ export const MARK_SELECTOR = "mark[data-quantivo-statement]";
 export const STOP_SELECTOR = "mark[data-quantivo-stop]";
 // The id of the panel's element, which every stop controls.
 export const PANEL_ID = "quantivo-panel";
+
+// The marks this script made. A page can write a <mark data-quantivo-statement> of its own;
+// only the ones held here may open a panel.
+const ownMarks = new WeakSet();
+
+export function isOwnMark(element) {
+  return ownMarks.has(element);
+}
 
 function overlaps(a, b) {
   return a.start < b.end && b.start < a.end;
@@ -70,6 +79,7 @@ export function applyMarks(index, claims) {
     if (endOffset < node.data.length) node.splitText(endOffset);
     const text = startOffset > 0 ? node.splitText(startOffset) : node;
     const mark = doc.createElement("mark");
+    ownMarks.add(mark);
     mark.setAttribute("data-quantivo-statement", claim.ids.join(" "));
     mark.setAttribute("data-quantivo-part", claim.part);
     text.parentNode.replaceChild(mark, text);

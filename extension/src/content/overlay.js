@@ -11,7 +11,7 @@
 // Tab from an open mark goes into the panel, and out of it to the mark again (Shift+Tab) or on
 // to the next mark (Tab).
 import { drawGraphic } from "./graphic.js";
-import { MARK_SELECTOR, PANEL_ID, STOP_SELECTOR, statementsOpenedBy, stopOfStatement } from "./marks.js";
+import { MARK_SELECTOR, PANEL_ID, STOP_SELECTOR, isOwnMark, statementsOpenedBy, stopOfStatement } from "./marks.js";
 import { paletteFor } from "./palette.js";
 import { titleOf } from "../shared/statements.js";
 
@@ -26,7 +26,8 @@ function setStyles(node, styles) {
 export class Overlay {
   // recordOf: statement id -> record. trusted(event): whether an event came from the reader
   // (a page can dispatch events of its own; only the browser's own open the panel).
-  constructor(doc, recordOf, { trusted = (event) => event.isTrusted } = {}) {
+  constructor(doc, recordOf, { trusted = (event) => event.isTrusted, own = isOwnMark } = {}) {
+    this.own = own;
     this.doc = doc;
     this.recordOf = recordOf;
     this.trusted = trusted;
@@ -179,7 +180,11 @@ export class Overlay {
   }
 
   listen() {
-    const markOf = (event) => /** @type {Element | null} */ (event.target)?.closest?.(MARK_SELECTOR) ?? null;
+    // Only marks this script made: a page can write a <mark data-quantivo-statement> of its own.
+    const markOf = (event) => {
+      const mark = /** @type {Element | null} */ (event.target)?.closest?.(MARK_SELECTOR) ?? null;
+      return mark && this.own(mark) ? mark : null;
+    };
     const inPanel = (node) => Boolean(node) && node === this.host;
     const listeners = {
       click: (event) => {

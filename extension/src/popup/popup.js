@@ -1,9 +1,11 @@
+// @ts-check
 // The popup: the statements of the page in the active tab (title, changes text, direction),
-// or what went wrong. Opening it starts an analysis unless the page has one already; a click
+// or what went wrong, or that the article is still loading. Opening it starts an analysis unless the page has one already; a click
 // on a statement scrolls the page to its mark. `?tab=ID` shows another tab (for tests).
+import { KIND } from "../shared/message-kinds.js";
 import { DIRECTION_ARROWS, DIRECTION_WORDS } from "../shared/statements.js";
 
-const $ = (id) => document.getElementById(id);
+const $ = (/** @type {string} */ id) => /** @type {HTMLElement} */ (document.getElementById(id));
 
 async function targetTab() {
   const given = Number(new URLSearchParams(location.search).get("tab"));
@@ -34,24 +36,31 @@ function statementItem(tabId, statement) {
   changes.textContent = statement.marked ? statement.changesText : `${statement.changesText} (${why})`;
   button.setAttribute("aria-label", `${statement.title}: ${statement.changesText}, ${DIRECTION_WORDS[statement.direction]}`);
   button.append(arrow, title, changes);
-  button.addEventListener("click", () => ask({ quantivo: "reveal", tabId, id: statement.id }));
+  button.addEventListener("click", () => ask({ quantivo: KIND.reveal, tabId, id: statement.id }));
   item.append(button);
   return item;
 }
 
 function show(tabId, state) {
   const status = $("status");
-  $("command").hidden = true;
+  $("developer").hidden = true;
+  $("help").hidden = true;
   $("warning").hidden = true;
   $("statements").replaceChildren();
   status.dataset.state = state?.status ?? "none";
   if (!state || state.status === "working") {
     status.textContent = "Der Artikel wird analysiert …";
+  } else if (state.status === "waiting") {
+    status.textContent = state.text;
   } else if (state.status === "error") {
     status.textContent = state.text;
+    if (state.help) {
+      $("help-link").dataset.page = state.help;
+      $("help").hidden = false;
+    }
     if (state.command) {
       $("command").textContent = state.command;
-      $("command").hidden = false;
+      $("developer").hidden = false;
     }
     // What an earlier analysis marked is still in the page.
     $("statements").replaceChildren(...(state.statements ?? []).map((s) => statementItem(tabId, s)));
@@ -72,12 +81,17 @@ function show(tabId, state) {
 async function main() {
   const tab = await targetTab();
   const key = `tab:${tab.id}`;
+  /** @type {any} */
   const state = (await chrome.storage.session.get(key))[key];
   show(tab.id, state);
   chrome.storage.onChanged.addListener((changes, area) => {
     if (area === "session" && changes[key]) show(tab.id, changes[key].newValue);
   });
-  $("again").addEventListener("click", () => ask({ quantivo: "analyze", tabId: tab.id }));
+  $("again").addEventListener("click", () => ask({ quantivo: KIND.analyze, tabId: tab.id }));
+  $("help-link").addEventListener("click", (event) => {
+    event.preventDefault();
+    chrome.tabs.create({ url: chrome.runtime.getURL($("help-link").dataset.page ?? "") });
+  });
   // Opened within the click itself: both browsers want a user gesture for it.
   $("sidepanel").addEventListener("click", () => {
     const sidebar = /** @type {any} */ (globalThis).browser?.sidebarAction ?? /** @type {any} */ (chrome).sidebarAction;
@@ -89,7 +103,7 @@ async function main() {
     chrome.runtime.openOptionsPage();
   });
   const fresh = state && state.url === tab.url && state.status !== "error";
-  if (!fresh) ask({ quantivo: "analyze", tabId: tab.id });
+  if (!fresh) ask({ quantivo: KIND.analyze, tabId: tab.id });
 }
 
 main();

@@ -1,3 +1,4 @@
+// @ts-check
 // A record of the host as the reader sees it in the popup and the graphic: its title, its
 // changes text and the direction of the change.
 
@@ -32,6 +33,14 @@ export function recordsOf(answer) {
   return groups.flatMap((group) => (Array.isArray(group) ? group : [])).filter(
     (record) => record && typeof record === "object" && typeof record.sentence === "string",
   );
+}
+
+// Whether the host left records out to keep its answer within the browser's limit, and how
+// many: { leftOut } (null when it did not say), or null for a whole answer.
+export function cutOf(answer) {
+  if (answer?.truncated !== true) return null;
+  const leftOut = answer.records_left_out;
+  return { leftOut: Number.isInteger(leftOut) && leftOut >= 0 ? leftOut : null };
 }
 
 export function summaryOf(record, id, marked) {

@@ -40,8 +40,15 @@ export function whyNoSession(name) {
   return null;
 }
 
-// A failure of the browser itself to start here (not of the extension): the test skips on it.
+// A failure of the browser itself to start here (not of the extension): the test skips on it,
+// except under CI (the CI variable set), where an installed browser that cannot start is a
+// broken machine and fails the run.
 export class CannotStart extends Error {}
+
+export function mustStart() {
+  const ci = process.env.CI;
+  return ci !== undefined && ci !== "" && ci !== "false" && ci !== "0";
+}
 
 async function starting(what) {
   try {

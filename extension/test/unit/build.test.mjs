@@ -5,7 +5,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { inflateRawSync } from "node:zlib";
-import { CHROMIUM_KEY, FIREFOX_ID, chromiumIdOf } from "../../tools/manifest.mjs";
+import { CHROMIUM_KEY, FIREFOX_ID, TEST_PAGES_PERMISSION, chromiumIdOf } from "../../tools/manifest.mjs";
 import { crc32 } from "../../tools/zip.mjs";
 
 const extension = new URL("../..", import.meta.url).pathname;
@@ -45,6 +45,8 @@ test("every file a manifest or a script names is in the build", () => {
       "content/content.js", // injected by the background
       "content/page.css",
       "vendor/Readability.js", // injected before the content script
+      "vendor/Readability-readerable.js",
+      "help/install.html", // linked from the message for a missing host
       "vendor/Readability-LICENSE.md",
     ];
     for (const file of named) assert.ok(existsSync(join(out, browser, file)), `${browser}: ${file}`);
@@ -76,12 +78,27 @@ test("the fixed ids are the ones install-host.sh allows by default", () => {
   assert.deepEqual(allowed(".mozilla/native-messaging-hosts/org.quantivo.host.json").allowed_extensions, [FIREFOX_ID]);
 });
 
-test("each zip holds exactly the unpacked extension", () => {
+test("each zip holds the unpacked extension, its manifest without the test pages' access", () => {
   const { version } = manifestOf("firefox");
   for (const browser of ["chromium", "firefox"]) {
     const entries = unzip(join(out, `quantivo-${browser}-${version}.zip`));
-    assert.deepEqual(JSON.parse(entries.get("manifest.json")), manifestOf(browser));
-    for (const [name, data] of entries) assert.ok(data.equals(readFileSync(join(out, browser, name))), name);
+    const unpacked = manifestOf(browser);
+    assert.deepEqual(unpacked.host_permissions, [TEST_PAGES_PERMISSION]);
+    const { host_permissions: _, ...rest } = unpacked;
+    assert.deepEqual(JSON.parse(entries.get("manifest.json")), rest);
+    assert.doesNotMatch(entries.get("manifest.json").toString(), /127\.0\.0\.1/);
+    for (const [name, data] of entries) {
+      if (name !== "manifest.json") assert.ok(data.equals(readFileSync(join(out, browser, name))), name);
+    }
     assert.ok(entries.has("content/content.js") && entries.has("popup/popup.html"));
   }
+});
+
+test("one version and one licence: the project's, in package.json and both manifests", () => {
+  const project = readFileSync(join(repository, "CMakeLists.txt"), "utf8").match(/project\(quantivo VERSION ([\d.]+)/)[1];
+  const pkg = JSON.parse(readFileSync(join(extension, "package.json"), "utf8"));
+  assert.equal(pkg.version, project);
+  assert.equal(pkg.license, "Apache-2.0");
+  assert.match(readFileSync(join(repository, "LICENSE"), "utf8"), /Apache License\s+Version 2\.0/);
+  for (const browser of ["chromium", "firefox"]) assert.equal(manifestOf(browser).version, project);
 });

@@ -99,3 +99,30 @@ test("a range over several text nodes gives one piece per node", () => {
     ["5", " Prozent"],
   );
 });
+
+test("a block boundary is a gap: a number at the start of a cell or item is a word of its own", () => {
+  const pages = {
+    "table cells": "<table><tr><td>Stand 2</td><td>5 Prozent mehr</td></tr></table>",
+    "list items": "<ul><li>Jahr 2024</li><li>5 Prozent mehr</li></ul>",
+    "paragraphs": "<p>Seite 2</p><p>5 Prozent mehr</p>",
+    "line break": "<p>Seite 2<br>5 Prozent mehr</p>",
+    "text after a block, in its parent": "<div><p>Seite 2</p>5 Prozent mehr</div>",
+  };
+  for (const [why, html] of Object.entries(pages)) {
+    const index = indexText(pageOf(html).body);
+    const sentence = findSentence(index, "5 Prozent mehr");
+    assert.ok(sentence, why);
+    assert.equal(index.gap[sentence.start], true, `${why}: gap before the block`);
+    assert.deepEqual(findPhrase(index, "5 Prozent", sentence).map((r) => textOf(index, r)), ["5 Prozent"], why);
+  }
+});
+
+test("only the text nodes the caller accepts are searched; a gap stands where others were", () => {
+  const doc = pageOf("<div class=ticker>Die Preise stiegen um 3 Prozent.</div><article><p>Die Preise stiegen um 3 Prozent.</p></article>");
+  const inArticle = (node) => !!node.parentElement.closest("article");
+  const index = indexText(doc.body, inArticle);
+  const range = findSentence(index, "Die Preise stiegen um 3 Prozent.");
+  assert.equal(domPieces(index, range)[0].node.parentElement.tagName, "P");
+  assert.equal(index.text, "DiePreisestiegenum3Prozent.");
+  assert.equal(index.gap[0], true);
+});

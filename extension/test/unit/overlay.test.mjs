@@ -19,7 +19,8 @@ function setUp({ trusted = () => true } = {}) {
   );
   const doc = dom.window.document;
   makeStops(doc.body, (id) => records[id]);
-  const overlay = new Overlay(doc, (id) => records[id], { trusted });
+  // The marks here are written by hand; the extension's own come from applyMarks.
+  const overlay = new Overlay(doc, (id) => records[id], { trusted, own: () => true });
   const stop = overlay.listen();
   overlay.prepare();
   const [shared, first, second] = doc.querySelectorAll("mark");
@@ -129,4 +130,14 @@ test("the panel goes below the marked line, or above it when there is no room be
     overlay.place(first);
     assert.equal(root().style.getPropertyValue("top"), `${panelTop}px`, `mark at ${markTop}`);
   }
+});
+
+test("a mark the page wrote itself opens nothing, even on a trusted click", () => {
+  const dom = new JSDOM('<!doctype html><body><p><mark data-quantivo-statement="q1">Alles erfunden</mark></p></body>', { pretendToBeVisual: true });
+  const doc = dom.window.document;
+  const overlay = new Overlay(doc, (id) => records[id], { trusted: () => true });
+  overlay.listen();
+  overlay.prepare();
+  doc.querySelector("mark").dispatchEvent(new dom.window.MouseEvent("click", { bubbles: true }));
+  assert.equal(doc.querySelector("[data-quantivo-root]").style.getPropertyValue("display"), "none");
 });
