@@ -17,10 +17,16 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", quantivo::version_line("quantivo-analyze"));
   std::string text;
   bool json = false;
+  bool conllu = false;
   app.add_option("text", text, "the sentences to analyse; '-' or none: standard input");
-  app.add_flag("--json", json,
-               "one JSON object a sentence: the sentence, its tokens as CoNLL-U rows "
-               "(id, form, lemma, xpos, head, deprel) and its records");
+  auto* json_flag = app.add_flag(
+      "--json", json,
+      "one JSON object a sentence: the sentence, its tokens (id, form, lemma, xpos, head, "
+      "deprel as in CoNLL-U; start, end, space_after, original_form) and its records");
+  app.add_flag("--conllu", conllu,
+               "the repaired trees as CoNLL-U (# sent_id, # text; MISC: SpaceAfter, TokenRange, "
+               "OrigForm)")
+      ->excludes(json_flag);
   CLI11_PARSE(app, argc, argv);
   if (text.empty() || text == "-") {
     if (isatty(STDIN_FILENO)) std::cerr << "quantivo-analyze: reading the text (end: Ctrl-D)\n";
@@ -29,7 +35,9 @@ int main(int argc, char** argv) {
   try {
     quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir());
     pipeline.log_corrections(true);
-    const auto form = json ? quantivo::AnalysisForm::json_lines : quantivo::AnalysisForm::text;
+    const auto form = json     ? quantivo::AnalysisForm::json_lines
+                      : conllu ? quantivo::AnalysisForm::conllu
+                               : quantivo::AnalysisForm::text;
     if (quantivo::analyze_text(pipeline, text, form) == 0) {
       std::cerr << "quantivo-analyze: no sentence to analyse\n";
       return 1;

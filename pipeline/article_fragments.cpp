@@ -33,12 +33,19 @@ std::vector<std::string> split_fragments(std::string_view content) {
   return fragments;
 }
 
-std::vector<std::string> text_paragraphs(std::string_view text) {
-  std::vector<std::string> paragraphs;
-  std::string paragraph;
+namespace {
+
+struct Paragraph {
+  std::string text;
+  std::size_t byte_start;  // in the text it was cut from
+};
+
+std::vector<Paragraph> placed_paragraphs(std::string_view text) {
+  std::vector<Paragraph> paragraphs;
+  Paragraph paragraph;
   auto close = [&] {
-    if (!is_blank(paragraph)) paragraphs.push_back(paragraph);
-    paragraph.clear();
+    if (!is_blank(paragraph.text)) paragraphs.push_back(paragraph);
+    paragraph.text.clear();
   };
   std::size_t at = 0;
   while (at < text.size()) {
@@ -47,8 +54,9 @@ std::vector<std::string> text_paragraphs(std::string_view text) {
     if (is_blank(line)) {
       close();
     } else {
-      paragraph.append(line);
-      paragraph += '\n';
+      if (paragraph.text.empty()) paragraph.byte_start = at;
+      paragraph.text.append(line);
+      paragraph.text += '\n';
     }
     at = end + 1;
   }
@@ -56,19 +64,61 @@ std::vector<std::string> text_paragraphs(std::string_view text) {
   return paragraphs;
 }
 
+}  // namespace
+
+std::vector<std::string> text_paragraphs(std::string_view text) {
+  std::vector<std::string> paragraphs;
+  for (auto& paragraph : placed_paragraphs(text)) paragraphs.push_back(std::move(paragraph.text));
+  return paragraphs;
+}
+
 std::vector<std::string> article_texts(const Article& article) {
-  const bool html = article.form == ContentForm::html;
   std::vector<std::string> texts;
-  auto add = [&texts](std::string text) {
-    if (!is_blank(text)) texts.push_back(std::move(text));
+  for (auto& placed : placed_article_texts(article)) texts.push_back(std::move(placed.text));
+  return texts;
+}
+
+std::vector<PlacedText> placed_article_texts(const Article& article) {
+  const bool html = article.form == ContentForm::html;
+  const std::size_t separator = article_text_separator.size();
+  std::vector<PlacedText> texts;
+  std::size_t next = 0;  // where an HTML text would start
+  auto add = [&](std::string text) {
+    if (is_blank(text)) return;
+    const std::size_t length = utf8_length(text);
+    texts.push_back({std::move(text), next});
+    next += length + separator;
   };
   if (article.title) add(html ? html_text_content(*article.title) : std::string(*article.title));
   if (html) {
     for (const auto& fragment : split_fragments(article.content)) add(html_text_content(fragment));
-  } else {
-    for (auto& paragraph : text_paragraphs(article.content)) add(std::move(paragraph));
+    return texts;
+  }
+  // Plain text: the paragraphs stand where they stand in the content.
+  const std::size_t content_start = next;
+  std::size_t counted_bytes = 0, counted = 0;
+  for (auto& paragraph : placed_paragraphs(article.content)) {
+    counted +=
+        utf8_length(article.content.substr(counted_bytes, paragraph.byte_start - counted_bytes));
+    counted_bytes = paragraph.byte_start;
+    texts.push_back({std::move(paragraph.text), content_start + counted});
   }
   return texts;
+}
+
+std::string article_text(const Article& article) {
+  if (article.form == ContentForm::text) {
+    const bool titled = article.title && !is_blank(*article.title);
+    return titled ? std::string(*article.title) + std::string(article_text_separator) +
+                        std::string(article.content)
+                  : std::string(article.content);
+  }
+  std::string text;
+  for (const auto& placed : placed_article_texts(article)) {
+    if (!text.empty()) text += article_text_separator;
+    text += placed.text;
+  }
+  return text;
 }
 
 }  // namespace quantivo

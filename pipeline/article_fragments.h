@@ -30,4 +30,20 @@ std::vector<std::string> text_paragraphs(std::string_view text);
 // paragraphs, HTML turned into text (html_text.h); blank texts left out.
 std::vector<std::string> article_texts(const Article& article);
 
+// One of the article's plain texts and the character (code point) where it
+// starts in article_text().
+struct PlacedText {
+  std::string text;
+  std::size_t start = 0;
+};
+std::vector<PlacedText> placed_article_texts(const Article& article);
+
+// The one text in which records and trees give their character offsets.
+// HTML: the plain texts joined by article_text_separator. Plain text: the
+// content as given, after the title and the separator when there is a title
+// that is not blank. Every text of placed_article_texts stands in it at its
+// start.
+inline constexpr std::string_view article_text_separator = "\n\n";
+std::string article_text(const Article& article);
+
 }  // namespace quantivo
