@@ -41,7 +41,7 @@ def place_problems(text, record):
             continue
         # The phrase is its words joined with German spacing: it is the slice up to
         # white space, unless a string correction changed a word of it. Words apart
-        # ("1,6 statt 1,3 Prozent" for "1,6 Prozent") span from the first to the last.
+        # ("7 oder 8 Prozent" for "7 Prozent") span from the first to the last.
         piece, words = text[start:end], phrase.split()
         if squeezed(piece) != squeezed(phrase) and not (
                 len(words) > 1 and piece.startswith(words[0]) and piece.endswith(words[-1])):
