@@ -18,11 +18,11 @@
 #include <thread>
 
 #include "base/unicode.h"
-#include "pipeline/article_fragments.h"
-#include "pipeline/html_charset.h"
-#include "pipeline/json_depth.h"
-#include "pipeline/json_writer.h"
-#include "pipeline/record_json.h"
+#include "html/article_fragments.h"
+#include "html/html_charset.h"
+#include "json/json_depth.h"
+#include "json/json_writer.h"
+#include "json/record_json.h"
 
 namespace quantivo::batch {
 namespace {

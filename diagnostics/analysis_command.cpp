@@ -4,11 +4,11 @@
 
 #include "base/unicode.h"
 #include "diagnostics/tree_printer.h"
+#include "json/json_writer.h"
+#include "json/record_json.h"
 #include "patterns/sentence_analysis.h"
 #include "pipeline/conllu.h"
-#include "pipeline/json_writer.h"
 #include "pipeline/parsed_sentence.h"
-#include "pipeline/record_json.h"
 
 namespace quantivo {
 namespace {

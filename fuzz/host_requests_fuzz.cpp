@@ -17,7 +17,7 @@
 #include "host/main_loop.h"
 #include "host/message_channel.h"
 #include "host/tab_id_check.h"
-#include "pipeline/json_writer.h"
+#include "json/json_writer.h"
 #include "support/fake_parser.h"
 
 namespace {

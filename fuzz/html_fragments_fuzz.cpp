@@ -9,8 +9,8 @@
 
 #include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
-#include "pipeline/article_fragments.h"
-#include "pipeline/html_text.h"
+#include "html/article_fragments.h"
+#include "html/html_text.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
-#include "pipeline/json_writer.h"
+#include "json/json_writer.h"
+#include "json/record_json.h"
 #include "pipeline/pipeline.h"
-#include "pipeline/record_json.h"
 
 namespace {
 

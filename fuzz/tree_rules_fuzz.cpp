@@ -19,9 +19,9 @@
 
 #include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
+#include "json/json_writer.h"
+#include "json/record_json.h"
 #include "patterns/sentence_analysis.h"
-#include "pipeline/json_writer.h"
-#include "pipeline/record_json.h"
 
 namespace {
 

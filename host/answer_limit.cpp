@@ -4,7 +4,7 @@
 
 #include "base/log_redaction.h"
 #include "host/logging.h"
-#include "pipeline/json_writer.h"
+#include "json/json_writer.h"
 
 namespace quantivo::host {
 namespace {

@@ -9,9 +9,9 @@
 #include "host/message_channel.h"
 #include "host/request_handling.h"
 #include "host/tab_id_check.h"
+#include "html/article_fragments.h"
+#include "json/json_writer.h"
 #include "patterns/measure_and_captions.h"
-#include "pipeline/article_fragments.h"
-#include "pipeline/json_writer.h"
 
 namespace quantivo::host {
 

@@ -10,8 +10,8 @@
 #include "base/log_redaction.h"
 #include "base/unicode.h"
 #include "host/logging.h"
-#include "pipeline/json_depth.h"
-#include "pipeline/json_writer.h"
+#include "json/json_depth.h"
+#include "json/json_writer.h"
 
 namespace quantivo::host {
 namespace {

@@ -7,7 +7,7 @@
 #include "host/answer_limit.h"
 #include "host/logging.h"
 #include "host/message_channel.h"
-#include "pipeline/record_json.h"
+#include "json/record_json.h"
 
 namespace quantivo::host {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "pipeline/json_writer.h"
+#include "json/json_writer.h"
 
 namespace quantivo::host {
 

@@ -4,9 +4,9 @@
 
 #include "base/resource_location.h"
 #include "base/unicode.h"
+#include "html/article_fragments.h"
 #include "patterns/percent_prefilter.h"
 #include "patterns/sentence_analysis.h"
-#include "pipeline/article_fragments.h"
 #include "text/corrections.h"
 #include "text/parse_entry.h"
 #include "text/text_preprocessing.h"

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
+#include "html/article.h"
 #include "parse/document.h"
 #include "parse/german_parser.h"
 #include "patterns/structures.h"
-#include "pipeline/article.h"
 #include "pipeline/correction_alignment.h"
 #include "pipeline/parsed_sentence.h"
 #include "text/analysis_bounds.h"

@@ -5,8 +5,8 @@
 
 #include "base/unicode.h"
 #include "batch/batch_extraction.h"
-#include "pipeline/article_fragments.h"
-#include "pipeline/record_json.h"
+#include "html/article_fragments.h"
+#include "json/record_json.h"
 #include "text/text_preprocessing.h"
 
 namespace quantivo::python {

@@ -9,10 +9,12 @@ declare -A allowed=(
   [parse]="base german"
   [text]="base parse"
   [patterns]="base parse"
-  [pipeline]="base parse text patterns"
-  [diagnostics]="base parse text patterns pipeline"
-  [host]="base parse text patterns pipeline"
-  [batch]="base parse text patterns pipeline"
+  [html]="base"
+  [json]="base parse patterns"
+  [pipeline]="base parse text patterns html json"
+  [diagnostics]="base parse text patterns html json pipeline"
+  [host]="base parse text patterns html json pipeline"
+  [batch]="base parse text patterns html json pipeline"
 )
 status=0
 for folder in "${!allowed[@]}"; do

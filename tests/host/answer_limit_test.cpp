@@ -11,7 +11,7 @@
 #include "base/log_redaction.h"
 #include "host/logging.h"
 #include "host/request_handling.h"
-#include "pipeline/json_writer.h"
+#include "json/json_writer.h"
 #include "support/scoped_environment.h"
 
 namespace quantivo::host {

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "html/html_text.h"
 #include "parse/german_parser.h"
-#include "pipeline/html_text.h"
 #include "support/program_run.h"
 #include "support/test_paths.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "pipeline/json_writer.h"
+#include "json/json_writer.h"
 
 namespace quantivo {
 namespace {

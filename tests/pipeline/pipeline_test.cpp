@@ -11,8 +11,8 @@
 
 #include "base/engine_log.h"
 #include "base/log_redaction.h"
-#include "pipeline/json_writer.h"
-#include "pipeline/record_json.h"
+#include "json/json_writer.h"
+#include "json/record_json.h"
 #include "support/fake_parser.h"
 #include "support/scoped_environment.h"
 #include "support/shipped_parser.h"

@@ -1,4 +1,4 @@
-#include "pipeline/json_writer.h"
+#include "json/json_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "pipeline/json_depth.h"
+#include "json/json_depth.h"
 
 namespace quantivo::host {
 namespace {

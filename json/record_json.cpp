@@ -1,4 +1,4 @@
-#include "pipeline/record_json.h"
+#include "json/record_json.h"
 
 #include <string>
 #include <unordered_map>

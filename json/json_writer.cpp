@@ -1,4 +1,4 @@
-#include "pipeline/json_writer.h"
+#include "json/json_writer.h"
 
 #include <utf8proc.h>
 
@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "json/json_depth.h"
 #include "patterns/number.h"
-#include "pipeline/json_depth.h"
 
 namespace quantivo {
 namespace {

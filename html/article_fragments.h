@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/regex.h"
-#include "pipeline/article.h"
+#include "html/article.h"
 
 namespace quantivo {
 

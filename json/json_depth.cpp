@@ -1,4 +1,4 @@
-#include "pipeline/json_depth.h"
+#include "json/json_depth.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,4 +1,4 @@
-#include "pipeline/html_text.h"
+#include "html/html_text.h"
 
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>

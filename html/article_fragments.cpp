@@ -1,9 +1,9 @@
-#include "pipeline/article_fragments.h"
+#include "html/article_fragments.h"
 
 #include <algorithm>
 
 #include "base/unicode.h"
-#include "pipeline/html_text.h"
+#include "html/html_text.h"
 
 namespace quantivo {
 

@@ -1,4 +1,4 @@
-#include "pipeline/html_charset.h"
+#include "html/html_charset.h"
 
 #include <iconv.h>
 #include <libxml/HTMLparser.h>

@@ -1,4 +1,4 @@
-#include "pipeline/article_fragments.h"
+#include "html/article_fragments.h"
 
 #include <gtest/gtest.h>
 
