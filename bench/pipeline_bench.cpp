@@ -66,11 +66,8 @@ const Models& models() {
 }
 
 const quantivo::Pipeline& pipeline() {
-  static const quantivo::Pipeline loaded = [] {
-    quantivo::Pipeline made(quantivo::Pipeline::default_model_dir());
-    made.log_corrections(true);
-    return made;
-  }();
+  static const quantivo::Pipeline loaded(quantivo::Pipeline::default_model_dir(),
+                                         {.log_corrections = true});
   return loaded;
 }
 

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     text.assign(std::istreambuf_iterator<char>(std::cin), {});
   }
   try {
-    quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir());
-    pipeline.log_corrections(true);
+    const quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir(),
+                                      {.log_corrections = true});
     const auto form = json     ? quantivo::AnalysisForm::json_lines
                       : conllu ? quantivo::AnalysisForm::conllu
                                : quantivo::AnalysisForm::text;

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -142,7 +144,6 @@ TEST_F(InstallHost, OptionsChooseTheFolders) {
     std::string env;
     std::set<std::string> expected;
   };
-  const std::string stage = quoted((root_ / "stage").string());
   const std::vector<Case> cases = {
       {{"--chrome-id", chrome_a}, "", {chromium_file, chrome_file}},
       {{"--firefox-id", "{12345678-9abc-def0-1234-56789abcdef0}"}, "", {firefox_file}},
@@ -158,11 +159,12 @@ TEST_F(InstallHost, OptionsChooseTheFolders) {
       {{"--chrome-id", chrome_a, "--user-data-dir", (root_ / "profile").string()},
        "",
        {"profile/NativeMessagingHosts/org.quantivo.host.json"}},
-      {{"--chrome-id", chrome_a, "--firefox-id", firefox_id, "--system"},
-       "DESTDIR=" + stage,
-       {"stage/etc/chromium/native-messaging-hosts/org.quantivo.host.json",
-        "stage/etc/opt/chrome/native-messaging-hosts/org.quantivo.host.json",
-        "stage/usr/lib/mozilla/native-messaging-hosts/org.quantivo.host.json"}},
+      // The host staged as /bin/quantivo below DESTDIR (a host in /tmp is refused).
+      {{"--chrome-id", chrome_a, "--firefox-id", firefox_id, "--system", "--host", "/bin/quantivo"},
+       "DESTDIR=" + quoted(root_.string()),
+       {"etc/chromium/native-messaging-hosts/org.quantivo.host.json",
+        "etc/opt/chrome/native-messaging-hosts/org.quantivo.host.json",
+        "usr/lib/mozilla/native-messaging-hosts/org.quantivo.host.json"}},
   };
   for (const auto& c : cases) {
     const std::string label = testing::PrintToString(c.args);
@@ -256,6 +258,80 @@ TEST_F(InstallHost, HostStagedBelowDestdirIsWrittenWithThePathItIsInstalledTo) {
       install({"--host", "/usr/bin/quantivo-missing", "--chrome-id", chrome_a, "--system"}, stage)
           .status,
       0);
+}
+
+// A system-wide manifest makes every user's browser start the host: a host that anyone but
+// root could replace, itself or through a folder above it, is refused with the reason; a
+// user's own registration only warns. The cases with a safe folder chain or another owner
+// need root (they use /root and chown).
+TEST_F(InstallHost, SystemRegistrationRefusesAHostOthersCouldReplace) {
+  const std::string stage = "DESTDIR=" + quoted((root_ / "stage").string());
+  const std::vector<std::string> system = {"--chrome-id", chrome_a, "--system"};
+  // root_ lies in the temporary folder, which everyone may write.
+  const fs::path temp = fs::temp_directory_path();
+  if ((fs::status(temp).permissions() & fs::perms::others_write) != fs::perms::none) {
+    Outcome run = install(system, stage);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.error_text.find("refusing to register " + host_.string() + " for every user: " +
+                                  temp.string() + " is writable by its group or by others"),
+              std::string::npos)
+        << run.error_text;
+    EXPECT_TRUE(files().empty());
+    run = install({"--chrome-id", chrome_a});
+    EXPECT_EQ(run.status, 0) << run.error_text;
+    EXPECT_NE(run.error_text.find("install-host: warning: " + temp.string()), std::string::npos)
+        << run.error_text;
+  }
+
+  if (geteuid() != 0) GTEST_SKIP() << "the cases with a root-owned folder chain need root";
+  std::string pattern = "/root/install-host-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path safe = pattern;
+  fs::create_directories(safe / "bin");
+  fs::permissions(safe / "bin", fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+  host_ = make_host(safe / "bin" / "quantivo");
+  const auto add = [](const fs::path& path, fs::perms bits) {
+    fs::permissions(path, bits, fs::perm_options::add);
+  };
+  const auto remove = [](const fs::path& path, fs::perms bits) {
+    fs::permissions(path, bits, fs::perm_options::remove);
+  };
+  struct Case {
+    std::string why;
+    std::function<void()> make, undo;
+    std::string reason;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"root's host in root's folders", [] {}, [] {}, ""},
+      {"a host its group may write", [&] { add(host_, fs::perms::group_write); },
+       [&] { remove(host_, fs::perms::group_write); },
+       host_.string() + " is writable by its group or by others (mode 764)"},
+      {"a folder others may write", [&] { add(safe / "bin", fs::perms::others_write); },
+       [&] { remove(safe / "bin", fs::perms::others_write); },
+       (safe / "bin").string() + " is writable by its group or by others (mode 757)"},
+      {"a host of another user", [&] { ASSERT_EQ(chown(host_.c_str(), 65534, 0), 0); },
+       [&] { ASSERT_EQ(chown(host_.c_str(), 0, 0), 0); }, host_.string() + " belongs to "},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    const Outcome run = install(system, stage);
+    // The user's own registration goes ahead, with the same reason as a warning.
+    const Outcome own = install({"--chrome-id", chrome_a});
+    c.undo();
+    EXPECT_EQ(own.status, 0) << c.why << own.error_text;
+    if (c.reason.empty()) {
+      EXPECT_EQ(run.status, 0) << c.why << run.error_text;
+      EXPECT_EQ(run.error_text + own.error_text, "") << c.why;
+    } else {
+      EXPECT_EQ(run.status, 2) << c.why;
+      EXPECT_NE(run.error_text.find(c.reason), std::string::npos) << c.why << run.error_text;
+      EXPECT_NE(own.error_text.find("warning: " + c.reason), std::string::npos)
+          << c.why << own.error_text;
+    }
+  }
+  fs::remove_all(safe);
 }
 
 TEST_F(InstallHost, ForeignManifestOfTheSameNameIsNeitherOverwrittenNorRemoved) {

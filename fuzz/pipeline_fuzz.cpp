@@ -26,8 +26,9 @@ std::unique_ptr<quantivo::Pipeline> pipeline;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   quantivo::fuzz::silence_logs();
   try {
-    pipeline = std::make_unique<quantivo::Pipeline>(quantivo::Pipeline::default_model_dir());
-    pipeline->log_corrections(true);
+    pipeline =
+        std::make_unique<quantivo::Pipeline>(quantivo::Pipeline::default_model_dir(),
+                                             quantivo::PipelineOptions{.log_corrections = true});
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "no German model, every input is skipped: %s\n", failure.what());
   }

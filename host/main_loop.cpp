@@ -54,8 +54,8 @@ int run_host(std::istream& in, std::ostream& out, std::ostream& error_stream) {
     // starts, so that a missing file stops the host at once.
     individuals();
     sentence_boundary_re();
-    pipeline = std::make_unique<Pipeline>(Pipeline::default_model_dir());
-    pipeline->log_corrections(true);
+    pipeline = std::make_unique<Pipeline>(Pipeline::default_model_dir(),
+                                          PipelineOptions{.log_corrections = true});
   } catch (const std::exception& failure) {
     error_stream << "quantivo: cannot start: " << failure.what() << '\n';
     return 1;

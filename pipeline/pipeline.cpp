@@ -1,6 +1,7 @@
 #include "pipeline/pipeline.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "base/resource_location.h"
 #include "base/unicode.h"
@@ -63,24 +64,33 @@ RecordPlace place_of(const Expression& record, const Document& document, std::st
   return place;
 }
 
+// The parsers and the rules' regular expressions read UTF-8 only; anything
+// else is refused here, with a message that says so.
+void require_utf8(std::string_view text, const char* what) {
+  if (!is_valid_utf8(text)) throw std::invalid_argument(std::string(what) + " is not valid UTF-8");
+}
+
 }  // namespace
 
-Pipeline::Pipeline(const std::filesystem::path& model_dir)
-    : Pipeline(load_german_parsers(model_dir)) {}
+Pipeline::Pipeline(const std::filesystem::path& model_dir, PipelineOptions options)
+    : Pipeline(load_german_parsers(model_dir), options) {}
 
 Pipeline::Pipeline(std::unique_ptr<GermanParser> segmenting,
-                   std::unique_ptr<GermanParser> analysing)
-    : Pipeline(GermanParsers{std::move(segmenting), std::move(analysing)}) {}
+                   std::unique_ptr<GermanParser> analysing, PipelineOptions options)
+    : Pipeline(GermanParsers{std::move(segmenting), std::move(analysing)}, options) {}
 
-Pipeline::Pipeline(GermanParsers parsers)
+Pipeline::Pipeline(GermanParsers parsers, PipelineOptions options)
     : segmenting_(std::move(checked(parsers).segmenting)),
-      analysing_(std::move(parsers.analysing)) {
+      analysing_(std::move(parsers.analysing)),
+      options_(options) {
   segmenting_->add_step_before_parser(custom_seg);
 }
 
 std::filesystem::path Pipeline::default_model_dir() { return find_model_dir(); }
 
 ArticleAnalysis Pipeline::analyse_article(const Article& article, ArticleObserver* observer) const {
+  if (article.title) require_utf8(*article.title, "the title");
+  require_utf8(article.content, "the content");
   ArticleAnalysis analysis;
   ParseBudget budget;
   const bool trees = observer && observer->wants_trees();
@@ -127,6 +137,7 @@ std::vector<Expression> Pipeline::text_records(std::string_view text, ParseBudge
 }
 
 std::vector<std::string> Pipeline::sentences(std::string_view text) const {
+  require_utf8(text, "the text");
   // The splitter holds every Token of its text at once, so a long text is
   // split chunk by chunk.
   std::vector<std::string> found;
@@ -155,6 +166,7 @@ std::vector<Pipeline::PlacedSentence> Pipeline::placed_sentences(std::string_vie
 
 std::vector<Expression> Pipeline::sentence_records(std::string_view sentence,
                                                    ParseBudget& budget) const {
+  require_utf8(sentence, "the sentence");
   auto result = analysed(sentence, budget);
   if (!result) return {};
   return std::move(result->records);
@@ -185,19 +197,21 @@ ParsedText Pipeline::parsed_sentences(std::string_view text) const {
 }
 
 AnalysedText Pipeline::analyse_sentence(const std::string& sentence) const {
+  require_utf8(sentence, "the sentence");
   AnalysedText result{analysing_->parse(corrected(sentence)), {}};
   result.records = analyze_doc(*result.document, sentence);
   return result;
 }
 
 AnalysedText Pipeline::analyse_words(const std::vector<std::string>& words) const {
+  for (const auto& word : words) require_utf8(word, "a word");
   AnalysedText result{parse_words(*analysing_, words), {}};
   result.records = analyze_doc(*result.document);
   return result;
 }
 
 std::string Pipeline::corrected(std::string_view sentence) const {
-  return log_corrections_ ? correct_sentence(sentence) : autocorrect_string(sentence);
+  return options_.log_corrections ? correct_sentence(sentence) : autocorrect_string(sentence);
 }
 
 }  // namespace quantivo

@@ -4,10 +4,19 @@
 // German parser over one loaded model, and the rule engine. An article (title
 // and HTML content) or a plain text goes in, records come out.
 //
-// Thread safety: once constructed (and log_corrections set), a Pipeline is
-// read-only. Its const methods may be called from any number of threads at
-// once on one instance; the model is held once, and each thread keeps its own
-// caches and buffers.
+// Thread safety: a Pipeline is read-only once constructed. Its methods may be
+// called from any number of threads at once on one instance; the model is held
+// once, and each thread keeps its own caches and buffers.
+//
+// Errors: the constructors throw std::runtime_error when the model cannot be
+// loaded. Every method that takes text throws std::invalid_argument when the
+// text is not valid UTF-8, and nothing else for any valid text: a sentence or
+// an article beyond the parse budget (analysis_bounds.h) is analysed in part,
+// not refused.
+//
+// Lifetime: a Pipeline can be neither copied nor moved (front ends hold it
+// behind a pointer or for their whole run); records and documents it returns
+// own their data and outlive it.
 
 #include <filesystem>
 #include <memory>
@@ -77,22 +86,26 @@ struct ParsedText {
   std::size_t unparsed_sentences = 0;
 };
 
+struct PipelineOptions {
+  // Whether the string corrections of each sentence go to the rule engine's
+  // log (the host logs them; batch runs and the Python module do not).
+  bool log_corrections = false;
+};
+
 class Pipeline {
  public:
-  // Loads the model in `model_dir` once for both parsers. Throws
-  // std::runtime_error when it cannot be loaded.
-  explicit Pipeline(const std::filesystem::path& model_dir);
+  // Loads the model in `model_dir` once for both parsers.
+  explicit Pipeline(const std::filesystem::path& model_dir, PipelineOptions options = {});
   // Over given parsers (tests use stand-ins); the abbreviation step is
   // inserted into the segmenting one.
-  Pipeline(std::unique_ptr<GermanParser> segmenting, std::unique_ptr<GermanParser> analysing);
+  Pipeline(std::unique_ptr<GermanParser> segmenting, std::unique_ptr<GermanParser> analysing,
+           PipelineOptions options = {});
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
 
   // The model folder found without arguments: beside the executable, one
   // folder up, in share/quantivo, in the source tree, or under QUANTIVO_HOME.
   static std::filesystem::path default_model_dir();
-
-  // Whether the string corrections of a sentence go to the rule engine's log
-  // (the host logs them; batch runs do not). Set before sharing the Pipeline.
-  void log_corrections(bool on) { log_corrections_ = on; }
 
   // The one way in for an article: its title (when given) and content are
   // cut into plain texts (article_fragments.h), each text into sentences, and
@@ -132,15 +145,15 @@ class Pipeline {
   AnalysedText analyse_words(const std::vector<std::string>& words) const;
 
  private:
-  explicit Pipeline(GermanParsers parsers);
+  Pipeline(GermanParsers parsers, PipelineOptions options);
   std::string corrected(std::string_view sentence) const;
   // The sentence corrected, parsed and analysed when it may hold a percent
   // word and the budget allows; nullopt otherwise.
   std::optional<AnalysedText> analysed(std::string_view sentence, ParseBudget& budget) const;
 
-  std::unique_ptr<GermanParser> segmenting_;
-  std::unique_ptr<GermanParser> analysing_;
-  bool log_corrections_ = false;
+  const std::unique_ptr<GermanParser> segmenting_;
+  const std::unique_ptr<GermanParser> analysing_;
+  const PipelineOptions options_;
 };
 
 }  // namespace quantivo

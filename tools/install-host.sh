@@ -18,10 +18,13 @@ usage: $0 [options]
                         whose ids were given (on --uninstall: all three)
   --host PATH           the host executable (default: $root/build/quantivo)
   --name NAME           host name the extension connects to (default: org.quantivo.host)
-  --system              system-wide folders instead of the user's (as root)
+  --system              system-wide folders instead of the user's (as root); refuses a host
+                        that is not root's or that group or others may change, or that lies
+                        in a folder (up to /) that is not root's or that they may change
   --user-data-dir DIR   only the Chromium or Chrome profile started with --user-data-dir=DIR:
                         its manifest goes to DIR/NativeMessagingHosts
   --uninstall           remove the manifests that the same options would write
+A user's own registration warns where --system refuses (the user's own files are fine there).
 Environment: DESTDIR prefixes the system-wide folders (for staging a package; no root needed);
   a --host PATH found below DESTDIR is written as PATH, the place it is installed to.
 EOF
@@ -196,6 +199,40 @@ else
   host=$(realpath -- "$host")
 fi
 [[ $host != *[[:cntrl:]]* ]] || die "the host's path holds control characters"
+
+# Why the host could be replaced by someone other than root (and, for a user's own
+# registration, other than that user), or nothing: the browser runs whatever file the manifest
+# names, so whoever may change the file, or rename anything in a folder above it, decides what
+# runs. Checked on the host and every folder up to /.
+unsafe_because() {
+  local path=$1 owners=" 0 $2 " uid mode
+  while :; do
+    read -r uid mode < <(stat -c '%u %a' -- "$path") || { echo "$path cannot be read"; return; }
+    if [[ $owners != *" $uid "* ]]; then
+      echo "$path belongs to $(stat -c %U -- "$path") (uid $uid), not to root"
+      return
+    fi
+    if (((8#$mode & 8#022) != 0)); then
+      echo "$path is writable by its group or by others (mode $mode)"
+      return
+    fi
+    [ "$path" != / ] || return 0
+    path=$(dirname -- "$path")
+  done
+}
+# A host staged below DESTDIR becomes root's on installation; any other one is checked as is.
+if ! { $system && [ -n "${DESTDIR:-}" ] && [ -f "$DESTDIR$host" ]; }; then
+  if $system; then
+    reason=$(unsafe_because "$host" "")
+    [ -z "$reason" ] || die "refusing to register $host for every user: $reason, so another \
+user could change what every browser starts. Install the host to a folder that only root \
+may change (such as /usr/local/bin), owned by root and not writable by group or others."
+  else
+    reason=$(unsafe_because "$host" "$(id -u)")
+    [ -z "$reason" ] || echo "install-host: warning: $reason, so another user could change \
+what your browser starts; keep the host in a folder only you (or root) may change." >&2
+  fi
+fi
 for browser in "${browsers[@]}"; do
   if [ "$browser" = firefox ]; then
     [ ${#firefox_ids[@]} -gt 0 ] || die "firefox needs --firefox-id"

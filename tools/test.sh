@@ -9,6 +9,8 @@ jobs=${QUANTIVO_JOBS:-$(nproc)}
 "$root/tools/check_format.sh"
 # The plain build keeps tools/run.sh's options, so that one does not recompile the other.
 "$root/tools/build.sh" build -DQUANTIVO_WERROR=ON
+# The extension first, so that the package test also makes and installs webext-quantivo.
+"$root/tools/build-extension.sh"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 # The Python module and the Dask runner, with Debian's Python (it has pytest and Dask).
 QUANTIVO_BINARY_DIR="$root/build" /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/python"

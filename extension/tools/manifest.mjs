@@ -16,6 +16,8 @@ export function chromiumIdOf(base64Key) {
   return [...hex.slice(0, 32)].map((d) => String.fromCharCode(97 + parseInt(d, 16))).join("");
 }
 
+// All statements of the page at a glance: Chromium's side panel, Firefox's sidebar.
+const SIDE_PANEL = "sidepanel/sidepanel.html";
 const icons = { 16: "icons/icon-16.png", 32: "icons/icon-32.png", 48: "icons/icon-48.png", 128: "icons/icon-128.png" };
 
 export function manifestFor(browser, version) {
@@ -39,8 +41,11 @@ export function manifestFor(browser, version) {
     manifest.key = CHROMIUM_KEY;
     manifest.minimum_chrome_version = "120";
     manifest.background = { service_worker: "background/background.js", type: "module" };
+    manifest.permissions.push("sidePanel");
+    manifest.side_panel = { default_path: SIDE_PANEL };
   } else if (browser === "firefox") {
     manifest.background = { scripts: ["background/background.js"], type: "module" };
+    manifest.sidebar_action = { default_panel: SIDE_PANEL, default_title: "quantivo: Aussagen der Seite", default_icon: icons, open_at_install: false };
     // Firefox before 140 ignores the data-collection key; add-on stores require it.
     manifest.browser_specific_settings = {
       gecko: { id: FIREFOX_ID, strict_min_version: "128.0", data_collection_permissions: { required: ["none"] } },

@@ -25,8 +25,8 @@ class HandleMessageTest : public ::testing::Test {
     auto parser = std::make_unique<testing::FakeParser>();
     segmented = segmenter.get();
     analysed = parser.get();
-    pipeline = std::make_unique<Pipeline>(std::move(segmenter), std::move(parser));
-    pipeline->log_corrections(true);
+    pipeline = std::make_unique<Pipeline>(std::move(segmenter), std::move(parser),
+                                          PipelineOptions{.log_corrections = true});
     LogTarget target;
     target.system_log = true;
     configure_logging(errors, target, [this](std::string_view line) { lines.emplace_back(line); });

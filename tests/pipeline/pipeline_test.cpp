@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -26,15 +27,19 @@ using Strings = std::vector<std::string>;
 class FakePipelineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto segmenter = std::make_unique<testing::FakeParser>();
-    auto parser = std::make_unique<testing::FakeParser>();
-    segmented = segmenter.get();
-    analysed = parser.get();
-    pipeline = std::make_unique<Pipeline>(std::move(segmenter), std::move(parser));
+    make_pipeline({});
     previous_sink =
         engine::replace_log_sink([this](std::string_view line) { lines.emplace_back(line); });
   }
   void TearDown() override { engine::replace_log_sink(previous_sink); }
+
+  void make_pipeline(PipelineOptions options) {
+    auto segmenter = std::make_unique<testing::FakeParser>();
+    auto parser = std::make_unique<testing::FakeParser>();
+    segmented = segmenter.get();
+    analysed = parser.get();
+    pipeline = std::make_unique<Pipeline>(std::move(segmenter), std::move(parser), options);
+  }
 
   std::unique_ptr<Pipeline> pipeline;
   testing::FakeParser* segmented = nullptr;
@@ -52,12 +57,45 @@ TEST_F(FakePipelineTest, OnlyCorrectedSentencesThatMayHoldAPercentWordAreParsed)
 
 TEST_F(FakePipelineTest, CorrectionsAreLoggedWhenAskedFor) {
   testing::ScopedEnvironment full_text(log_text_variable, "1");
-  pipeline->log_corrections(true);
+  make_pipeline({.log_corrections = true});
   ParseBudget budget;
   pipeline->sentence_records("Es kostet EUR12 oder 5 % mehr.", budget);
   EXPECT_EQ(analysed->parsed_texts, Strings{"Es kostet EUR 12 oder 5 % mehr."});
   EXPECT_EQ(lines, (Strings{"Original sentence:  Es kostet EUR12 oder 5 % mehr.",
                             "Corrected sentence: Es kostet EUR 12 oder 5 % mehr."}));
+}
+
+// Bytes that are not UTF-8 are refused at every way in with a message that
+// says so, before any regular expression or parser reads them.
+TEST_F(FakePipelineTest, TextThatIsNotUtf8IsAnInvalidArgument) {
+  const std::string bad = "Er stieg um 5 Prozent \xff.";
+  ParseBudget budget;
+  const std::function<void()> calls[] = {
+      [&] {
+        pipeline->analyse_article({std::nullopt, bad});
+      },
+      [&] {
+        pipeline->analyse_article({bad, "Gut."});
+      },
+      [&] { pipeline->text_records(bad); },
+      [&] { pipeline->sentences(bad); },
+      [&] { pipeline->sentence_records(bad, budget); },
+      [&] { pipeline->parsed_sentences(bad); },
+      [&] { pipeline->analyse_sentence(bad); },
+      [&] {
+        pipeline->analyse_words({"Er", bad});
+      },
+  };
+  for (const auto& call : calls) {
+    try {
+      call();
+      ADD_FAILURE() << "no exception";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find("not valid UTF-8"), std::string::npos)
+          << error.what();
+    }
+  }
+  EXPECT_TRUE(analysed->parsed_texts.empty());
 }
 
 TEST_F(FakePipelineTest, AbbreviationsDoNotEndSentences) {

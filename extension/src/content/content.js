@@ -1,16 +1,18 @@
 // The part of the extension that runs in the page. The background injects it before each
 // analysis and then asks, in turn, for the article, for the marks of the host's records, and
-// (from the popup) for a mark to be shown. Injected again, it keeps the first instance.
+// (from the popup and the side panel, reader-controls.js) for a statement to be shown,
+// dismissed, or all marks hidden. Injected again, it keeps the first instance.
 import { takeArticle } from "./article.js";
 import { indexText } from "./locate.js";
-import { MARK_SELECTOR, applyMarks, clearMarks, describeMarks, planMarks, statementIdsOf } from "./marks.js";
+import { applyMarks, clearMarks, planMarks } from "./marks.js";
 import { Overlay } from "./overlay.js";
-import { summaryOf } from "../shared/statements.js";
+import { readerControls } from "./reader-controls.js";
 
 function start() {
   const records = new Map();
   const overlay = new Overlay(document, (id) => records.get(id));
   overlay.listen();
+  const controls = readerControls(document, records, overlay);
 
   const reset = () => {
     overlay.remove();
@@ -27,30 +29,25 @@ function start() {
     mark({ records: list }) {
       reset();
       const index = indexText(document.body);
-      const { statements, claims } = planMarks(index, Array.isArray(list) ? list : []);
+      const { statements, claims } = planMarks(index, Array.isArray(list) ? list : [], controls.isDismissed);
       applyMarks(index, claims);
       for (const { id, record } of statements) records.set(id, record);
-      describeMarks(document.body, (id) => records.get(id));
-      return statements.map(({ id, record, marked }) => summaryOf(record, id, marked));
+      return controls.finish(statements);
     },
-    reveal({ id }) {
-      const mark = [...document.querySelectorAll(MARK_SELECTOR)].find((m) => statementIdsOf(m).includes(id));
-      if (!mark) return false;
-      mark.scrollIntoView({ block: "center", behavior: "smooth" });
-      mark.focus({ preventScroll: true });
-      return true;
-    },
+    ...controls.handlers,
   };
 
   chrome.runtime.onMessage.addListener((message, sender, reply) => {
     const handler = sender.id === chrome.runtime.id && handlers[message?.quantivo];
     if (!handler) return false;
-    try {
-      reply({ ok: true, value: handler(message) });
-    } catch (error) {
-      reply({ ok: false, error: String(error?.message ?? error) });
-    }
-    return false;
+    // A handler may answer later (the reader's choices are kept in the extension's storage).
+    Promise.resolve()
+      .then(() => handler(message))
+      .then(
+        (value) => reply({ ok: true, value }),
+        (error) => reply({ ok: false, error: String(error?.message ?? error) }),
+      );
+    return true;
   });
 }
 

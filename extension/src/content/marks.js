@@ -1,10 +1,15 @@
 // Marks in the page: for every record, the percent phrase and the change word of its sentence
-// wrapped in a focusable <mark>. A word that two records share (one change word for two
-// percent phrases) is marked once and names both statements.
+// wrapped in a <mark>. A word that two records share (one change word for two percent
+// phrases) is marked once and names both statements. One mark of each statement is its
+// keyboard stop, a button that opens the panel with its graphic.
 import { domPieces, findPhrase, findSentence } from "./locate.js";
-import { changesTextOf, titleOf } from "../shared/statements.js";
+import { changeOf, statementInWords } from "../shared/change.js";
+import { titleOf } from "../shared/statements.js";
 
 export const MARK_SELECTOR = "mark[data-quantivo-statement]";
+export const STOP_SELECTOR = "mark[data-quantivo-stop]";
+// The id of the panel's element, which every stop controls.
+export const PANEL_ID = "quantivo-panel";
 
 function overlaps(a, b) {
   return a.start < b.end && b.start < a.end;
@@ -26,12 +31,15 @@ function rangesOf(index, record, from) {
 }
 
 // Which ranges get a mark and which statements each names. Returns the statements (id,
-// record, marked) and the claimed ranges.
-export function planMarks(index, records) {
+// record, marked, dismissed) and the claimed ranges. A statement the reader dismissed as
+// wrongly found (`dismissed(record)`) keeps its id but gets no mark.
+/** @param {(record: object) => boolean} [dismissed] */
+export function planMarks(index, records, dismissed = () => false) {
   const claims = [];
   let cursor = 0;
   const statements = records.map((record, i) => {
     const id = `q${i + 1}`;
+    if (dismissed(record)) return { id, record, marked: false, dismissed: true };
     const { sentence, ranges } = rangesOf(index, record, cursor);
     if (sentence) cursor = sentence.start;
     let marked = false;
@@ -45,7 +53,7 @@ export function planMarks(index, records) {
         marked = true;
       }
     }
-    return { id, record, marked };
+    return { id, record, marked, dismissed: false };
   });
   return { statements, claims };
 }
@@ -64,7 +72,6 @@ export function applyMarks(index, claims) {
     const mark = doc.createElement("mark");
     mark.setAttribute("data-quantivo-statement", claim.ids.join(" "));
     mark.setAttribute("data-quantivo-part", claim.part);
-    mark.tabIndex = 0;
     text.parentNode.replaceChild(mark, text);
     mark.appendChild(text);
   }
@@ -83,11 +90,102 @@ export function statementIdsOf(mark) {
   return (mark.getAttribute("data-quantivo-statement") ?? "").split(" ").filter(Boolean);
 }
 
-// What a screen reader says on a mark: the title and changes text of each of its statements,
-// since the graphic itself lives in another tree.
-export function describeMarks(root, recordOf) {
-  for (const mark of root.querySelectorAll(MARK_SELECTOR)) {
-    const records = statementIdsOf(mark).map(recordOf).filter(Boolean);
-    mark.setAttribute("aria-description", records.map((r) => `${titleOf(r)}: ${changesTextOf(r)}`).join("; "));
+const comparable = (text) => text.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, " ").trim();
+
+// The statements in words; the mark's own words follow when the name does not already hold
+// them, so that a reader who speaks what they see ("einen Prozentpunkt") finds the button.
+function nameOfStop(stop, records) {
+  const words = records.map((record) => statementInWords(titleOf(record), changeOf(record))).join("; ");
+  const visible = stop.textContent.replace(/\s+/g, " ").trim();
+  return comparable(words).includes(comparable(visible)) ? words : `${words}; im Text: „${visible}“`;
+}
+
+const STOP_ATTRIBUTES = ["role", "tabindex", "aria-label", "aria-expanded", "aria-controls", "aria-haspopup"];
+
+// What keyboard and screen reader meet: one stop per statement, the first piece of its percent
+// phrase (else its first mark not taken yet), with button semantics, the statement in words
+// as its name ("Umsatz: plus 5 Prozent, von 3,0 (errechnet) auf 3,2 Millionen Euro") and the
+// panel as what it controls. The other marks stay plain text for both. Statements whose marks
+// are all taken share a stop, which then names them all. Returns the statement ids in the
+// order of their stops in the page.
+export function makeStops(root, recordOf) {
+  const marks = [...root.querySelectorAll(MARK_SELECTOR)];
+  // Each statement's marks in page order, those of its percent phrase first (one pass, so
+  // that an article with a thousand statements costs no more than a thousand marks).
+  const marksOf = new Map();
+  for (const mark of marks) {
+    const percent = mark.getAttribute("data-quantivo-part") === "percent";
+    for (const id of statementIdsOf(mark)) {
+      if (!marksOf.has(id)) marksOf.set(id, { percent: [], other: [] });
+      marksOf.get(id)[percent ? "percent" : "other"].push(mark);
+    }
   }
+  const stopOf = new Map(); // statement id -> its stop
+  const namesOf = new Map(); // stop -> statement ids
+  for (const [id, own] of marksOf) {
+    const candidates = [...own.percent, ...own.other];
+    const stop = candidates.find((m) => !namesOf.has(m)) ?? candidates[0];
+    stopOf.set(id, stop);
+    namesOf.set(stop, [...(namesOf.get(stop) ?? []), id]);
+  }
+  // Stops of an earlier call give up their role (fresh marks have none to give up).
+  for (const mark of root.querySelectorAll(`${STOP_SELECTOR}, ${MARK_SELECTOR}[data-quantivo-saved]`)) {
+    for (const name of [...STOP_ATTRIBUTES, "data-quantivo-stop", "data-quantivo-saved"]) mark.removeAttribute(name);
+  }
+  for (const [stop, names] of namesOf) {
+    stop.setAttribute("data-quantivo-stop", names.join(" "));
+    stop.setAttribute("role", "button");
+    stop.setAttribute("tabindex", "0");
+    stop.setAttribute("aria-haspopup", "dialog");
+    stop.setAttribute("aria-expanded", "false");
+    stop.setAttribute("aria-controls", PANEL_ID);
+    stop.setAttribute("aria-label", nameOfStop(stop, names.map(recordOf).filter(Boolean)));
+  }
+  const position = new Map(marks.map((mark, i) => [mark, i]));
+  return [...marksOf.keys()].sort((a, b) => position.get(stopOf.get(a)) - position.get(stopOf.get(b)));
+}
+
+// The statements a mark opens: those of its stop when it is one, else those it names.
+export function statementsOpenedBy(mark) {
+  const stop = mark.getAttribute("data-quantivo-stop");
+  return stop ? stop.split(" ").filter(Boolean) : statementIdsOf(mark);
+}
+
+export function stopOfStatement(root, id) {
+  return [...root.querySelectorAll(STOP_SELECTOR)].find((m) => statementsOpenedBy(m).includes(id)) ?? null;
+}
+
+// Marks hidden: the page looks and reads as without them (the style sheet keys on the root's
+// attribute; the stops give up their button role and their place in the tab order).
+export function showMarks(root, shown) {
+  const doc = root.ownerDocument ?? root;
+  doc.documentElement.toggleAttribute("data-quantivo-hidden", !shown);
+  for (const stop of root.querySelectorAll(STOP_SELECTOR)) {
+    if (shown && stop.hasAttribute("data-quantivo-saved")) {
+      for (const [name, value] of JSON.parse(stop.getAttribute("data-quantivo-saved"))) stop.setAttribute(name, value);
+      stop.removeAttribute("data-quantivo-saved");
+    } else if (!shown && !stop.hasAttribute("data-quantivo-saved")) {
+      const saved = STOP_ATTRIBUTES.filter((name) => stop.hasAttribute(name)).map((name) => [name, stop.getAttribute(name)]);
+      stop.setAttribute("data-quantivo-saved", JSON.stringify(saved));
+      for (const name of STOP_ATTRIBUTES) stop.removeAttribute(name);
+    }
+  }
+}
+
+// Takes the marks of one statement out of the page; a mark shared with another statement
+// stays, naming only that one.
+export function unmarkStatement(root, id) {
+  const parents = new Set();
+  for (const mark of root.querySelectorAll(MARK_SELECTOR)) {
+    const ids = statementIdsOf(mark);
+    if (!ids.includes(id)) continue;
+    const rest = ids.filter((other) => other !== id);
+    if (rest.length > 0) {
+      mark.setAttribute("data-quantivo-statement", rest.join(" "));
+    } else {
+      parents.add(mark.parentNode);
+      mark.replaceWith(...mark.childNodes);
+    }
+  }
+  for (const parent of parents) parent.normalize();
 }

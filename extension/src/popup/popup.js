@@ -30,7 +30,8 @@ function statementItem(tabId, statement) {
   title.textContent = statement.title;
   const changes = document.createElement("span");
   changes.className = "changes";
-  changes.textContent = statement.marked ? statement.changesText : `${statement.changesText} (im Text nicht gefunden)`;
+  const why = statement.dismissed ? "als falsch erkannt ausgeblendet" : "im Text nicht gefunden";
+  changes.textContent = statement.marked ? statement.changesText : `${statement.changesText} (${why})`;
   button.setAttribute("aria-label", `${statement.title}: ${statement.changesText}, ${DIRECTION_WORDS[statement.direction]}`);
   button.append(arrow, title, changes);
   button.addEventListener("click", () => ask({ quantivo: "reveal", tabId, id: statement.id }));
@@ -77,6 +78,12 @@ async function main() {
     if (area === "session" && changes[key]) show(tab.id, changes[key].newValue);
   });
   $("again").addEventListener("click", () => ask({ quantivo: "analyze", tabId: tab.id }));
+  // Opened within the click itself: both browsers want a user gesture for it.
+  $("sidepanel").addEventListener("click", () => {
+    const sidebar = /** @type {any} */ (globalThis).browser?.sidebarAction ?? /** @type {any} */ (chrome).sidebarAction;
+    if (sidebar) sidebar.open();
+    else chrome.sidePanel?.open({ windowId: tab.windowId });
+  });
   $("options").addEventListener("click", (event) => {
     event.preventDefault();
     chrome.runtime.openOptionsPage();

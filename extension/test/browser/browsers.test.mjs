@@ -7,10 +7,42 @@ import assert from "node:assert/strict";
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { LARGE_STATEMENTS, STATEMENTS, servePages } from "./pages.mjs";
+import { seriousViolations } from "./accessibility.mjs";
+import { LARGE_STATEMENTS, MARKET_STATEMENTS, STATEMENTS, servePages } from "./pages.mjs";
 import { CannotStart, analyze, hostPath, repository, startSession, whyNoSession } from "./session.mjs";
 
 const screenshots = process.env.QUANTIVO_SCREENSHOTS ?? join(repository, "build", "extension-test");
+
+// Waiting on a page behind an extension page: Chromium runs no animation frames there, so
+// puppeteer's default polling would never look.
+const BEHIND = { polling: 100 };
+
+// The panel as the reader sees it: null while hidden, else what its graphics show.
+const panelSeen = () => {
+  const root = document.querySelector("[data-quantivo-root]");
+  const svgs = [...(root?.shadowRoot?.querySelectorAll("[data-quantivo-graphic]") ?? [])];
+  if (svgs.length === 0 || getComputedStyle(root).display === "none") return null;
+  const [svg] = svgs;
+  const mark = document.querySelector("[data-quantivo-stop][aria-expanded=true]") ?? document.activeElement;
+  const at = mark.getBoundingClientRect();
+  const box = root.getBoundingClientRect();
+  return {
+    kind: svg.dataset.quantivoGraphic,
+    name: svg.getAttribute("aria-label"),
+    texts: [...svg.querySelectorAll("text")].map((text) => text.textContent),
+    amount: svg.querySelector("[data-quantivo-amount] text")?.textContent,
+    zoom: svg.querySelector("[data-quantivo-zoom]")?.getAttribute("data-quantivo-zoom") ?? null,
+    overlapsMark: box.top < at.bottom && at.top < box.bottom && box.left < at.right && at.left < box.right,
+    clip: { x: Math.max(0, Math.min(at.left, box.left) - 20), y: Math.max(0, Math.min(at.top, box.top) - 40), width: 420, height: Math.max(at.bottom, box.bottom) - Math.min(at.top, box.top) + 60 },
+  };
+};
+
+// Focuses the stop whose name starts with `title` and presses `key` there, as a reader would.
+async function pressOnStop(page, title, key = "Enter") {
+  await page.evaluate((t) => [...document.querySelectorAll("[data-quantivo-stop]")].find((m) => m.getAttribute("aria-label").startsWith(`${t}:`)).focus(), title);
+  await page.keyboard.press(key);
+  return (await page.waitForFunction(panelSeen)).jsonValue();
+}
 
 // The statement ids of the marks in a page, each once.
 const markedStatements = (page) =>
@@ -83,9 +115,9 @@ for (const name of ["chromium", "firefox"]) {
       session.installHost(hostPath);
       assert.deepEqual(await analyze(session, article.tabId), { n: STATEMENTS.length });
       const marks = await article.page.$$eval("[data-quantivo-statement]", (all) =>
-        all.map((m) => ({ text: m.textContent, ids: m.dataset.quantivoStatement, focusable: m.tabIndex === 0 })),
+        all.map((m) => ({ text: m.textContent, ids: m.dataset.quantivoStatement, stop: m.tabIndex === 0 })),
       );
-      assert.ok(marks.every((m) => m.focusable), "every mark is focusable");
+      assert.equal(marks.filter((m) => m.stop).length, STATEMENTS.length, "one keyboard stop per statement");
       const textOf = (id) => marks.filter((m) => m.ids.split(" ").includes(id)).map((m) => m.text).join("|");
       const ids = await markedStatements(article.page);
       assert.equal(ids.length, STATEMENTS.length);
@@ -97,33 +129,15 @@ for (const name of ["chromium", "firefox"]) {
       assert.equal(badge, String(STATEMENTS.length));
     });
 
-    await t.test("focusing a mark shows its graphic beside the text, with title and level texts", async () => {
+    await t.test("Enter on a mark shows its graphic beside the text, with title and level texts", async () => {
       const risk = STATEMENTS[1];
-      await article.page.evaluate(() =>
-        [...document.querySelectorAll("[data-quantivo-part=percent]")].find((m) => m.textContent.includes("0,1")).focus(),
-      );
-      const handle = await article.page.waitForFunction(() => {
-        const root = document.querySelector("[data-quantivo-root]");
-        const svg = root?.shadowRoot?.querySelector("[data-quantivo-graphic]");
-        if (!svg || getComputedStyle(root).display === "none") return null;
-        const mark = document.activeElement.getBoundingClientRect();
-        const box = root.getBoundingClientRect();
-        return {
-          kind: svg.dataset.quantivoGraphic,
-          name: svg.getAttribute("aria-label"),
-          texts: [...svg.querySelectorAll("text")].map((text) => text.textContent),
-          overlapsMark: box.top < mark.bottom && mark.top < box.bottom && box.left < mark.right && mark.left < box.right,
-          clip: { x: 0, y: Math.max(0, mark.top - 60), width: 1000, height: box.bottom - mark.top + 80 },
-        };
-      });
-      const seen = await handle.jsonValue();
-      assert.ok(seen.name.includes(risk.title), seen.name);
+      const seen = await pressOnStop(article.page, risk.title);
+      assert.ok(seen.name.startsWith(risk.title), seen.name);
       assert.equal(seen.texts[0], risk.title);
       for (const level of risk.levels) assert.ok(seen.texts.includes(level), `${level} in ${seen.texts}`);
       assert.equal(seen.kind, "icons");
       assert.equal(seen.overlapsMark, false);
-      mkdirSync(screenshots, { recursive: true });
-      await article.page.screenshot({ path: join(screenshots, `graphic-${name}.png`), clip: seen.clip });
+      await article.page.keyboard.press("Escape");
     });
 
     await t.test("the popup lists the statements; a click brings the reader to the mark", async () => {
@@ -134,8 +148,120 @@ for (const name of ["chromium", "firefox"]) {
       const third = (await markedStatements(article.page))[2];
       await article.page.evaluate(() => document.activeElement.blur());
       await popup.click("#statements li:nth-child(3) button");
-      await article.page.waitForFunction((id) => document.activeElement?.dataset?.quantivoStatement === id, {}, third);
+      await article.page.waitForFunction((id) => document.activeElement?.dataset?.quantivoStatement === id, BEHIND, third);
       await popup.close();
+    });
+
+    const market = await open("/boerse.html");
+
+    await t.test("the graphic shows the change: signed amount, vorher and nachher from zero, a magnifier, computed levels", async () => {
+      assert.deepEqual(await analyze(session, market.tabId), { n: MARKET_STATEMENTS.length });
+      for (const { title, amount, kind } of MARKET_STATEMENTS) {
+        const seen = await pressOnStop(market.page, title);
+        assert.equal(seen.kind, kind, title);
+        assert.equal(seen.amount, amount, title);
+        assert.ok(seen.name.startsWith(`${title}:`), seen.name);
+        assert.equal(seen.overlapsMark, false, title);
+        if (title === "Leitindex") {
+          assert.equal(seen.zoom, "50");
+          for (const text of ["vorher", "nachher", "21.177,49 Punkte", "21.304,55 Punkte", "errechnet, nicht im Artikel", "Unterschied: +127,06\u00A0Punkte (errechnet)"]) {
+            assert.ok(seen.texts.includes(text), `${text} in ${seen.texts}`);
+          }
+          mkdirSync(screenshots, { recursive: true });
+          await market.page.screenshot({ path: join(screenshots, `graphic-${name}.png`), clip: seen.clip });
+        }
+        await market.page.keyboard.press("Escape");
+      }
+    });
+
+    await t.test("keyboard and screen readers: one stop per statement, Escape returns focus, no serious axe violation", async () => {
+      const stops = await market.page.$$eval("mark[data-quantivo-statement]", (marks) =>
+        marks.filter((m) => m.tabIndex >= 0).map((m) => ({
+          role: m.getAttribute("role"),
+          expanded: m.getAttribute("aria-expanded"),
+          controlsPanel: document.getElementById(m.getAttribute("aria-controls"))?.hasAttribute("data-quantivo-root") ?? false,
+          name: m.getAttribute("aria-label"),
+        })),
+      );
+      assert.deepEqual(stops.map((s) => [s.role, s.expanded, s.controlsPanel]), MARKET_STATEMENTS.map(() => ["button", "false", true]));
+      MARKET_STATEMENTS.forEach(({ title }, i) => assert.ok(stops[i].name.startsWith(`${title}:`), stops[i].name));
+      // Tab from the top of the page meets each statement once, in page order.
+      await market.page.evaluate(() => document.activeElement?.blur());
+      const reached = [];
+      for (let i = 0; i < 12; i++) {
+        await market.page.keyboard.press("Tab");
+        reached.push(await market.page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? document.activeElement?.tagName));
+      }
+      const names = reached.filter((label) => /^[^:]+:/.test(label)).map((label) => label.split(":")[0]);
+      assert.deepEqual(names.slice(0, MARKET_STATEMENTS.length), MARKET_STATEMENTS.map((s) => s.title));
+      // Into the open panel and out again with Escape: focus is back on the mark.
+      await pressOnStop(market.page, "Zustimmung");
+      await market.page.keyboard.press("Tab");
+      assert.equal(await market.page.evaluate(() => document.querySelector("[data-quantivo-root]").shadowRoot.activeElement?.textContent), "× Schließen");
+      assert.deepEqual(await seriousViolations(market.page), [], "light, panel open");
+      await market.page.keyboard.press("Escape");
+      assert.match(await market.page.evaluate(() => document.activeElement.getAttribute("aria-label")), /^Zustimmung:/);
+      assert.equal(await market.page.evaluate(panelSeen), null);
+      await session.mediaFeature(market.page, "prefers-color-scheme", "dark");
+      try {
+        const seen = await pressOnStop(market.page, "Leitindex");
+        await market.page.screenshot({ path: join(screenshots, `graphic-dark-${name}.png`), clip: seen.clip });
+        assert.deepEqual(await seriousViolations(market.page), [], "dark, panel open");
+        await market.page.keyboard.press("Escape");
+      } finally {
+        await session.mediaFeature(market.page, "prefers-color-scheme", "light");
+      }
+    });
+
+    await t.test("the side panel: statements in page order, a click goes to the mark, marks switched off and on, falsch erkannt", async () => {
+      const panel = await session.openExtensionPage(`sidepanel/sidepanel.html?tab=${market.tabId}`);
+      await panel.setViewport({ width: 360, height: 760 });
+      const listed = () => panel.$$eval("#statements li", (items) => items.map((li) => ({
+        amount: li.querySelector(".amount").textContent, title: li.querySelector(".title").textContent, mini: li.querySelector("svg").dataset.quantivoMini,
+      })));
+      await panel.waitForFunction((count) => document.querySelectorAll("#statements li").length === count && !document.getElementById("marks").disabled, {}, MARKET_STATEMENTS.length);
+      assert.deepEqual((await listed()).map((s) => [s.title, s.amount]), MARKET_STATEMENTS.map((s) => [s.title, s.amount]));
+      assert.equal(await panel.$eval("#summary", (p) => p.textContent), "4 Anstiege, 1 Rückgang");
+      assert.deepEqual(await seriousViolations(panel), []);
+      await panel.screenshot({ path: join(screenshots, `sidepanel-${name}.png`) });
+
+      const flash = async (nth, title) => {
+        await panel.click(`#statements li:nth-child(${nth}) .go`);
+        const handle = await market.page.waitForFunction(
+          (t) => document.activeElement?.getAttribute("aria-label")?.startsWith(`${t}:`) && document.activeElement.hasAttribute("data-quantivo-flash") && getComputedStyle(document.activeElement).animationName,
+          BEHIND,
+          title,
+        );
+        return handle.jsonValue();
+      };
+      assert.equal(await flash(3, "Risiko einer Erkrankung"), "quantivo-flash");
+      // With reduced motion the flash is a still ring (where the browser here can say so).
+      if (await session.mediaFeature(market.page, "prefers-reduced-motion", "reduce")) {
+        try {
+          assert.equal(await flash(1, "Leitindex"), "none");
+        } finally {
+          await session.mediaFeature(market.page, "prefers-reduced-motion", "no-preference");
+        }
+      }
+
+      await panel.click("#marks");
+      await market.page.waitForFunction(() => document.documentElement.hasAttribute("data-quantivo-hidden") && !document.querySelector("mark[role=button]"), BEHIND);
+      await panel.click("#marks");
+      await market.page.waitForFunction((count) => document.querySelectorAll("mark[role=button]").length === count, BEHIND, MARKET_STATEMENTS.length);
+
+      await panel.click("#statements li:nth-child(2) .dismiss");
+      await panel.waitForFunction(() => document.querySelectorAll("#statements li").length === 4 && !document.getElementById("dismissed").hidden);
+      const stopsLeft = () => market.page.$$eval("[data-quantivo-stop]", (marks) => marks.map((m) => m.getAttribute("aria-label").split(":")[0]));
+      assert.deepEqual(await stopsLeft(), MARKET_STATEMENTS.filter((s) => s.title !== "Zustimmung").map((s) => s.title));
+      // Kept for this address: the next analysis does not mark it either.
+      assert.deepEqual(await analyze(session, market.tabId), { n: MARKET_STATEMENTS.length - 1 });
+      const stored = await session.inExtension(() => chrome.storage.local.get(null));
+      assert.deepEqual(Object.keys(stored).filter((key) => key.startsWith("dismissed:")), [`dismissed:${server.origin}/boerse.html`]);
+      // The panel shows the new analysis before the reader asks for the statement back.
+      await panel.waitForFunction(() => document.getElementById("summary").dataset.state === "done" && !document.getElementById("dismissed").hidden);
+      await panel.click("#undismiss");
+      await market.page.waitForFunction((count) => document.querySelectorAll("[data-quantivo-stop]").length === count, BEHIND, MARKET_STATEMENTS.length);
+      await panel.close();
     });
 
     await t.test("a failed analysis keeps the marks and the list of the one before", async () => {

@@ -47,6 +47,28 @@ PAGES["/filialen.html"] = page(
   ).join("\n"),
 );
 
+// Statements of every kind the graphic draws: a thin rise on a large index (the magnifier),
+// a fall in points with a computed start level, a share of people (icon arrays), a rise
+// without levels, and a computed goal level. The page has its own dark colours.
+export const MARKET_STATEMENTS = [
+  { title: "Leitindex", amount: "+0,6\u00A0%", direction: "up", kind: "levels" },
+  { title: "Zustimmung", amount: "\u22121\u00A0Prozentpunkt", direction: "down", kind: "levels" },
+  { title: "Risiko einer Erkrankung", amount: "+0,1\u00A0Prozentpunkte", direction: "up", kind: "icons" },
+  { title: "Zahl der Pendler", amount: "+8\u00A0%", direction: "up", kind: "amount" },
+  { title: "Preis für Heizöl", amount: "+10\u00A0%", direction: "up", kind: "levels" },
+];
+PAGES["/boerse.html"] = page(
+  "Börse, Umfragen und Preise",
+  `<p>${filler[0]}</p>
+<p>Der Leitindex stieg am Freitag um 0,6 Prozent auf 21.304,55 Punkte.</p>
+<p>Die Zustimmung zur Regierung fiel im Mai um einen Prozentpunkt auf 31 Prozent.</p>
+<p>${filler[1]}</p>
+<p>Das Risiko einer Erkrankung stieg um 0,1 Prozentpunkte auf 0,4 Prozent.</p>
+<p>Die Zahl der Pendler ist um 8 Prozent gestiegen.</p>
+<p>Der Preis für Heizöl stieg von 90 Euro um 10 Prozent.</p>
+<p>${filler[0]} ${filler[1]}</p>`,
+).replace("</style>", "@media (prefers-color-scheme: dark){body{background:#16181b;color:#e8e8e8}a{color:#8ab4f8}}</style>");
+
 export async function servePages(pages = PAGES) {
   const server = createServer((request, response) => {
     const body = pages[new URL(request.url, "http://127.0.0.1").pathname];

@@ -9,6 +9,9 @@
 //   openExtensionPage(path)     a new tab on one of the extension's pages
 //   openTab(url, prepare)       a new tab on url ({ page, tabId }); prepare(page) runs first
 //   killHosts()                 ends the host processes this browser started, as a crash would
+//   mediaFeature(page, name, v)  emulates prefers-color-scheme (dark, light) or
+//                               prefers-reduced-motion (reduce, no-preference); false where this
+//                               browser cannot (Firefox: colour scheme only, for all pages)
 //   close()
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync, readdirSync, realpathSync } from "node:fs";
@@ -81,6 +84,10 @@ async function chromiumSession(puppeteer, scratch) {
     expectedId: chromiumIdOf(CHROMIUM_KEY),
     installHost: (host) => execFileSync(join(repository, "tools", "install-host.sh"), ["--user-data-dir", profile, "--host", host], { stdio: "pipe" }),
     inExtension: (fn, arg) => worker.evaluate(fn, arg),
+    mediaFeature: async (page, name, value) => {
+      await page.emulateMediaFeatures([{ name, value }]);
+      return true;
+    },
     async openExtensionPage(path) {
       const page = await browser.newPage();
       await page.goto(`${extensionOrigin}/${path}`);
@@ -154,6 +161,17 @@ async function firefoxSession(puppeteer, scratch) {
       }),
     inExtension: (fn, arg) => context.evaluate(fn, arg),
     openExtensionPage,
+    // BiDi has no media emulation here: the colour scheme's content override preference does
+    // it, for all pages; the reduced-motion preference does not reach pages already open.
+    mediaFeature: async (_page, name, value) => {
+      if (name !== "prefers-color-scheme") return false;
+      await browser.connection.send("script.evaluate", {
+        expression: `Services.prefs.setIntPref("layout.css.prefers-color-scheme.content-override", ${value === "dark" ? 0 : 1}); 0`,
+        target: { context: windowContext },
+        awaitPromise: false,
+      });
+      return true;
+    },
   };
 }
 

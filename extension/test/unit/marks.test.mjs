@@ -2,25 +2,28 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { JSDOM } from "jsdom";
 import { indexText } from "../../src/content/locate.js";
-import { MARK_SELECTOR, applyMarks, clearMarks, describeMarks, planMarks } from "../../src/content/marks.js";
+import {
+  MARK_SELECTOR, PANEL_ID, applyMarks, clearMarks, makeStops, planMarks, showMarks, unmarkStatement,
+} from "../../src/content/marks.js";
 
-function markPage(html, records) {
+function markPage(html, records, dismissed) {
   const doc = new JSDOM(`<!doctype html><body>${html}</body>`).window.document;
   const index = indexText(doc.body);
-  const { statements, claims } = planMarks(index, records);
+  const { statements, claims } = planMarks(index, records, dismissed);
   applyMarks(index, claims);
+  const order = makeStops(doc.body, (id) => records[Number(id.slice(1)) - 1]);
   const marks = [...doc.querySelectorAll(MARK_SELECTOR)].map((mark) => ({
     text: mark.textContent,
     ids: mark.getAttribute("data-quantivo-statement"),
     part: mark.getAttribute("data-quantivo-part"),
     tabIndex: mark.tabIndex,
   }));
-  return { doc, statements, marks };
+  return { doc, statements, marks, order };
 }
 
 const record = (sentence, percent, change) => ({ sentence, percent, change_expression: change });
 
-test("the percent phrase and the change word of each record are marked, focusable", () => {
+test("the percent phrase and the change word of each record are marked; one keyboard stop each", () => {
   const html =
     "<p>Die Mieten sind um <b>4,5</b> Prozent gestiegen. Der Umsatz sank um 2 Prozent.</p>";
   const { marks, statements, doc } = markPage(html, [
@@ -29,9 +32,9 @@ test("the percent phrase and the change word of each record are marked, focusabl
   ]);
   assert.deepEqual(marks, [
     { text: "4,5", ids: "q1", part: "percent", tabIndex: 0 },
-    { text: " Prozent", ids: "q1", part: "percent", tabIndex: 0 },
-    { text: "gestiegen", ids: "q1", part: "change", tabIndex: 0 },
-    { text: "sank", ids: "q2", part: "change", tabIndex: 0 },
+    { text: " Prozent", ids: "q1", part: "percent", tabIndex: -1 },
+    { text: "gestiegen", ids: "q1", part: "change", tabIndex: -1 },
+    { text: "sank", ids: "q2", part: "change", tabIndex: -1 },
     { text: "2 Prozent", ids: "q2", part: "percent", tabIndex: 0 },
   ]);
   assert.deepEqual(statements.map((s) => [s.id, s.marked]), [["q1", true], ["q2", true]]);
@@ -48,19 +51,51 @@ test("a change word shared by two records is marked once and names both", () => 
   assert.deepEqual(marks.map((m) => [m.text, m.ids]), [["stiegen", "q1 q2"], ["5", "q1"], ["7 Prozent", "q2"]]);
 });
 
-test("each mark describes its statements for screen readers", () => {
+test("a stop is a button named with the statement in words, controlling the panel", () => {
   const sentence = "Umsatz und Gewinn stiegen um 5 und um 7 Prozent.";
   const records = [
-    { ...record(sentence, "5", "stiegen"), title: "Umsatz", changes_text: "stiegen um 5" },
-    { ...record(sentence, "7 Prozent", "stiegen"), title: "Gewinn", changes_text: "stiegen um 7 Prozent" },
+    { ...record(sentence, "5", "stiegen"), title: "Umsatz", polarity: 1, percent_value: 0.05 },
+    { ...record(sentence, "7 Prozent", "stiegen"), title: "Gewinn", polarity: 1, percent_value: 0.07 },
+    // The same words as the first: its stop is the change word, the one mark left.
+    { ...record(sentence, "5", "stiegen"), title: "Umsatz", polarity: 1, percent_value: 0.05, start_level_text: "100 Euro" },
+    // And a fourth: nothing left, so it shares the first stop, which names both.
+    { ...record(sentence, "5", "stiegen"), title: "Kosten", polarity: 1, percent_value: 0.05 },
   ];
-  const { doc } = markPage(`<p>${sentence}</p>`, records);
-  describeMarks(doc.body, (id) => records[Number(id.slice(1)) - 1]);
-  assert.deepEqual([...doc.querySelectorAll(MARK_SELECTOR)].map((m) => m.getAttribute("aria-description")), [
-    "Umsatz: stiegen um 5; Gewinn: stiegen um 7 Prozent",
-    "Umsatz: stiegen um 5",
-    "Gewinn: stiegen um 7 Prozent",
+  const { doc, order } = markPage(`<p>${sentence}</p>`, records);
+  const seen = [...doc.querySelectorAll(MARK_SELECTOR)].map((m) => [
+    m.textContent, m.getAttribute("role"), m.getAttribute("aria-expanded"), m.getAttribute("aria-controls"), m.getAttribute("aria-label"),
   ]);
+  assert.deepEqual(seen, [
+    // The change word is not in the statement's words: the name adds what the mark says.
+    ["stiegen", "button", "false", PANEL_ID, "Umsatz: plus 5 Prozent, von 100 Euro; im Text: „stiegen“"],
+    ["5", "button", "false", PANEL_ID, "Umsatz: plus 5 Prozent; Kosten: plus 5 Prozent"],
+    ["7 Prozent", "button", "false", PANEL_ID, "Gewinn: plus 7 Prozent"],
+  ]);
+  assert.deepEqual(order, ["q3", "q1", "q4", "q2"]);
+});
+
+test("hidden marks are no stops and no buttons; shown again, they are", () => {
+  const { doc } = markPage("<p>Der Umsatz sank um 2 Prozent.</p>", [{ ...record("Der Umsatz sank um 2 Prozent.", "2 Prozent", "sank"), title: "Umsatz" }]);
+  const stop = doc.querySelector("[data-quantivo-stop]");
+  showMarks(doc.body, false);
+  assert.ok(doc.documentElement.hasAttribute("data-quantivo-hidden"));
+  assert.deepEqual([stop.getAttribute("role"), stop.tabIndex, stop.getAttribute("aria-label")], [null, -1, null]);
+  showMarks(doc.body, false); // twice: what was saved stays
+  showMarks(doc.body, true);
+  assert.ok(!doc.documentElement.hasAttribute("data-quantivo-hidden"));
+  assert.deepEqual([stop.getAttribute("role"), stop.tabIndex, stop.getAttribute("aria-label")], ["button", 0, "Umsatz: 2 Prozent"]);
+});
+
+test("a dismissed statement gets no mark; unmarking one keeps a word it shares", () => {
+  const sentence = "Umsatz und Gewinn stiegen um 5 und um 7 Prozent.";
+  const records = [record(sentence, "5", "stiegen"), record(sentence, "7 Prozent", "stiegen")];
+  const { statements, marks } = markPage(`<p>${sentence}</p>`, records, (r) => r.percent === "5");
+  assert.deepEqual(statements.map((s) => [s.id, s.marked, s.dismissed]), [["q1", false, true], ["q2", true, false]]);
+  assert.deepEqual(marks.map((m) => m.ids), ["q2", "q2"]);
+  const { doc } = markPage(`<p>${sentence}</p>`, records);
+  unmarkStatement(doc.body, "q1");
+  assert.deepEqual([...doc.querySelectorAll(MARK_SELECTOR)].map((m) => [m.textContent, m.getAttribute("data-quantivo-statement")]), [["stiegen", "q2"], ["7 Prozent", "q2"]]);
+  assert.equal(doc.body.textContent, sentence);
 });
 
 test("a record whose sentence is not in the page is not marked; the others are", () => {
