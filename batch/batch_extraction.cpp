@@ -23,6 +23,7 @@
 #include "json/json_depth.h"
 #include "json/json_writer.h"
 #include "json/record_json.h"
+#include "pipeline/conllu.h"
 
 namespace quantivo::batch {
 namespace {
@@ -168,6 +169,7 @@ std::size_t count_articles(const std::vector<std::string>& inputs, InputFormat c
 struct Outcome {
   std::vector<std::string> lines;
   std::optional<std::string> error;
+  std::string trees;  // CoNLL-U, when asked for
 };
 
 // Hands numbered articles to the workers and gives their outcomes back in
@@ -200,7 +202,7 @@ class OrderedWork {
     }
   }
 
-  void work(const Pipeline& pipeline) {
+  void work(const Pipeline& pipeline, bool trees) {
     for (;;) {
       std::unique_lock lock(mutex_);
       work_.wait(lock, [this] { return closed_ || !queue_.empty(); });
@@ -210,7 +212,9 @@ class OrderedWork {
       lock.unlock();
       Outcome outcome;
       try {
-        outcome.lines = record_lines(pipeline, article);
+        ConlluTrees parsed(describe(article.id));
+        outcome.lines = record_lines(pipeline, article, trees ? &parsed : nullptr);
+        outcome.trees = parsed.text();
       } catch (const std::exception& error) {
         outcome.error = "article " + describe(article.id) + ": " + error.what();
       }
@@ -278,10 +282,11 @@ InputArticle article_from_json_line(std::string_view line) {
   throw std::runtime_error("neither \"text\" nor \"html\"");
 }
 
-std::vector<std::string> record_lines(const Pipeline& pipeline, const InputArticle& article) {
+std::vector<std::string> record_lines(const Pipeline& pipeline, const InputArticle& article,
+                                      ArticleObserver* observer) {
   std::vector<std::string> lines;
   for (const auto& record :
-       pipeline.analyse_article({std::nullopt, article.content, article.form}).records)
+       pipeline.analyse_article({std::nullopt, article.content, article.form}, observer).records)
     lines.push_back(record_line(article.id, record));
   return lines;
 }
@@ -303,7 +308,9 @@ ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std
   OrderedWork work(4 * static_cast<std::size_t>(jobs));
 
   std::vector<std::thread> workers;
-  for (int k = 0; k < jobs; ++k) workers.emplace_back([&work, &pipeline] { work.work(pipeline); });
+  for (int k = 0; k < jobs; ++k)
+    workers.emplace_back(
+        [&work, &pipeline, trees = options.trees != nullptr] { work.work(pipeline, trees); });
 
   const std::function<void(Outcome)> write = [&](Outcome outcome) {
     if (outcome.error) {
@@ -315,6 +322,7 @@ ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std
       summary.records += outcome.lines.size();
       if (!outcome.lines.empty()) progress.clear();
       for (const auto& line : outcome.lines) out << line << '\n';
+      if (options.trees) *options.trees << outcome.trees;
       // A terminal shows the lines before the progress line comes back.
       if (options.progress) out.flush();
     }

@@ -38,8 +38,10 @@ struct InputArticle {
 // are there. Throws std::runtime_error saying what is wrong with the line.
 InputArticle article_from_json_line(std::string_view line);
 
-// The output lines of the article's records.
-std::vector<std::string> record_lines(const Pipeline& pipeline, const InputArticle& article);
+// The output lines of the article's records; the observer, when given, hears
+// of the analysis (Pipeline::analyse_article).
+std::vector<std::string> record_lines(const Pipeline& pipeline, const InputArticle& article,
+                                      ArticleObserver* observer = nullptr);
 
 // {"id": id, "record": expression_to_dict(record)} in the host's JSON text,
 // but with characters beyond ASCII in UTF-8.
@@ -48,7 +50,8 @@ std::string record_line(const nlohmann::ordered_json& id, const Expression& reco
 struct ExtractionOptions {
   InputFormat format = InputFormat::automatic;  // automatic: by extension; "-" is JSON Lines
   int jobs = 1;
-  bool progress = false;  // an updating line on `err`
+  bool progress = false;          // an updating line on `err`
+  std::ostream* trees = nullptr;  // CoNLL-U of the parsed sentences, in input order
 };
 
 struct ExtractionSummary {

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
   options.jobs = 1;
   app.add_option("-j,--jobs", options.jobs, "Articles analysed in parallel")
       ->check(CLI::Range(1, 256));
+  std::string trees_file;
+  app.add_option("--trees", trees_file,
+                 "Also write the trees of the parsed sentences to FILE as CoNLL-U "
+                 "(# sent_id = <article id>-<n>, # text; offsets in the article's text)");
   CLI11_PARSE(app, argc, argv);
 
   if (inputs.empty()) inputs.push_back("-");
@@ -43,11 +48,20 @@ int main(int argc, char** argv) {
   // The progress line and the summary go to a terminal, also when the records
   // go to a file.
   options.progress = isatty(STDERR_FILENO);
+  std::ofstream trees;
+  if (!trees_file.empty()) {
+    trees.open(trees_file);
+    if (!trees) {
+      std::cerr << "quantivo-extract: cannot write " << trees_file << '\n';
+      return 1;
+    }
+    options.trees = &trees;
+  }
   try {
     const quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir());
     const auto summary =
         quantivo::batch::run_extraction(pipeline, inputs, std::cout, std::cerr, options);
-    if (!std::cout) {
+    if (!std::cout || (options.trees && !trees.flush())) {
       std::cerr << "quantivo-extract: cannot write the output\n";
       return 1;
     }

@@ -228,3 +228,33 @@ def test_quantivo_analyze_writes_the_same_conllu_as_to_conllu(module, extractor)
                                 check=True).stdout.splitlines()
     tokens = [t for line in json_lines for t in json.loads(line)["tokens"]]
     assert [set(t) for t in tokens] == [set(t) for s in extractor.parse(text) for t in s]
+
+
+def test_quantivo_extract_writes_the_trees_it_parsed_as_conllu(news, tmp_path):
+    binary = BINARY_DIR / "quantivo-extract"
+    if not binary.is_file():
+        pytest.skip(f"{binary} is not built")
+    trees = tmp_path / "trees.conllu"
+    done = subprocess.run([str(binary), "--jobs", "3", "--trees", str(trees), str(news)],
+                          capture_output=True, text=True, check=False)
+    assert done.returncode == 0, done.stderr
+    conllu = trees.read_text(encoding="utf-8")
+    assert conllu_problems(conllu) == []
+    texts = {str(json.loads(line)["id"]): json.loads(line)["text"]
+             for line in news.read_text(encoding="utf-8").splitlines()}
+    ids = re.findall(r"^# sent_id = (.*)-(\d+)$", conllu, re.M)
+    sentences = re.findall(r"^# text = (.*)$", conllu, re.M)
+    assert len(ids) == len(sentences) > 50
+    # Every record's sentence is among the trees, which come in input order.
+    records = {(str(json.loads(line)["id"]), json.loads(line)["record"]["sentence"])
+               for line in done.stdout.splitlines()}
+    assert records <= set(zip((article for article, _ in ids), sentences))
+    order = [list(texts).index(article) for article in dict.fromkeys(a for a, _ in ids)]
+    assert order == sorted(order), "trees in input order"
+    for block in conllu.rstrip("\n").split("\n\n"):
+        article = re.search(r"^# sent_id = (.*)-\d+$", block, re.M).group(1)
+        for row in (line.split("\t") for line in block.splitlines() if not line.startswith("#")):
+            start, end = map(int, re.search(r"TokenRange=(\d+):(\d+)", row[9]).groups())
+            written = re.search(r"OrigForm=([^|]*)", row[9])
+            expected = written.group(1).replace("\\s", " ") if written else row[1]
+            assert texts[article][start:end] == expected, (article, row)
