@@ -8,24 +8,16 @@ of the news sample, one at a time. Prints the figures as one JSON object.
 import json
 import resource
 import statistics
-import struct
 import subprocess
 import sys
 import time
 
-
-def frame(tab_id, content):
-    body = json.dumps({"tab_id": tab_id, "article_content": content}).encode()
-    return struct.pack("=I", len(body)) + body
+from native_messaging import exchange, request
 
 
-def answer(host, request):
-    host.stdin.write(request)
-    host.stdin.flush()
-    header = host.stdout.read(4)
-    if len(header) < 4:
+def answer(host, framed):
+    if exchange(host, framed) is None:
         sys.exit("the host ended without an answer")
-    host.stdout.read(struct.unpack("=I", header)[0])
 
 
 def main():
@@ -35,12 +27,12 @@ def main():
     started = time.perf_counter()
     host = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL)
-    answer(host, frame(0, "<p>Der Umsatz stieg um 5 Prozent auf 3,2 Millionen Euro.</p>"))
+    answer(host, request(0, "<p>Der Umsatz stieg um 5 Prozent auf 3,2 Millionen Euro.</p>"))
     first = time.perf_counter() - started
     times = []
     for number, text in enumerate(texts, 1):
         asked = time.perf_counter()
-        answer(host, frame(number, text))
+        answer(host, request(number, text))
         times.append(time.perf_counter() - asked)
     host.stdin.close()
     host.wait()

@@ -7,11 +7,11 @@ cost most without that bound.
 
     tools/bench_hostile.py HOST [MEGABYTES]
 """
-import json
-import struct
 import subprocess
 import sys
 import time
+
+from native_messaging import request
 
 
 def articles(size):
@@ -30,12 +30,11 @@ def articles(size):
 
 
 def run(binary, content):
-    body = json.dumps({"tab_id": 1, "article_content": content}).encode()
     started = time.perf_counter()
     # /usr/bin/time writes the host's own peak (KiB) and processor seconds as the last line
     # of the error stream; processor time says more than wall time on a busy machine.
     host = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", binary],
-                          input=struct.pack("=I", len(body)) + body, capture_output=True,
+                          input=request(1, content), capture_output=True,
                           check=False)
     seconds = time.perf_counter() - started
     if host.returncode != 0 or len(host.stdout) < 4:

@@ -10,10 +10,11 @@ growth between the two.
     tools/load_host.py HOST ARTICLES.jsonl [REQUESTS]
 """
 import json
-import struct
 import subprocess
 import sys
 import time
+
+from native_messaging import exchange, request
 
 
 def memory_mib(pid):
@@ -40,14 +41,9 @@ def main():
     mark = (started, 0)
     after_warm_up = None
     for sent in range(total):
-        body = json.dumps({"tab_id": sent, "article_title": "",
-                           "article_content": articles[sent % len(articles)]}).encode()
-        host.stdin.write(struct.pack("=I", len(body)) + body)
-        host.stdin.flush()
-        header = host.stdout.read(4)
-        if len(header) < 4:
+        content = exchange(host, request(sent, articles[sent % len(articles)], title=""))
+        if content is None:
             sys.exit(f"request {sent}: the host ended without an answer")
-        content = host.stdout.read(struct.unpack("=I", header)[0])
         try:
             answer = json.loads(content)
             if answer["tab_id"] != sent:
