@@ -47,9 +47,10 @@ std::vector<std::string> record_lines(const Pipeline& pipeline, const InputArtic
   return article_lines(pipeline, article).lines;
 }
 
-ArticleLines article_lines(const Pipeline& pipeline, const InputArticle& article) {
+ArticleLines article_lines(const Pipeline& pipeline, const InputArticle& article,
+                           ArticleObserver* observer) {
   ArticleLines result;
-  auto analysis = pipeline.analyse_article({std::nullopt, article.content, article.form});
+  auto analysis = pipeline.analyse_article({std::nullopt, article.content, article.form}, observer);
   for (const auto& record : analysis.records)
     result.lines.push_back(record_line(article.id, record, article.fields));
   result.unparsed_sentences = analysis.unparsed_sentences;

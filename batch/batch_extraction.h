@@ -51,7 +51,9 @@ struct ArticleLines {
   // article's parse budget was used up.
   std::size_t unparsed_sentences = 0;
 };
-ArticleLines article_lines(const Pipeline& pipeline, const InputArticle& article);
+// The observer, when given, hears of the analysis (Pipeline::analyse_article).
+ArticleLines article_lines(const Pipeline& pipeline, const InputArticle& article,
+                           ArticleObserver* observer = nullptr);
 
 // One output line, in the host's JSON text but with characters beyond ASCII
 // in UTF-8; "fields" only when `fields` is a non-empty object.

@@ -10,6 +10,7 @@
 #include "batch/ordered_work.h"
 #include "batch/progress_line.h"
 #include "html/html_charset.h"
+#include "pipeline/conllu.h"
 
 namespace quantivo::batch {
 namespace {
@@ -38,7 +39,7 @@ InputArticle article_of(Job& job) {
   throw std::logic_error("no article in a problem");
 }
 
-Outcome run_job(const Pipeline& pipeline, Job& job) {
+Outcome run_job(const Pipeline& pipeline, Job& job, bool trees) {
   Outcome outcome;
   outcome.bytes = job.bytes;
   if (job.kind == Job::Kind::problem) {
@@ -56,7 +57,9 @@ Outcome run_job(const Pipeline& pipeline, Job& job) {
   }
   job.content = std::string();
   try {
-    ArticleLines found = article_lines(pipeline, article);
+    ConlluTrees parsed(describe(article.id));
+    ArticleLines found = article_lines(pipeline, article, trees ? &parsed : nullptr);
+    outcome.trees = parsed.text();
     for (const auto& line : found.lines) {
       outcome.lines += line;
       outcome.lines += '\n';
@@ -112,13 +115,17 @@ ExtractionSummary run_extraction(const Pipeline& pipeline, const std::vector<std
       // A terminal shows the lines before the progress line comes back.
       if (!out.write(outcome.lines) || (options.progress && !out.flush())) return false;
     }
+    if (options.trees) *options.trees << outcome.trees;
     progress.advance(outcome.article ? 1 : 0, outcome.bytes);
     return true;
   };
   {
     OrderedWork work(
         jobs, kJobsPerWorker * static_cast<std::size_t>(jobs), kBytesInFlight,
-        [&pipeline](Job& job) { return run_job(pipeline, job); }, deliver);
+        [&pipeline, trees = options.trees != nullptr](Job& job) {
+          return run_job(pipeline, job, trees);
+        },
+        deliver);
     if (out.error().empty()) {
       read_inputs(inputs, options.format, [&work](Job job) { return work.submit(std::move(job)); });
     }

@@ -25,7 +25,8 @@ namespace quantivo::batch {
 struct ExtractionOptions {
   InputFormat format = InputFormat::automatic;  // automatic: by extension; "-" is JSON Lines
   int jobs = 1;
-  bool progress = false;  // an updating line on `err`
+  bool progress = false;          // an updating line on `err`
+  std::ostream* trees = nullptr;  // CoNLL-U of the parsed sentences, in input order
 };
 
 struct ExtractionSummary {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
   options.jobs = 1;
   app.add_option("-j,--jobs", options.jobs, "Articles analysed in parallel")
       ->check(CLI::Range(1, 256));
+  std::string trees_file;
+  app.add_option("--trees", trees_file,
+                 "Also write the trees of the parsed sentences to FILE as CoNLL-U "
+                 "(# sent_id = <article id>-<n>, # text; offsets in the article's text)");
   if (const int status = parse_arguments(app, argc, argv); status >= 0) return status;
 
   if (inputs.empty()) inputs.push_back("-");
@@ -87,6 +92,15 @@ int main(int argc, char** argv) {
   // The progress line and the summary go to a terminal, also when the records
   // go to a file.
   options.progress = isatty(STDERR_FILENO);
+  std::ofstream trees;
+  if (!trees_file.empty()) {
+    trees.open(trees_file);
+    if (!trees) {
+      std::cerr << "quantivo-extract: cannot write " << trees_file << '\n';
+      return 1;
+    }
+    options.trees = &trees;
+  }
   try {
     const quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir());
     quantivo::batch::ExtractionSummary summary;
@@ -97,6 +111,10 @@ int main(int argc, char** argv) {
     if (!summary.output_error.empty()) {
       std::cerr << "quantivo-extract: cannot write the output"
                 << (output.empty() ? "" : " to " + output) << ": " << summary.output_error << '\n';
+    }
+    if (options.trees && !trees.flush()) {
+      std::cerr << "quantivo-extract: cannot write " << trees_file << '\n';
+      summary.output_error = "the trees";
     }
     const bool failed = summary.bad > 0 || !summary.output_error.empty();
     if (options.progress || failed || summary.cut_articles > 0) {

@@ -27,6 +27,7 @@ namespace quantivo::batch {
 
 struct Outcome {
   std::string lines;    // record lines, each ending in '\n'
+  std::string trees;    // CoNLL-U of the parsed sentences, when asked for
   std::string problem;  // a message for standard error; empty when none
   std::string notice;   // likewise, but not a failure (the parse budget ended parsing)
   std::size_t unparsed_sentences = 0;

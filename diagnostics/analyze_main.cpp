@@ -17,11 +17,17 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", quantivo::version_line("quantivo-analyze"));
   std::string text;
   bool json = false;
+  bool conllu = false;
   const auto* given =
       app.add_option("text", text, "the sentences to analyse; '-' or none: standard input");
-  app.add_flag("--json", json,
-               "one JSON object a sentence: the sentence, its tokens as CoNLL-U rows "
-               "(id, form, lemma, xpos, head, deprel) and its records");
+  auto* json_flag = app.add_flag(
+      "--json", json,
+      "one JSON object a sentence: the sentence, its tokens (id, form, lemma, xpos, head, "
+      "deprel as in CoNLL-U; start, end, space_after, original_form) and its records");
+  app.add_flag("--conllu", conllu,
+               "the repaired trees as CoNLL-U (# sent_id, # text; MISC: SpaceAfter, TokenRange, "
+               "OrigForm)")
+      ->excludes(json_flag);
   CLI11_PARSE(app, argc, argv);
   // An empty text given as such is an empty result; only no text at all reads standard input.
   if (given->count() == 0 || text == "-") {
@@ -31,7 +37,9 @@ int main(int argc, char** argv) {
   try {
     const quantivo::Pipeline pipeline(quantivo::Pipeline::default_model_dir(),
                                       {.log_corrections = true});
-    const auto form = json ? quantivo::AnalysisForm::json_lines : quantivo::AnalysisForm::text;
+    const auto form = json     ? quantivo::AnalysisForm::json_lines
+                      : conllu ? quantivo::AnalysisForm::conllu
+                               : quantivo::AnalysisForm::text;
     quantivo::analyze_text(pipeline, text, form);
   } catch (const std::exception& failure) {  // e.g. a missing or damaged model, bad UTF-8
     std::cerr << "quantivo-analyze: " << failure.what() << "\n";

@@ -9,11 +9,14 @@ namespace quantivo {
 
 namespace {
 
-// The paragraphs of a plain text one by one (see text_paragraphs).
-void for_each_paragraph(std::string_view text, const std::function<void(std::string)>& use) {
+// The paragraphs of a plain text one by one (see text_paragraphs), each with
+// the byte where it starts in the text.
+void for_each_paragraph(std::string_view text,
+                        const std::function<void(std::string, std::size_t)>& use) {
   std::string paragraph;
+  std::size_t paragraph_start = 0;
   auto close = [&] {
-    if (!is_blank(paragraph)) use(std::move(paragraph));
+    if (!is_blank(paragraph)) use(std::move(paragraph), paragraph_start);
     paragraph.clear();
   };
   std::size_t at = 0;
@@ -23,6 +26,7 @@ void for_each_paragraph(std::string_view text, const std::function<void(std::str
     if (is_blank(line)) {
       close();
     } else {
+      if (paragraph.empty()) paragraph_start = at;
       paragraph.append(line);
       paragraph += '\n';
     }
@@ -66,8 +70,9 @@ void for_each_fragment(std::string_view content, const std::function<void(std::s
 
 std::vector<std::string> text_paragraphs(std::string_view text) {
   std::vector<std::string> paragraphs;
-  for_each_paragraph(
-      text, [&paragraphs](std::string paragraph) { paragraphs.push_back(std::move(paragraph)); });
+  for_each_paragraph(text, [&paragraphs](std::string paragraph, std::size_t) {
+    paragraphs.push_back(std::move(paragraph));
+  });
   return paragraphs;
 }
 
@@ -78,9 +83,19 @@ std::vector<std::string> article_texts(const Article& article) {
 }
 
 void for_each_article_text(const Article& article, const std::function<void(std::string)>& use) {
+  for_each_placed_article_text(article, [&use](PlacedText placed) { use(std::move(placed.text)); });
+}
+
+void for_each_placed_article_text(const Article& article,
+                                  const std::function<void(PlacedText)>& use) {
   const bool html = article.form == ContentForm::html;
-  auto add = [&use](std::string text) {
-    if (!is_blank(text)) use(std::move(text));
+  const std::size_t separator = article_text_separator.size();
+  std::size_t next = 0;  // where the next text starts when texts are joined
+  auto add = [&](std::string text) {
+    if (is_blank(text)) return;
+    const std::size_t length = utf8_length(text);
+    use({std::move(text), next});
+    next += length + separator;
   };
   if (article.title) add(html ? html_text_content(*article.title) : std::string(*article.title));
   if (html) {
@@ -89,9 +104,39 @@ void for_each_article_text(const Article& article, const std::function<void(std:
     for_each_fragment(article.content, [&add](std::string_view fragment) {
       for (auto& run : html_text_runs(fragment)) add(std::move(run));
     });
-  } else {
-    for_each_paragraph(article.content, add);
+    return;
   }
+  // Plain text: the paragraphs stand where they stand in the content.
+  const std::size_t content_start = next;
+  std::size_t counted_bytes = 0;
+  std::size_t counted = 0;
+  for_each_paragraph(article.content, [&](std::string paragraph, std::size_t byte_start) {
+    counted += utf8_length(article.content.substr(counted_bytes, byte_start - counted_bytes));
+    counted_bytes = byte_start;
+    use({std::move(paragraph), content_start + counted});
+  });
+}
+
+std::vector<PlacedText> placed_article_texts(const Article& article) {
+  std::vector<PlacedText> texts;
+  for_each_placed_article_text(article,
+                               [&texts](PlacedText placed) { texts.push_back(std::move(placed)); });
+  return texts;
+}
+
+std::string article_text(const Article& article) {
+  if (article.form == ContentForm::text) {
+    const bool titled = article.title && !is_blank(*article.title);
+    return titled ? std::string(*article.title) + std::string(article_text_separator) +
+                        std::string(article.content)
+                  : std::string(article.content);
+  }
+  std::string text;
+  for_each_article_text(article, [&text](std::string piece) {
+    if (!text.empty()) text += article_text_separator;
+    text += piece;
+  });
+  return text;
 }
 
 }  // namespace quantivo

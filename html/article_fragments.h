@@ -39,4 +39,23 @@ std::vector<std::string> article_texts(const Article& article);
 // all its fragments or texts at once beside its content.
 void for_each_article_text(const Article& article, const std::function<void(std::string)>& use);
 
+// One of the article's plain texts and the character (code point) where it
+// starts in article_text().
+struct PlacedText {
+  std::string text;
+  std::size_t start = 0;
+};
+std::vector<PlacedText> placed_article_texts(const Article& article);
+// The same one by one, in order.
+void for_each_placed_article_text(const Article& article,
+                                  const std::function<void(PlacedText)>& use);
+
+// The one text in which records and trees give their character offsets.
+// HTML: the plain texts joined by article_text_separator. Plain text: the
+// content as given, after the title and the separator when there is a title
+// that is not blank. Every text of placed_article_texts stands in it at its
+// start.
+inline constexpr std::string_view article_text_separator = "\n\n";
+std::string article_text(const Article& article);
+
 }  // namespace quantivo

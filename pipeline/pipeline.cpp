@@ -22,16 +22,47 @@ GermanParsers& checked(GermanParsers& parsers) {
   return parsers;
 }
 
-ParsedSentence parsed_tokens(const Sentence& sentence) {
-  ParsedSentence tokens;
-  for (Token token : sentence) {
-    tokens.push_back({.form = token.text(),
-                      .tag = token.tag(),
-                      .lemma = token.lemma(),
-                      .head = token.head().index() - sentence.first_index(),
-                      .label = token.dep()});
+// The characters of the byte range [begin, end) of `text`.
+std::size_t characters(std::string_view text, std::size_t begin, std::size_t end) {
+  return utf8_length(text.substr(begin, end - begin));
+}
+
+// From the first to the last word of the Span, in characters of the corrected text.
+std::optional<TextRange> corrected_range(const Document& document, const Span& span) {
+  std::optional<TextRange> range;
+  for (const int index : span.indices()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= document.size()) continue;
+    const Token token = document[static_cast<std::size_t>(index)];
+    const auto start = static_cast<std::size_t>(token.char_offset());
+    const TextRange word{start, start + utf8_length(token.text())};
+    range = range ? TextRange{std::min(range->start, word.start), std::max(range->end, word.end)}
+                  : word;
   }
-  return tokens;
+  return range;
+}
+
+// Where the record stands; `sentence` is the sentence as given, `offset` the
+// characters before it in the article text.
+RecordPlace place_of(const Expression& record, const Document& document, std::string_view sentence,
+                     const CorrectionAlignment& alignment, std::size_t offset) {
+  RecordPlace place;
+  auto in_article = [&](const Span& span) -> std::optional<TextRange> {
+    const auto corrected = corrected_range(document, span);
+    if (!corrected) return std::nullopt;
+    const auto original = alignment.original(*corrected);
+    if (!original) return std::nullopt;
+    return TextRange{offset + original->start, offset + original->end};
+  };
+  if (record.sentence()) {
+    const std::size_t lead = sentence.find(*record.sentence());
+    if (lead != std::string_view::npos) {
+      const std::size_t start = offset + characters(sentence, 0, lead);
+      place.sentence = TextRange{start, start + utf8_length(*record.sentence())};
+    }
+  }
+  place.percent = in_article(record.percent);
+  place.change = in_article(record.change_expression);
+  return place;
 }
 
 // The parsers and the rules' regular expressions read UTF-8 only; anything
@@ -82,15 +113,31 @@ ArticleAnalysis Pipeline::analyse_article(const Article& article, ArticleObserve
   require_utf8(article.content, "the content");
   ArticleAnalysis analysis;
   ParseBudget budget;
+  const bool trees = observer && observer->wants_trees();
   // One text at a time: a long article's texts are never all held at once.
-  for_each_article_text(article, [&](const std::string& text) {
-    const auto split = sentences(text);
+  for_each_placed_article_text(article, [&](const PlacedText& placed) {
+    const std::string& text = placed.text;
+    const std::size_t text_start = placed.start;
+    const auto split = placed_sentences(text);
     if (observer) observer->text_split(text, split.size());
     std::size_t found = 0;
-    for (const auto& sentence : split) {
+    for (const auto& [sentence, sentence_start] : split) {
+      const std::size_t offset = text_start + sentence_start;  // in the article text
       if (observer) observer->sentence_started(sentence);
-      auto records = sentence_records(sentence, budget);
+      auto result = analysed(sentence, budget);
+      std::vector<Expression> records;
+      if (result) records = std::move(result->records);
       if (observer) observer->sentence_analysed(records);
+      if (result && (trees || !records.empty())) {
+        const CorrectionAlignment alignment(sentence, result->document->text());
+        for (const auto& record : records)
+          analysis.places.push_back(
+              place_of(record, *result->document, sentence, alignment, offset));
+        if (trees)
+          for (const Sentence& part : result->document->sentences())
+            if (part.size() > 0)
+              observer->sentence_parsed(parsed_sentence(part, sentence, alignment, offset));
+      }
       found += records.size();
       for (auto& record : records) analysis.records.push_back(std::move(record));
     }
@@ -123,22 +170,52 @@ std::vector<std::string> Pipeline::sentences(std::string_view text) const {
   return found;
 }
 
+std::vector<Pipeline::PlacedSentence> Pipeline::placed_sentences(std::string_view text) const {
+  // Sentences start at their first word: white space before it is in no sentence.
+  std::vector<PlacedSentence> placed;
+  std::size_t bytes = 0, counted = 0;
+  for (auto& sentence : sentences(text)) {
+    const std::size_t at = text.find(sentence, bytes);
+    if (at != std::string_view::npos) {
+      counted += characters(text, bytes, at);
+      bytes = at;
+    }
+    placed.push_back({std::move(sentence), counted});
+    counted += utf8_length(placed.back().text);
+    bytes += placed.back().text.size();
+  }
+  return placed;
+}
+
 std::vector<Expression> Pipeline::sentence_records(std::string_view sentence,
                                                    ParseBudget& budget) const {
   require_utf8(sentence, "the sentence");
+  auto result = analysed(sentence, budget);
+  if (!result) return {};
+  return std::move(result->records);
+}
+
+std::optional<AnalysedText> Pipeline::analysed(std::string_view sentence,
+                                               ParseBudget& budget) const {
   // Most sentences hold no percent word and no two levels: they are corrected
   // like every other, but neither parsed nor analysed.
   const std::string text = corrected(sentence);
-  if (!may_hold_statement(text) || !budget.spend(text)) return {};
-  return analyze_doc(*analysing_->parse(text), std::string(sentence));
+  if (!may_hold_statement(text) || !budget.spend(text)) return std::nullopt;
+  AnalysedText result{analysing_->parse(text), {}};
+  result.records = analyze_doc(*result.document, std::string(sentence));
+  return result;
 }
 
-std::vector<ParsedSentence> Pipeline::parsed_sentences(std::string_view text) const {
-  std::vector<ParsedSentence> parsed;
-  for (const auto& sentence : sentences(text)) {
-    const auto document = analysing_->parse(corrected(sentence));
-    for (const Sentence& part : document->sentences()) parsed.push_back(parsed_tokens(part));
+ParsedText Pipeline::parsed_sentences(std::string_view text) const {
+  ParsedText parsed;
+  ParseBudget budget;
+  for (const auto& [sentence, offset] : placed_sentences(text)) {
+    const std::string corrected_text = corrected(sentence);
+    if (!budget.spend(corrected_text)) continue;
+    for (auto& tree : parsed_sentences_of(*analysing_->parse(corrected_text), sentence, offset))
+      parsed.sentences.push_back(std::move(tree));
   }
+  parsed.unparsed_sentences = budget.refused();
   return parsed;
 }
 

@@ -29,6 +29,8 @@
 #include "parse/document.h"
 #include "parse/german_parser.h"
 #include "patterns/structures.h"
+#include "pipeline/correction_alignment.h"
+#include "pipeline/parsed_sentence.h"
 #include "text/analysis_bounds.h"
 
 namespace quantivo {
@@ -48,10 +50,26 @@ class ArticleObserver {
   virtual void sentence_analysed(const std::vector<Expression>& records) = 0;
   // All sentences of the text are done; it gave `records` records.
   virtual void text_analysed(std::size_t records) = 0;
+  // Whether sentence_parsed is to be called (making its trees costs time).
+  virtual bool wants_trees() const { return false; }
+  // A sentence was parsed and its tree repaired for the rules; offsets count
+  // in the article text (article_text()).
+  virtual void sentence_parsed(const ParsedSentence& /*tree*/) {}
+};
+
+// Where a record stands in the article text (article_fragments.h), in
+// characters: its sentence (the record's "sentence"), its percent phrase and
+// its change word, each from the first to the last of its words. nullopt for
+// a phrase the record does not have.
+struct RecordPlace {
+  std::optional<TextRange> sentence;
+  std::optional<TextRange> percent;
+  std::optional<TextRange> change;
 };
 
 struct ArticleAnalysis {
   std::vector<Expression> records;  // in article order
+  std::vector<RecordPlace> places;  // one for each record
   // Sentences that were not parsed because the article's parse budget ran
   // out (analysis_bounds.h); 0 when the whole article was analysed.
   std::size_t unparsed_sentences = 0;
@@ -62,15 +80,11 @@ struct AnalysedText {
   std::vector<Expression> records;
 };
 
-// One token of a parsed sentence, for callers outside the tree model.
-struct ParsedToken {
-  std::string form;
-  std::string tag;  // STTS
-  std::string lemma;
-  int head = 0;       // position of the head in the sentence; the root is its own head
-  std::string label;  // lower-case TIGER label, "ROOT" at the root
+// The sentences of a text as parsed, and those left unparsed by its budget.
+struct ParsedText {
+  std::vector<ParsedSentence> sentences;
+  std::size_t unparsed_sentences = 0;
 };
-using ParsedSentence = std::vector<ParsedToken>;
 
 struct PipelineOptions {
   // Whether the string corrections of each sentence go to the rule engine's
@@ -108,13 +122,21 @@ class Pipeline {
   // The sentences of a text, each with the white space after it; a sentence
   // longer than any real one comes in pieces (analysis_bounds.h).
   std::vector<std::string> sentences(std::string_view text) const;
+  // The same, each with the character (code point) of `text` it starts at.
+  struct PlacedSentence {
+    std::string text;
+    std::size_t start = 0;
+  };
+  std::vector<PlacedSentence> placed_sentences(std::string_view text) const;
   // The records of one sentence, stamped with it. The sentence is corrected
   // and, only when it may hold a percent word and the budget allows, parsed
   // and analysed.
   std::vector<Expression> sentence_records(std::string_view sentence, ParseBudget& budget) const;
 
-  // The sentences of a text, each corrected and parsed by the analysing parser.
-  std::vector<ParsedSentence> parsed_sentences(std::string_view text) const;
+  // The sentences of a text, each corrected and parsed by the analysing
+  // parser (the tree as parsed, not repaired for the rules), within one parse
+  // budget; offsets count in `text`.
+  ParsedText parsed_sentences(std::string_view text) const;
 
   // One sentence corrected, parsed and analysed; its repaired tree with it.
   AnalysedText analyse_sentence(const std::string& sentence) const;
@@ -125,6 +147,9 @@ class Pipeline {
  private:
   Pipeline(GermanParsers parsers, PipelineOptions options);
   std::string corrected(std::string_view sentence) const;
+  // The sentence corrected, parsed and analysed when it may hold a percent
+  // word and the budget allows; nullopt otherwise.
+  std::optional<AnalysedText> analysed(std::string_view sentence, ParseBudget& budget) const;
 
   const std::unique_ptr<GermanParser> segmenting_;
   const std::unique_ptr<GermanParser> analysing_;

@@ -5,6 +5,7 @@
 
 #include "base/unicode.h"
 #include "batch/batch_extraction.h"
+#include "html/article_fragments.h"
 #include "json/record_json.h"
 #include "text/sentence_splitting.h"
 
@@ -15,7 +16,43 @@ void require_utf8(std::string_view text, const char* what) {
   if (!is_valid_utf8(text)) throw std::invalid_argument(std::string(what) + " is not valid UTF-8");
 }
 
+nlohmann::ordered_json range_value(const std::optional<TextRange>& range, bool start) {
+  if (!range) return nullptr;
+  return start ? range->start : range->end;
+}
+
 }  // namespace
+
+const std::vector<std::string>& record_keys() {
+  static const std::vector<std::string> keys = {"sentence",
+                                                "case",
+                                                "polarity",
+                                                "change_expression",
+                                                "percent",
+                                                "percent_value",
+                                                "start_level",
+                                                "start_level_value",
+                                                "goal_level",
+                                                "goal_level_value",
+                                                "absolute",
+                                                "measure",
+                                                "rule",
+                                                "title",
+                                                "black_caption",
+                                                "grey_caption",
+                                                "goal_caption",
+                                                "start_caption",
+                                                "start_level_text",
+                                                "goal_level_text",
+                                                "changes_text",
+                                                "sentence_start",
+                                                "sentence_end",
+                                                "percent_start",
+                                                "percent_end",
+                                                "change_start",
+                                                "change_end"};
+  return keys;
+}
 
 ExtractorAdapter::ExtractorAdapter(const std::string& model_dir)
     : model_dir_(model_dir.empty() ? Pipeline::default_model_dir().string() : model_dir),
@@ -27,27 +64,39 @@ std::vector<nlohmann::ordered_json> ExtractorAdapter::extract(std::string_view c
   require_utf8(content, "the content");
   if (title) require_utf8(*title, "the title");
   const Article article{title, content, html ? ContentForm::html : ContentForm::text};
+  const auto analysis = pipeline_->analyse_article(article);
   std::vector<nlohmann::ordered_json> dicts;
-  for (const auto& record : pipeline_->analyse_article(article).records)
-    dicts.push_back(expression_to_dict(record));
+  for (std::size_t k = 0; k < analysis.records.size(); ++k) {
+    const auto answer = expression_to_dict(analysis.records[k]);
+    const RecordPlace& place = analysis.places[k];
+    nlohmann::ordered_json dict = nlohmann::ordered_json::object();
+    for (const auto& key : record_keys()) {
+      const auto value = answer.find(key);
+      const bool empty = value == answer.end() || value->is_null() ||
+                         (value->is_string() && value->get_ref<const std::string&>().empty());
+      dict[key] = empty ? nlohmann::ordered_json(nullptr) : *value;
+    }
+    dict["sentence_start"] = range_value(place.sentence, true);
+    dict["sentence_end"] = range_value(place.sentence, false);
+    dict["percent_start"] = range_value(place.percent, true);
+    dict["percent_end"] = range_value(place.percent, false);
+    dict["change_start"] = range_value(place.change, true);
+    dict["change_end"] = range_value(place.change, false);
+    dicts.push_back(std::move(dict));
+  }
   return dicts;
 }
 
-std::vector<ParsedSentence> ExtractorAdapter::parse(std::string_view text) const {
+std::string ExtractorAdapter::article_text(std::string_view content,
+                                           std::optional<std::string_view> title, bool html) const {
+  require_utf8(content, "the content");
+  if (title) require_utf8(*title, "the title");
+  return quantivo::article_text({title, content, html ? ContentForm::html : ContentForm::text});
+}
+
+ParsedText ExtractorAdapter::parse(std::string_view text) const {
   require_utf8(text, "the text");
-  std::vector<ParsedSentence> sentences;
-  for (const auto& parsed : pipeline_->parsed_sentences(text)) {
-    if (parsed.empty()) continue;  // a text without tokens
-    ParsedSentence tokens;
-    for (std::size_t at = 0; at < parsed.size(); ++at) {
-      const auto& token = parsed[at];
-      // The pipeline's root is its own head; Python callers get None there.
-      const int head = token.head == static_cast<int>(at) ? -1 : token.head;
-      tokens.push_back({token.form, token.tag, token.lemma, head, token.label});
-    }
-    sentences.push_back(std::move(tokens));
-  }
-  return sentences;
+  return pipeline_->parsed_sentences(text);
 }
 
 std::optional<std::vector<std::string>> ExtractorAdapter::record_lines(
@@ -56,7 +105,8 @@ std::optional<std::vector<std::string>> ExtractorAdapter::record_lines(
   batch::InputArticle article;
   try {
     article = batch::article_from_json_line(json_line);
-  } catch (const std::runtime_error& error) {
+  } catch (const std::exception& error) {
+    // Also the JSON library's own errors, such as a number out of range (1e400).
     throw std::invalid_argument(error.what());
   }
   return batch::record_lines(*pipeline_, article);

@@ -17,14 +17,9 @@
 
 namespace quantivo::python {
 
-struct ParsedToken {
-  std::string text;
-  std::string tag;  // STTS
-  std::string lemma;
-  int head;           // position in the sentence; -1 at the root
-  std::string label;  // TIGER-style dependency label
-};
-using ParsedSentence = std::vector<ParsedToken>;
+// The keys of a record as Python gets it, in order: the host's keys, then
+// where the record stands in the article text (characters, [start, end)).
+const std::vector<std::string>& record_keys();
 
 class ExtractorAdapter {
  public:
@@ -35,17 +30,22 @@ class ExtractorAdapter {
   explicit ExtractorAdapter(const std::string& model_dir);
   const std::string& model_dir() const { return model_dir_; }
 
-  // The article's records in the host's answer form. `html`: the content is
-  // cut and turned into text as the host does; otherwise it is plain text cut
-  // into paragraphs at blank lines. The title, when given, comes first.
-  // Throws std::invalid_argument for text that is not valid UTF-8.
+  // The article's records, each with every key of record_keys(): the host's
+  // values, null for a key the host leaves out or sends empty, and the
+  // offsets in article_text(). `html`: the content is cut and turned into
+  // text as the host does; otherwise it is plain text cut into paragraphs at
+  // blank lines. The title, when given, comes first. Throws
+  // std::invalid_argument for text that is not valid UTF-8.
   std::vector<nlohmann::ordered_json> extract(std::string_view content,
                                               std::optional<std::string_view> title,
                                               bool html) const;
+  // The text the offsets of extract()'s records count in (article_fragments.h).
+  std::string article_text(std::string_view content, std::optional<std::string_view> title,
+                           bool html) const;
 
   // The text's sentences as the pipeline parses them (string corrections
-  // applied, as before every parse).
-  std::vector<ParsedSentence> parse(std::string_view text) const;
+  // applied, as before every parse), within the parse budget of one article.
+  ParsedText parse(std::string_view text) const;
 
   // The output lines of one JSON Lines article, exactly as quantivo-extract
   // writes them; nullopt for a blank line, which holds no article. Throws

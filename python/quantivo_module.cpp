@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "pipeline/parsed_sentence.h"
 #include "python/extractor_adapter.h"
 
 namespace py = pybind11;
@@ -80,28 +81,43 @@ py::list extract(const ExtractorAdapter& adapter, const py::handle& content,
   return result;
 }
 
-py::list parse(const ExtractorAdapter& adapter, const py::handle& text) {
+// (sentences, unparsed): each sentence {"text", "start", "end", "tokens"},
+// each token in the one token form (pipeline/parsed_sentence.h).
+py::tuple parse(const ExtractorAdapter& adapter, const py::handle& text) {
   const std::string input = utf8_argument(text, "text");
-  std::vector<quantivo::python::ParsedSentence> sentences;
+  quantivo::ParsedText parsed;
   {
     py::gil_scoped_release release;
-    sentences = adapter.parse(input);
+    parsed = adapter.parse(input);
   }
-  py::list result;
-  for (const auto& sentence : sentences) {
+  py::list sentences;
+  for (const auto& sentence : parsed.sentences) {
     py::list tokens;
-    for (const auto& token : sentence) {
-      py::dict entry;
-      entry["text"] = token.text;
-      entry["tag"] = token.tag;
-      entry["lemma"] = token.lemma;
-      entry["head"] = token.head < 0 ? py::object(py::none()) : py::object(py::int_(token.head));
-      entry["label"] = token.label;
-      tokens.append(std::move(entry));
-    }
-    result.append(std::move(tokens));
+    for (const auto& token : sentence.tokens) tokens.append(to_python(quantivo::token_json(token)));
+    py::dict entry;
+    entry["text"] = sentence.text;
+    entry["start"] = sentence.range.start;
+    entry["end"] = sentence.range.end;
+    entry["tokens"] = std::move(tokens);
+    sentences.append(std::move(entry));
   }
-  return result;
+  return py::make_tuple(std::move(sentences), parsed.unparsed_sentences);
+}
+
+py::str article_text(const ExtractorAdapter& adapter, const py::handle& content,
+                     const py::handle& title, const std::string& format) {
+  if (format != "html" && format != "text") {
+    throw py::value_error("format must be 'html' or 'text', not '" + format + "'");
+  }
+  const std::string content_text = utf8_argument(content, "content");
+  std::optional<std::string> title_text;
+  if (!title.is_none()) title_text = utf8_argument(title, "title");
+  std::string text;
+  {
+    py::gil_scoped_release release;
+    text = adapter.article_text(content_text, title_text, format == "html");
+  }
+  return py::str(text);
 }
 
 py::object record_lines(const ExtractorAdapter& adapter, const py::handle& line) {
@@ -144,6 +160,9 @@ PYBIND11_MODULE(_native, module) {
   module.doc() = "The C++ pipeline of quantivo; use it through the package quantivo.";
   py::register_local_exception_translator(&translate_exception);
   module.attr("__version__") = QUANTIVO_VERSION;
+  py::list keys;
+  for (const auto& key : quantivo::python::record_keys()) keys.append(key);
+  module.attr("RECORD_KEYS") = py::tuple(keys);
 
   py::class_<ExtractorAdapter>(module, "Extractor",
                                R"(Finds statements of relative change in German articles.
@@ -161,17 +180,26 @@ tree). Raises RuntimeError with the reason when the model cannot be loaded.)")
                              "The folder the model was loaded from.")
       .def("extract", &extract, py::arg("content"), py::arg("title") = py::none(), py::kw_only(),
            py::arg("format") = "html",
-           R"(The records of one article, as a list of dicts in the browser host's answer form.
+           R"(The records of one article, as a list of dicts with a fixed set of keys.
 
-content is the article's HTML (format="html": cut at <br>, <p> and heading
-tags and turned into text as the host does) or plain text (format="text":
-paragraphs at blank lines, as quantivo-extract reads a "text" member). The
-title, when given, is analysed first. str or UTF-8 bytes; ValueError when
-they are not valid UTF-8.)")
-      .def("parse", &parse, py::arg("text"),
-           R"(The text's sentences as lists of tokens, each a dict with "text", "tag"
-(STTS), "lemma", "head" (the position of the head token in the sentence,
-None at the root) and "label" (TIGER-style). No spelling corrections.)")
+Every record has every key of quantivo.RECORD_KEYS: the browser host's
+values, None for one the host leaves out or sends empty, and where the
+record stands (sentence_start/_end, percent_start/_end, change_start/_end:
+character offsets in article_text() of the same arguments). content is the
+article's HTML (format="html": cut at <br>, <p> and heading tags and turned
+into text as the host does) or plain text (format="text": paragraphs at
+blank lines, as quantivo-extract reads a "text" member). The title, when
+given, is analysed first. str or UTF-8 bytes; ValueError when they are not
+valid UTF-8.)")
+      .def("article_text", &article_text, py::arg("content"), py::arg("title") = py::none(),
+           py::kw_only(), py::arg("format") = "html",
+           R"(The text the offsets of extract()'s records count in.
+
+HTML: the plain texts the title and content are cut into, joined by a blank
+line ("\n\n"). Plain text: the content as given, after the title and "\n\n"
+when a title is given.)")
+      .def("_parse", &parse, py::arg("text"),
+           "(sentences, unparsed): the parsed sentences as dicts; see quantivo.Extractor.parse.")
       .def("record_lines", &record_lines, py::arg("line"),
            R"(The output lines of one JSON Lines article ({"id": ..., "text" or "html": ...}),
 exactly as quantivo-extract writes them, without line ends; None for a blank

@@ -44,12 +44,37 @@ TEST(AnalysisCommandTest, SentencesOfATextAreAnalysedOneByOne) {
   EXPECT_EQ(tokens[3].at("id"), 4);
   EXPECT_EQ(tokens[3].at("form"), ".");
   EXPECT_EQ(tokens[2].at("head"), 0);
-  EXPECT_EQ(std::vector<std::string>({"id", "form", "lemma", "xpos", "head", "deprel"}), [&] {
-    std::vector<std::string> keys;
-    for (const auto& [key, value] : tokens[0].items()) keys.push_back(key);
-    return keys;
-  }());
+  EXPECT_EQ(std::vector<std::string>({"id", "form", "lemma", "xpos", "head", "deprel", "start",
+                                      "end", "space_after", "original_form"}),
+            [&] {
+              std::vector<std::string> keys;
+              for (const auto& [key, value] : tokens[0].items()) keys.push_back(key);
+              return keys;
+            }());
+  // Offsets in characters of the whole text ("ü" is one), as Python counts them.
+  EXPECT_EQ(tokens[0].at("start"), 13);
+  EXPECT_EQ(tokens[2].at("start"), 23);
+  EXPECT_EQ(tokens[2].at("end"), 27);
+  EXPECT_EQ(tokens[2].at("space_after"), false);
+  EXPECT_EQ(tokens[3].at("space_after"), true);
+  EXPECT_TRUE(tokens[3].at("original_form").is_null());
   EXPECT_TRUE(second.at("records").is_array());
+}
+
+TEST(AnalysisCommandTest, ConlluFormNumbersTheSentencesAndKeepsTheirText) {
+  const Pipeline pipeline = fake_pipeline();
+  std::ostringstream out;
+  EXPECT_EQ(analyze_text(pipeline, "Eins zwei. Drei\u00a0vier.", AnalysisForm::conllu, out), 2u);
+  EXPECT_EQ(
+      lines_of(out.str()),
+      (std::vector<std::string>{
+          "# sent_id = 1", "# text = Eins zwei.", "1\tEins\t_\t_\t_\t_\t0\t_\t_\tTokenRange=0:4",
+          "2\tzwei\t_\t_\t_\t_\t0\t_\t_\tSpaceAfter=No|TokenRange=5:9",
+          "3\t.\t_\t_\t_\t_\t0\t_\t_\tTokenRange=9:10", "", "# sent_id = 2",
+          "# text = Drei\u00a0vier.", "1\tDrei\t_\t_\t_\t_\t0\t_\t_\tTokenRange=11:15",
+          "2\tvier\t_\t_\t_\t_\t0\t_\t_\tSpaceAfter=No|TokenRange=16:20",
+          "3\t.\t_\t_\t_\t_\t0\t_\t_\tSpaceAfter=No|TokenRange=20:21", ""}))
+      << out.str();
 }
 
 TEST(AnalysisCommandTest, TextFormPrintsEachSentenceWithItsTree) {

@@ -137,13 +137,17 @@ TEST_F(FakePipelineTest, ArticleTextsComeTitleFirstAndBlankOnesAreSkipped) {
 }
 
 TEST_F(FakePipelineTest, ParsedSentencesGiveEveryTokenItsHeadInTheSentence) {
-  const auto parsed = pipeline->parsed_sentences("Er kam. Sie ging weg.");
+  const auto parsed = pipeline->parsed_sentences("Er kam. Sie ging weg.").sentences;
   ASSERT_EQ(parsed.size(), 2u);
-  ASSERT_EQ(parsed[1].size(), 4u);
-  EXPECT_EQ(parsed[1][2].form, "weg");
+  ASSERT_EQ(parsed[1].tokens.size(), 4u);
+  EXPECT_EQ(parsed[1].tokens[2].form, "weg");
+  EXPECT_EQ(parsed[1].tokens[2].range, (TextRange{17, 20}));
+  EXPECT_EQ(parsed[1].text, "Sie ging weg.");
   for (const auto& sentence : parsed)
-    for (std::size_t k = 0; k < sentence.size(); ++k)
-      EXPECT_EQ(sentence[k].head, static_cast<int>(k)) << "the stand-in leaves every token a root";
+    for (std::size_t k = 0; k < sentence.tokens.size(); ++k) {
+      EXPECT_EQ(sentence.tokens[k].id, static_cast<int>(k) + 1);
+      EXPECT_EQ(sentence.tokens[k].head, 0) << "the stand-in leaves every token a root";
+    }
 }
 
 TEST(PipelineTest, AMissingParserIsRefused) {

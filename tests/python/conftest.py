@@ -2,7 +2,9 @@
 
 The module is taken from $QUANTIVO_BINARY_DIR/python (default: build/ of this
 checkout). Tests skip with the reason when the module was not built, when Dask
-is missing or when ../shared/data is absent.
+is missing or when ../shared/data is absent; with CI set, a module that was not
+built (pybind11 or python3-dev missing) fails them instead, so that a CI run
+cannot pass by skipping the module's tests.
 """
 
 import importlib.util
@@ -31,10 +33,17 @@ except ImportError as error:
     MODULE_MISSING = f"the Python module is not built in {MODULE_DIR}: {error}"
 
 
+def module_missing(reason):
+    """Skip for a developer without pybind11; fail in CI, which must test the module."""
+    if os.environ.get("CI"):
+        pytest.fail(f"{reason} (CI is set: the module must be there)", pytrace=False)
+    pytest.skip(reason)
+
+
 @pytest.fixture(scope="session")
 def module():
     if quantivo is None:
-        pytest.skip(MODULE_MISSING)
+        module_missing(MODULE_MISSING)
     return quantivo
 
 

@@ -2,7 +2,10 @@
 
 import ast
 import json
+import os
 import pathlib
+import subprocess
+import sys
 import threading
 
 import pytest
@@ -10,6 +13,10 @@ import pytest
 from conftest import ROOT, quantivo_extract, write_articles
 
 CHANGE = "Der Umsatz stieg um 5 Prozent auf 3,2 Millionen Euro."
+
+
+OFFSET_KEYS = {"sentence_start", "sentence_end", "percent_start", "percent_end", "change_start",
+               "change_end"}
 
 
 def records_by_id(lines):
@@ -20,13 +27,22 @@ def records_by_id(lines):
     return grouped
 
 
+def host_form(records):
+    """Python records as the host's answer has them: no offsets, no empty values."""
+    return [{k: v for k, v in r.items() if k not in OFFSET_KEYS and v is not None} for r in records]
+
+
+def without_empty(records):
+    return [{k: v for k, v in r.items() if v not in (None, "")} for r in records]
+
+
 def test_records_equal_quantivo_extract_over_the_news_sample(extractor, news, news_lines):
     expected = records_by_id(news_lines)
     assert expected, "the sample should hold statements of change"
     for line in news.read_text(encoding="utf-8").splitlines():
         article = json.loads(line)
         found = extractor.extract(article["text"], format="text")
-        assert found == expected.get(article["id"], []), article["id"]
+        assert host_form(found) == without_empty(expected.get(article["id"], [])), article["id"]
 
 
 def test_html_records_equal_quantivo_extract(extractor, tmp_path):
@@ -39,7 +55,8 @@ def test_html_records_equal_quantivo_extract(extractor, tmp_path):
     expected = records_by_id(quantivo_extract(write_articles(tmp_path / "a.jsonl", articles)))
     assert expected.keys() >= {"p", "br", "entities"}
     for article in articles:
-        assert extractor.extract(article["html"]) == expected.get(article["id"], []), article["id"]
+        found = extractor.extract(article["html"])
+        assert host_form(found) == without_empty(expected.get(article["id"], [])), article["id"]
 
 
 def test_record_values_keep_their_json_kinds(extractor):
@@ -95,6 +112,7 @@ def test_explicit_model_dir_gives_the_same_records(module, extractor):
     ('{"text": "Satz."}', 'no "id"'),
     ('{"id": 1}', 'neither "text" nor "html"'),
     (b'{"id": 1, "text": "\xff"}', "^not valid JSON: ill-formed UTF-8 at byte 19$"),
+    ('{"id": 1e400, "text": "Satz."}', "^not valid JSON: "),  # a number out of range
 ])
 def test_record_lines_refuses_bad_lines(extractor, line, message):
     with pytest.raises(ValueError, match=message):
@@ -109,39 +127,45 @@ def test_record_lines_are_quantivo_extract_lines(extractor, tmp_path):
     assert extractor.record_lines("  \t") is None
 
 
-def tree_problems(sentence):
-    """What is wrong with a sentence as a dependency tree (empty when nothing)."""
-    problems = []
-    roots = [k for k, token in enumerate(sentence) if token["head"] is None]
-    if len(roots) != 1:
-        problems.append(f"roots at {roots}")
-    for k, token in enumerate(sentence):
-        seen, at = set(), k
-        while sentence[at]["head"] is not None and at not in seen:
-            seen.add(at)
-            at = sentence[at]["head"]
-            if not 0 <= at < len(sentence):
-                problems.append(f"head of {k} outside the sentence")
-                break
-        else:
-            if at in seen:
-                problems.append(f"cycle through {k}")
-    return problems
-
-
-def test_parse_gives_one_tree_per_sentence(extractor):
+def test_parse_gives_tokens_by_conllu_names(extractor):
     text = "Der Umsatz stieg um ca. 5 Prozent. Die Kosten fielen."
     sentences = extractor.parse(text)
-    assert [[t["text"] for t in s] for s in sentences] == [
+    assert [[t["form"] for t in s] for s in sentences] == [
         ["Der", "Umsatz", "stieg", "um", "ca.", "5", "Prozent", "."],
         ["Die", "Kosten", "fielen", "."]]
-    for sentence in sentences:
-        assert tree_problems(sentence) == []
-        assert all(set(t) == {"text", "tag", "lemma", "head", "label"} for t in sentence)
+    assert [s.text for s in sentences] == ["Der Umsatz stieg um ca. 5 Prozent.", "Die Kosten fielen."]
     first = sentences[0]
-    assert [t["tag"] for t in first[:3]] == ["ART", "NN", "VVFIN"]
-    assert first[2]["lemma"] == "steigen" and first[2]["label"] == "ROOT"
-    assert first[1]["head"] == 2 and first[1]["label"] == "sb"
+    assert [t["id"] for t in first] == list(range(1, 9))
+    assert [t["xpos"] for t in first[:3]] == ["ART", "NN", "VVFIN"]
+    assert first[2]["lemma"] == "steigen" and first[2]["head"] == 0 and first[2]["deprel"] == "ROOT"
+    assert first[1]["head"] == 3 and first[1]["deprel"] == "sb"
+    assert [t["space_after"] for t in first[-2:]] == [False, True]
+    for sentence in sentences:
+        assert text[sentence.start:sentence.end] == sentence.text
+        for token in sentence:
+            assert text[token["start"]:token["end"]] == token["form"]
+            assert token["original_form"] is None
+
+
+@pytest.mark.parametrize("text, form, written", [
+    ("Die Preise stiegen um 1\u200b000 Euro.", "1000", "1\u200b000"),  # a zero-width space
+    ("Der Wert fiel um -5 % auf 3 Euro.", "\u2212", "-"),  # a glued minus
+    ("Es waren \u201eDie Gr\u00fcnen\u201c mit 5 %.", "Die", None),  # a quote taken out
+    ("Die Kosten stiegen um 5\u00a0%.", "%", None),
+    ("Die Kosten stiegen in Ko\u0308ln.", "K\u00f6ln", "Ko\u0308ln"),  # a decomposed umlaut
+])
+def test_parse_gives_the_written_form_of_corrected_tokens(extractor, text, form, written):
+    tokens = [t for s in extractor.parse(text) for t in s]
+    (token,) = [t for t in tokens if t["form"] == form]
+    assert token["original_form"] == written
+    assert text[token["start"]:token["end"]] == (written or form)
+
+
+def test_parse_has_the_parse_budget_of_extract(extractor):
+    text = "Die Kosten stiegen um 5 Prozent und die Preise fielen. " * 3000
+    with pytest.warns(RuntimeWarning, match=r"parse budget used up: \d+ sentences left unparsed"):
+        sentences = extractor.parse(text)
+    assert 0 < len(sentences) < 3000
 
 
 def test_parse_of_blank_text_is_empty(extractor):
@@ -174,10 +198,14 @@ def stub_names(path):
     return names
 
 
-def test_stub_describes_the_native_module(module):
-    stub = stub_names(ROOT / "python" / "quantivo" / "_native.pyi")
-    extractor_class = module.Extractor
-    public = {name for name in vars(extractor_class) if not name.startswith("_")} | {"__init__"}
+@pytest.mark.parametrize("stub_file, owner", [("_native.pyi", "_native"), ("__init__.pyi", "")])
+def test_stubs_describe_the_module(module, stub_file, owner):
+    stub = stub_names(ROOT / "python" / "quantivo" / stub_file)
+    namespace = getattr(module, owner) if owner else module
+    extractor_class = namespace.Extractor
+    public = {name for name in vars(extractor_class) if not name.startswith("__")} - {"_parse"}
+    public = {name for name in public if not name.startswith("_")} | (
+        {"__init__", "_parse"} if owner else set())
     assert stub["Extractor"] == public
     for name in public - {"__init__", "model_dir"}:
         assert getattr(extractor_class, name).__doc__, name
@@ -186,3 +214,14 @@ def test_stub_describes_the_native_module(module):
 def test_version_and_docstrings(module):
     assert module.__version__.count(".") == 2
     assert "Extractor" in module.__doc__ and module.Extractor.__doc__
+
+
+@pytest.mark.parametrize("ci, outcome", [("1", "1 error"), ("", "1 skipped")])
+def test_a_module_that_was_not_built_fails_in_ci_and_skips_elsewhere(tmp_path, ci, outcome):
+    env = dict(os.environ, QUANTIVO_BINARY_DIR=str(tmp_path), CI=ci, PYTHONPATH="")
+    done = subprocess.run(
+        [sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider",
+         f"{pathlib.Path(__file__).name}::test_version_and_docstrings"],
+        cwd=pathlib.Path(__file__).parent, env=env, capture_output=True, text=True, check=False)
+    assert outcome in done.stdout, done.stdout + done.stderr
+    assert (done.returncode != 0) == bool(ci)
