@@ -41,7 +41,8 @@ std::string with_header(std::string_view component, std::string_view body) {
   std::string file(64, '\0');
   std::uint32_t magic = 0x51564d31, version = german::kModelFormatVersion;
   std::uint64_t size = body.size();
-  std::uint64_t checksum = german::model_checksum(std::as_bytes(std::span(body.data(), body.size())));
+  std::uint64_t checksum =
+      german::model_checksum(std::as_bytes(std::span(body.data(), body.size())));
   std::memcpy(&file[0], &magic, 4);
   std::memcpy(&file[4], &version, 4);
   std::memcpy(&file[8], component.data(), component.size());
@@ -96,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   int component = data[0] & 3;
   std::string_view rest = quantivo::fuzz::as_text(data + 1, size - 1);
-  std::string bytes = (data[0] & 0x80) ? std::string(rest) : with_header(kComponents[component], rest);
+  std::string bytes =
+      (data[0] & 0x80) ? std::string(rest) : with_header(kComponents[component], rest);
   const auto file = scratch_file();
   std::ofstream(file, std::ios::binary | std::ios::trunc)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -132,8 +132,8 @@ std::shared_ptr<ModelImage> ModelImage::open(const std::filesystem::path& path,
   if (image->size_ < kHeaderSize) image->fail("truncated");
   std::string_view name(header.component, strnlen(header.component, kNameSize));
   if (name != component)
-    image->fail("holds component '" + std::string(name) + "', expected '" +
-                std::string(component) + "'");
+    image->fail("holds component '" + std::string(name) + "', expected '" + std::string(component) +
+                "'");
   if (header.body_size != image->size_ - kHeaderSize) image->fail("truncated or too long");
   auto body = std::as_bytes(std::span(image->data_ + kHeaderSize, image->size_ - kHeaderSize));
   if (model_checksum(body) != header.checksum) image->fail("damaged (checksum)");
