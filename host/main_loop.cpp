@@ -15,15 +15,6 @@
 
 namespace quantivo::host {
 
-std::string tab_text(const nlohmann::ordered_json& tab_id) {
-  return tab_id.is_string() ? one_log_line(tab_id.get<std::string>()) : write_json(tab_id);
-}
-
-std::string tab_repr(const nlohmann::ordered_json& tab_id) {
-  return tab_id.is_string() ? "'" + one_log_line(tab_id.get<std::string>()) + "'"
-                            : write_json(tab_id);
-}
-
 int main_loop(const Pipeline& pipeline, std::istream& in, std::ostream& out) {
   emit(Level::debug, "entering main loop");
   try {

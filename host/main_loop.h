@@ -22,10 +22,4 @@ int main_loop(const Pipeline& pipeline, std::istream& in, std::ostream& out);
 // logging and its target), then the main loop; returns the exit status.
 int run_host(std::istream& in, std::ostream& out, std::ostream& error_stream);
 
-// The tab identifier as log lines show it: its text (a string as it is, its
-// control characters escaped) and its quoted form (a string in quotes, a
-// number as digits).
-std::string tab_text(const nlohmann::ordered_json& tab_id);
-std::string tab_repr(const nlohmann::ordered_json& tab_id);
-
 }  // namespace quantivo::host

@@ -37,4 +37,13 @@ std::string one_log_line(std::string_view text) {
   return out;
 }
 
+std::string tab_text(const nlohmann::ordered_json& tab_id) {
+  return tab_id.is_string() ? one_log_line(tab_id.get<std::string>()) : write_json(tab_id);
+}
+
+std::string tab_repr(const nlohmann::ordered_json& tab_id) {
+  return tab_id.is_string() ? "'" + one_log_line(tab_id.get<std::string>()) + "'"
+                            : write_json(tab_id);
+}
+
 }  // namespace quantivo::host

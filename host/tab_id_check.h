@@ -22,4 +22,10 @@ void check_tab_id(const nlohmann::ordered_json& tab_id);
 // "\t", other ones as "\xNN"), so that it stays on its log line.
 std::string one_log_line(std::string_view text);
 
+// The tab identifier as log lines show it: its text (a string as it is, its
+// control characters escaped) and its quoted form (a string in quotes, a
+// number as digits).
+std::string tab_text(const nlohmann::ordered_json& tab_id);
+std::string tab_repr(const nlohmann::ordered_json& tab_id);
+
 }  // namespace quantivo::host

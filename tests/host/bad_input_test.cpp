@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "base/resource_location.h"
 #include "base/unicode.h"
 #include "json/json_reading.h"
 #include "parse/german_parser.h"
@@ -149,10 +152,18 @@ class BadInputTest : public ::testing::Test {
     Run result{host.wait(), answers_in(output), read_file(errors_)};
     return result;
   }
-  // Peak memory of a host that answers the good request alone.
+  // Peak memory of a host that answers the good request alone, with room for
+  // the rest of the model: its files are mapped, and a page counts as resident
+  // only once a parse has read it, which a long input may do for all of them.
   long baseline_kib() {
-    static const long baseline = run("").exit.peak_rss_kib;
+    static const long baseline = run("").exit.peak_rss_kib + mapped_model_kib();
     return baseline;
+  }
+  static long mapped_model_kib() {
+    std::uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(quantivo::find_model_dir()))
+      if (entry.is_regular_file()) bytes += entry.file_size();
+    return static_cast<long>(bytes / 1024);
   }
 
   static inline bool model_loads_ = false;

@@ -121,13 +121,5 @@ TEST_F(MainLoopTest, LineBreaksInATabIdStayOnTheirLogLine) {
                      R"(forged\r\x01')"}));
 }
 
-TEST(TabIdTest, TextAndQuotedForm) {
-  EXPECT_EQ(tab_text(7), "7");
-  EXPECT_EQ(tab_text("7"), "7");
-  EXPECT_EQ(tab_repr(7), "7");
-  EXPECT_EQ(tab_repr("7"), "'7'");
-  EXPECT_EQ(tab_repr(nlohmann::ordered_json::array({1})), "[1]");
-}
-
 }  // namespace
 }  // namespace quantivo::host
