@@ -124,8 +124,8 @@ def main():
         texts = sorted((json.loads(line)["text"] for line in lines), key=len)
     article = texts[len(texts) // 2]
     rows = []
-    for spec in args.models:
-        name, paths = spec.split("=", 1)
+    for given in args.models:
+        name, paths = given.split("=", 1)
         build, model = paths.split(":", 1)
         rows.append(measure(name, build, model, args.runs, article))
     print(f"{'':28}" + "".join(f"{r['name']:>16}" for r in rows))

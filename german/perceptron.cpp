@@ -5,18 +5,10 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "german/hash_mix.h"
+
 namespace german {
 namespace {
-
-// Finaliser of MurmurHash3: spreads every input bit over the whole key.
-std::uint64_t fmix64(std::uint64_t k) {
-  k ^= k >> 33;
-  k *= 0xff51afd7ed558ccdULL;
-  k ^= k >> 33;
-  k *= 0xc4ceb9fe1a85ec53ULL;
-  k ^= k >> 33;
-  return k;
-}
 
 std::uint64_t stored_key(std::uint64_t key) { return key == 0 ? 1 : key; }
 

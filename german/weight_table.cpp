@@ -6,21 +6,14 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "german/hash_mix.h"
+
 namespace german {
 namespace {
 
 constexpr int kCodes = 256;          // code 0 is "no weight"
 constexpr double kBucketSize = 4.0;  // keys per pilot, on average
 constexpr std::uint16_t kEmpty = 0;  // the check of an empty slot
-
-std::uint64_t fmix64(std::uint64_t k) {
-  k ^= k >> 33;
-  k *= 0xff51afd7ed558ccdULL;
-  k ^= k >> 33;
-  k *= 0xc4ceb9fe1a85ec53ULL;
-  k ^= k >> 33;
-  return k;
-}
 
 // Maps a well-mixed value onto [0, size) without a division.
 std::size_t range(std::uint64_t hash, std::size_t size) {
