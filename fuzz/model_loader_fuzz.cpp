@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "german/dep_parser.h"
-#include "german/lemmatizer.h"
-#include "german/lexicon.h"
-#include "german/model_image.h"
-#include "german/tagger.h"
+#include "german/lemmatizer/lemmatizer.h"
+#include "german/lemmatizer/lexicon.h"
+#include "german/model/model_image.h"
+#include "german/parser/dep_parser.h"
+#include "german/tagger/tagger.h"
 
 namespace {
 

@@ -30,7 +30,9 @@ for folder in "${!allowed[@]}"; do
   done
 done
 # The run time never reaches into the training code.
-if grep -ln '#include "german/training/' german/*.h german/*.cpp 2>/dev/null; then
+runtime_german=$(ls german/*.h german/*.cpp german/*/*.h german/*/*.cpp | grep -v '^german/training/')
+# shellcheck disable=SC2086
+if grep -ln '#include "german/training/' $runtime_german; then
   echo "the German run time above includes training code" >&2
   status=1
 fi

@@ -8,13 +8,13 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "german/arc_relabeling.h"
-#include "german/beam_search.h"
-#include "german/dep_parser.h"
-#include "german/dep_parser_decisions.h"
-#include "german/model_file.h"
-#include "german/parser_features.h"
-#include "german/pseudo_projective.h"
+#include "german/model/model_file.h"
+#include "german/parser/arc_relabeling.h"
+#include "german/parser/beam_search.h"
+#include "german/parser/dep_parser.h"
+#include "german/parser/dep_parser_decisions.h"
+#include "german/parser/parser_features.h"
+#include "german/parser/pseudo_projective.h"
 #include "german/training/global_training.h"
 #include "german/training/relabeling_training.h"
 

@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "german/arc_relabeling.h"
-#include "german/beam_search.h"
-#include "german/dep_parser_decisions.h"
-#include "german/model_file.h"
-#include "german/parser_features.h"
-#include "german/transition_system.h"
+#include "german/model/model_file.h"
+#include "german/parser/arc_relabeling.h"
+#include "german/parser/beam_search.h"
+#include "german/parser/dep_parser_decisions.h"
+#include "german/parser/parser_features.h"
+#include "german/parser/transition_system.h"
 
 namespace german {
 namespace {

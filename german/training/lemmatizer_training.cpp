@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "german/edit_script.h"
-#include "german/lemma_endings.h"
-#include "german/lemmatizer.h"
+#include "german/lemmatizer/edit_script.h"
+#include "german/lemmatizer/lemma_endings.h"
+#include "german/lemmatizer/lemmatizer.h"
 
 namespace german {
 namespace {

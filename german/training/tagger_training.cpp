@@ -6,8 +6,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "german/tagger.h"
-#include "german/tagger_decoding.h"
+#include "german/tagger/tagger.h"
+#include "german/tagger/tagger_decoding.h"
 
 namespace german {
 namespace {

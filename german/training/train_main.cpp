@@ -13,14 +13,14 @@
 
 #include "base/resource_location.h"
 #include "base/version.h"
-#include "german/dep_parser.h"
-#include "german/lemmatizer.h"
-#include "german/lexicon.h"
-#include "german/tagger.h"
+#include "german/lemmatizer/lemmatizer.h"
+#include "german/lemmatizer/lexicon.h"
+#include "german/parser/dep_parser.h"
+#include "german/tagger/tagger.h"
 #include "german/training/legacy_parser.h"
 #include "german/training/silver_trees.h"
 #include "german/training/supertags.h"
-#include "german/treebank.h"
+#include "german/training/treebank.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "german/dep_parser.h"
+#include "german/parser/dep_parser.h"
 #include "support/small_treebank.h"
 
 namespace german {

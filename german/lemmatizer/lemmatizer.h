@@ -1,0 +1,68 @@
+#pragma once
+
+// The lemmatiser: a lemma for every (word, STTS tag). In order of trust:
+// punctuation and digits are their own lemma; pairs learned from gold lemmas
+// (the treebank's conventions for articles, pronouns, contractions …); the
+// full-form dictionary by the dictionary classes that fit the tag; the
+// form-to-lemma table (de_lemma_lookup); the head of an unknown compound
+// looked up in the dictionary; suffix edit rules learned from gold lemmas;
+// else the word itself. Nouns and names keep their capital.
+//
+// Building (quantivo-train):
+//   Lemmatizer lemmatizer = Lemmatizer::build(corpus.train, lexicon,
+//                                             data / "lexicon/de_lemma_lookup.json.gz");
+//   lemmatizer.save(dir / "lemmatizer.bin");
+// Run time: Lemmatizer::load(dir / "lemmatizer.bin", lexicon), then
+//   lemmatizer.lemmatize(words, tags)  or  lemmatizer.lemma(word, tag).
+// Only sentences with lemmas (GSD) teach it; others are skipped.
+// A loaded Lemmatizer is read-only: any number of threads may call lemma() at
+// once; each caches its own answers.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "german/lemmatizer/lexicon.h"
+#include "german/model/thread_cache.h"
+#include "german/parser/treebank_sentence.h"
+
+namespace german {
+
+class Lemmatizer {
+ public:
+  // lemma_lookup: the gzip-compressed JSON object {form: lemma}; an empty
+  // path leaves that table out.
+  static Lemmatizer build(const std::vector<TreebankSentence>& train,
+                          std::shared_ptr<const Lexicon> lexicon,
+                          const std::filesystem::path& lemma_lookup);
+
+  void save(const std::filesystem::path& path) const;
+  // Throws std::runtime_error naming the file when it is missing or damaged.
+  static Lemmatizer load(const std::filesystem::path& path, std::shared_ptr<const Lexicon> lexicon);
+
+  std::string lemma(std::string_view word, std::string_view tag) const;
+  std::vector<std::string> lemmatize(const std::vector<std::string>& words,
+                                     const std::vector<std::string>& tags) const;
+
+ private:
+  explicit Lemmatizer(std::shared_ptr<const Lexicon> lexicon);
+  std::string lemma_by_rules(std::string_view word, std::string_view tag) const;
+  std::optional<std::string> from_dictionaries(std::string_view word, std::string_view tag) const;
+  std::optional<std::string> from_compound_head(std::string_view word, std::string_view tag) const;
+  std::optional<std::string> from_suffix_rules(std::string_view word, std::string_view tag) const;
+
+  std::shared_ptr<const Lexicon> lexicon_;
+  Lexicon lookup_table_;  // de_lemma_lookup, every entry of class "OTHER"
+  // "word\ttag" -> lemma, the most frequent gold lemma of the pair.
+  std::unordered_map<std::string, std::string> learned_;
+  // "tag\tlower-cased ending" -> edit script (byte 0: bytes to cut).
+  std::unordered_map<std::string, std::string> suffix_rules_;
+  // Per thread: "word\ttag" -> lemma for pairs met before; emptied when full.
+  using Cache = std::unordered_map<std::string, std::string>;
+  CacheOwner caches_;
+};
+
+}  // namespace german
