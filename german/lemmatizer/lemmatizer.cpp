@@ -105,7 +105,13 @@ std::string ending(std::string_view word, std::size_t length) {
 }
 
 Lemmatizer::Lemmatizer(std::shared_ptr<const Lexicon> lexicon)
-    : lexicon_(std::move(lexicon)), lookup_table_(Lexicon::compile_text("")) {
+    : Lemmatizer(std::move(lexicon), LemmatizerTables{}) {}
+
+Lemmatizer::Lemmatizer(std::shared_ptr<const Lexicon> lexicon, LemmatizerTables tables)
+    : lexicon_(std::move(lexicon)),
+      lookup_table_(std::move(tables.lookup_table)),
+      learned_(std::move(tables.learned)),
+      suffix_rules_(std::move(tables.suffix_rules)) {
   if (!lexicon_) throw std::invalid_argument("lemmatizer: no lexicon");
 }
 

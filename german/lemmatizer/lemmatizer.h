@@ -8,13 +8,10 @@
 // looked up in the dictionary; suffix edit rules learned from gold lemmas;
 // else the word itself. Nouns and names keep their capital.
 //
-// Building (quantivo-train):
-//   Lemmatizer lemmatizer = Lemmatizer::build(corpus.train, lexicon,
-//                                             data / "lexicon/de_lemma_lookup.json.gz");
-//   lemmatizer.save(dir / "lemmatizer.bin");
+// Building (german/training/lemmatizer_trainer.h) learns the tables and hands
+// them to the constructor; then lemmatizer.save(dir / "lemmatizer.bin").
 // Run time: Lemmatizer::load(dir / "lemmatizer.bin", lexicon), then
 //   lemmatizer.lemmatize(words, tags)  or  lemmatizer.lemma(word, tag).
-// Only sentences with lemmas (GSD) teach it; others are skipped.
 // A loaded Lemmatizer is read-only: any number of threads may call lemma() at
 // once; each caches its own answers.
 
@@ -26,18 +23,25 @@
 #include <vector>
 
 #include "german/lemmatizer/lexicon.h"
+#include "german/lemmatizer/lexicon_tables.h"
 #include "german/model/thread_cache.h"
-#include "german/parser/treebank_sentence.h"
 
 namespace german {
 
+// What the lemmatiser learns besides the dictionary.
+struct LemmatizerTables {
+  // de_lemma_lookup, every entry of class "OTHER" (none at first).
+  Lexicon lookup_table{std::make_shared<const LexiconTables>()};
+  // "word\ttag" -> lemma, the most frequent gold lemma of the pair.
+  std::unordered_map<std::string, std::string> learned;
+  // "tag\tlower-cased ending" -> edit script (byte 0: bytes to cut).
+  std::unordered_map<std::string, std::string> suffix_rules;
+};
+
 class Lemmatizer {
  public:
-  // lemma_lookup: the gzip-compressed JSON object {form: lemma}; an empty
-  // path leaves that table out.
-  static Lemmatizer build(const std::vector<TreebankSentence>& train,
-                          std::shared_ptr<const Lexicon> lexicon,
-                          const std::filesystem::path& lemma_lookup);
+  // Throws std::invalid_argument without a lexicon.
+  Lemmatizer(std::shared_ptr<const Lexicon> lexicon, LemmatizerTables tables);
 
   void save(const std::filesystem::path& path) const;
   // Throws std::runtime_error naming the file when it is missing or damaged.

@@ -1,36 +1,17 @@
 #include "german/lemmatizer/lexicon.h"
 
-#include <lzma.h>
-
 #include <algorithm>
-#include <fstream>
-#include <map>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "german/lemmatizer/edit_script.h"
+#include "german/lemmatizer/lexicon_tables.h"
 #include "german/lemmatizer/word_morphology.h"
 #include "german/model/model_image.h"
 
 namespace german {
-
-// A lexicon's tables while they are built (then the lexicon's own storage).
-struct LexiconTables {
-  std::size_t forms = 0;
-  std::vector<char> blob;
-  std::vector<std::uint32_t> block_offsets;
-  std::vector<std::uint64_t> block_keys;
-  std::vector<LexiconInfo> infos;
-  std::vector<std::uint64_t> list_masks;
-  std::vector<std::uint32_t> list_offsets;
-  std::vector<std::uint32_t> list_entries;
-  std::vector<char> script_blob;
-  std::vector<std::uint32_t> script_offsets;
-};
-
 namespace {
 
-constexpr std::size_t kBlock = 16;
+constexpr std::size_t kBlock = kLexiconBlock;
 constexpr std::string_view kComponent = "lexicon";
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
@@ -83,14 +64,6 @@ std::string class_name_of(std::string_view tag) {
   return "OTHER";
 }
 
-void put_varint(std::vector<char>& out, std::size_t value) {
-  while (value >= 0x80) {
-    out.push_back(static_cast<char>((value & 0x7f) | 0x80));
-    value >>= 7;
-  }
-  out.push_back(static_cast<char>(value));
-}
-
 std::size_t get_varint(std::string_view data, std::size_t& pos) {
   std::size_t value = 0;
   for (int shift = 0; pos < data.size() && shift < 64; shift += 7) {
@@ -100,138 +73,6 @@ std::size_t get_varint(std::string_view data, std::size_t& pos) {
   }
   throw std::runtime_error("lexicon: damaged form table");
 }
-
-// Byte length of the longest common prefix that ends on a character boundary.
-// Calls `line` for every line of an xz-compressed text file.
-template <typename LineFn>
-void for_each_xz_line(const std::filesystem::path& path, LineFn line) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("lexicon: cannot open " + path.string());
-  lzma_stream stream = LZMA_STREAM_INIT;
-  if (lzma_stream_decoder(&stream, UINT64_MAX, 0) != LZMA_OK)
-    throw std::runtime_error("lexicon: cannot start the xz decoder");
-  std::vector<char> input(1 << 16), output(1 << 18);
-  std::string pending;
-  lzma_action action = LZMA_RUN;
-  lzma_ret status = LZMA_OK;
-  while (status != LZMA_STREAM_END) {
-    if (stream.avail_in == 0 && action == LZMA_RUN) {
-      in.read(input.data(), static_cast<std::streamsize>(input.size()));
-      stream.next_in = reinterpret_cast<const std::uint8_t*>(input.data());
-      stream.avail_in = static_cast<std::size_t>(in.gcount());
-      if (in.eof()) action = LZMA_FINISH;
-    }
-    stream.next_out = reinterpret_cast<std::uint8_t*>(output.data());
-    stream.avail_out = output.size();
-    status = lzma_code(&stream, action);
-    if (status != LZMA_OK && status != LZMA_STREAM_END) {
-      lzma_end(&stream);
-      throw std::runtime_error("lexicon: " + path.string() + " is not valid xz data");
-    }
-    pending.append(output.data(), output.size() - stream.avail_out);
-    std::size_t start = 0;
-    for (std::size_t end; (end = pending.find('\n', start)) != std::string::npos; start = end + 1)
-      line(std::string_view(pending).substr(start, end - start));
-    pending.erase(0, start);
-  }
-  lzma_end(&stream);
-  if (!pending.empty()) line(std::string_view(pending));
-}
-
-// The first eight bytes of a form, big-endian and zero-padded: they sort as the forms do.
-std::uint64_t block_key(std::string_view form) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    key = key << 8 | (i < form.size() ? static_cast<unsigned char>(form[i]) : 0u);
-  return key;
-}
-
-// Collects readings per form while the dictionary is read, then lays out the
-// compact tables.
-class LexiconBuilder {
- public:
-  void add_line(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line.front() == '#') return;
-    auto fields = split(line, '\t');
-    if (fields.size() < 3 || fields[0].empty() || fields[1].empty()) return;
-    std::string_view form = fields[0], lemma = fields[1];
-    auto script = edit_script(form, lemma, SharedPrefix::optional);
-    if (!script) return;
-    auto [at, added] =
-        script_ids_.try_emplace(*script, static_cast<std::uint32_t>(scripts_.size()));
-    if (added) scripts_.push_back(*script);
-    auto entry = static_cast<std::uint32_t>(lexicon_class_of(fields[2])) << 24 | at->second;
-    auto& entries = readings_[std::string(form)];
-    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
-    if (Morphology bits = morphology_of_tag(fields[2])) morphology_[std::string(form)] |= bits;
-  }
-
-  // Lays out the tables of a Lexicon.
-  std::shared_ptr<LexiconTables> build() {
-    auto t = std::make_shared<LexiconTables>();
-    std::vector<const std::string*> forms;
-    forms.reserve(readings_.size());
-    for (const auto& [form, entries] : readings_) forms.push_back(&form);
-    std::sort(forms.begin(), forms.end(), [](auto* a, auto* b) { return *a < *b; });
-    std::unordered_map<std::string, std::uint32_t> list_ids;
-    std::map<std::pair<std::uint32_t, Morphology>, std::uint32_t> info_ids;
-    t->list_offsets.assign(1, 0);
-    std::string_view previous;
-    for (std::size_t i = 0; i < forms.size(); ++i) {
-      const std::string& form = *forms[i];
-      auto entries = readings_[form];
-      // Grouped by class, dictionary order kept within a class.
-      std::stable_sort(entries.begin(), entries.end(),
-                       [](std::uint32_t a, std::uint32_t b) { return (a >> 24) < (b >> 24); });
-      std::string key(reinterpret_cast<const char*>(entries.data()), entries.size() * 4);
-      auto [at, added] =
-          list_ids.try_emplace(key, static_cast<std::uint32_t>(t->list_masks.size()));
-      if (added) {
-        std::uint64_t mask = 0;
-        for (auto e : entries) mask |= std::uint64_t{1} << (e >> 24);
-        t->list_masks.push_back(mask);
-        t->list_entries.insert(t->list_entries.end(), entries.begin(), entries.end());
-        t->list_offsets.push_back(static_cast<std::uint32_t>(t->list_entries.size()));
-      }
-      auto bits = morphology_.find(form);
-      Morphology morphology = bits == morphology_.end() ? 0 : bits->second;
-      auto [info, new_info] = info_ids.try_emplace({at->second, morphology},
-                                                   static_cast<std::uint32_t>(t->infos.size()));
-      if (new_info) t->infos.push_back({at->second, morphology});
-
-      if (i % kBlock == 0) {
-        t->block_offsets.push_back(static_cast<std::uint32_t>(t->blob.size()));
-        t->block_keys.push_back(block_key(form));
-        put_varint(t->blob, form.size());
-        t->blob.insert(t->blob.end(), form.begin(), form.end());
-      } else {
-        std::size_t shared = 0;
-        while (shared < previous.size() && shared < form.size() && previous[shared] == form[shared])
-          ++shared;
-        put_varint(t->blob, shared);
-        put_varint(t->blob, form.size() - shared);
-        t->blob.insert(t->blob.end(), form.begin() + static_cast<std::ptrdiff_t>(shared),
-                       form.end());
-      }
-      put_varint(t->blob, info->second);
-      previous = form;
-    }
-    t->forms = forms.size();
-    t->script_offsets.assign(1, 0);
-    for (const auto& script : scripts_) {
-      t->script_blob.insert(t->script_blob.end(), script.begin(), script.end());
-      t->script_offsets.push_back(static_cast<std::uint32_t>(t->script_blob.size()));
-    }
-    return t;
-  }
-
- private:
-  std::unordered_map<std::string, std::vector<std::uint32_t>> readings_;
-  std::unordered_map<std::string, std::uint32_t> script_ids_;
-  std::vector<std::string> scripts_;
-  std::unordered_map<std::string, Morphology> morphology_;
-};
 
 }  // namespace
 
@@ -259,18 +100,6 @@ int lexicon_class_id(std::string_view name) {
 int lexicon_class_of(std::string_view tag) {
   int id = lexicon_class_id(class_name_of(tag));
   return id >= 0 ? id : lexicon_class_id("OTHER");
-}
-
-Lexicon Lexicon::compile(const std::filesystem::path& tsv_xz) {
-  LexiconBuilder builder;
-  for_each_xz_line(tsv_xz, [&](std::string_view line) { builder.add_line(line); });
-  return Lexicon(builder.build());
-}
-
-Lexicon Lexicon::compile_text(std::string_view text) {
-  LexiconBuilder builder;
-  for (auto line : split(text, '\n')) builder.add_line(line);
-  return Lexicon(builder.build());
 }
 
 Lexicon::Lexicon(std::shared_ptr<const LexiconTables> tables)
@@ -382,7 +211,7 @@ std::string_view Lexicon::block_head(std::size_t block) const {
 
 std::optional<Lexicon::Info> Lexicon::find(std::string_view form) const {
   if (forms_ == 0) return std::nullopt;
-  std::uint64_t key = block_key(form);
+  std::uint64_t key = lexicon_block_key(form);
   auto after = std::upper_bound(block_keys_.begin(), block_keys_.end(), key);
   if (after == block_keys_.begin()) return std::nullopt;
   std::size_t block = static_cast<std::size_t>(after - block_keys_.begin()) - 1;

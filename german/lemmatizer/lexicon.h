@@ -5,8 +5,8 @@
 // have (a bit mask, used by the tagger as features) and its lemma in each class
 // (used by the lemmatiser).
 //
-//   Lexicon lexicon = Lexicon::compile(data_dir / "lexicon/german-pos-dict.tsv.xz");
-//   lexicon.save(model_dir / "lexicon.bin");     // at training time
+//   Lexicon lexicon = compile_lexicon(data_dir / "lexicon/german-pos-dict.tsv.xz");
+//   lexicon.save(model_dir / "lexicon.bin");     // at training time (german/training)
 //   Lexicon lexicon = Lexicon::load(model_dir / "lexicon.bin");  // at run time
 //   std::uint64_t mask = lexicon.classes("stieg");   // 0: not in the dictionary
 //   lexicon.lemma("stieg", {verb_fin_class})       // "steigen"
@@ -52,11 +52,8 @@ struct LexiconTables;
 class Lexicon {
  public:
   Lexicon() = default;
-  // Reads the xz-compressed "form<TAB>lemma<TAB>tag" lines; lines starting with
-  // '#' are comments. Throws std::runtime_error when the file cannot be read.
-  static Lexicon compile(const std::filesystem::path& tsv_xz);
-  // The same from text that is already in memory (tests).
-  static Lexicon compile_text(std::string_view text);
+  // A dictionary over tables its compiler laid out (lexicon_tables.h); it keeps them alive.
+  explicit Lexicon(std::shared_ptr<const LexiconTables> tables);
 
   void save(const std::filesystem::path& path) const;
   // Maps the file; throws std::runtime_error naming it when it is missing or damaged.
@@ -82,7 +79,6 @@ class Lexicon {
 
  private:
   using Info = LexiconInfo;
-  explicit Lexicon(std::shared_ptr<const LexiconTables> tables);
   std::optional<Info> find(std::string_view form) const;
   std::string_view block_head(std::size_t block) const;
   std::string_view script(std::uint32_t id) const;

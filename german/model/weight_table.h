@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "german/model/model_image.h"
-#include "german/model/perceptron.h"
 
 namespace german {
 
@@ -49,16 +48,6 @@ class WeightTable {
   WeightTable() = default;
   // Packs rows (each key once) of weights for `classes` classes.
   static WeightTable pack(int classes, const WeightRows& rows, const WeightPacking& packing);
-  // Packs the rows of the given keys from an averaged model.
-  static WeightTable build(const Perceptron& model, std::span<const std::uint64_t> keys,
-                           const WeightPacking& packing);
-  // The same with each weight the mean of the models' weights (models with the same classes).
-  static WeightTable build(std::span<const Perceptron* const> models,
-                           std::span<const std::uint64_t> keys, const WeightPacking& packing);
-  static WeightTable build(const Perceptron& model, std::span<const std::uint64_t> keys,
-                           float prune_below) {
-    return build(model, keys, WeightPacking{prune_below});
-  }
 
   int classes() const { return classes_; }
   std::size_t features() const { return rows_; }

@@ -98,19 +98,15 @@ DepParser DepParser::load(const std::filesystem::path& file,
   return parser;
 }
 
-DepParser DepParser::assemble(std::vector<std::string> labels, int beam,
-                              std::shared_ptr<const Lexicon> lexicon, WeightTable moves,
-                              WeightTable arc_labels, WeightTable relabeler) {
-  DepParser parser;
-  parser.labels_ = std::move(labels);
-  parser.beam_ = beam;
-  parser.lexicon_ = std::move(lexicon);
-  parser.moves_ = std::move(moves);
-  parser.arc_labels_ = std::move(arc_labels);
-  parser.relabeler_ = std::move(relabeler);
-  parser.relabel_ = plain_labels(parser.labels_);
-  return parser;
-}
+DepParser::DepParser(DepParserParts parts)
+    : beam_(parts.beam),
+      lexicon_(std::move(parts.lexicon)),
+      supertagger_(std::move(parts.supertagger)),
+      labels_(std::move(parts.labels)),
+      moves_(std::move(parts.moves)),
+      arc_labels_(std::move(parts.arc_labels)),
+      relabeler_(std::move(parts.relabeler)),
+      relabel_(plain_labels(labels_)) {}
 
 DependencyParse DepParser::parse(const std::vector<std::string>& words,
                                  const std::vector<std::string>& tags,

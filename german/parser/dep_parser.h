@@ -11,9 +11,7 @@
 // sentence orders may be averaged into one set of weights. Run time reads one
 // model file and parses one sentence at a time.
 
-#include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,60 +19,33 @@
 #include "german/lemmatizer/lexicon.h"
 #include "german/model/weight_table.h"
 #include "german/parser/transition_system.h"
-#include "german/parser/treebank_sentence.h"
 #include "german/tagger/tagger.h"
 
 namespace german {
-
-struct ParserTraining {
-  int epochs = 10;
-  std::uint64_t seed = 1;
-  int explore_from = 2;       // greedy: first epoch (from 1) that follows the model's own errors
-  double explore_rate = 0.9;  // greedy: share of wrong moves followed from then on
-  int min_lift_count = 5;     // rarer lift marks fall back to the plain label
-  float prune_below = 1.0f;   // averaged weights below this are dropped
-  bool linear_codes = false;  // weights on an even grid of 255 codes (else k-means centres)
-  int move_bits = 8;          // 8: codes of the weights; 16: 16-bit steps of each
-  int label_bits = 8;         // the same for the labels' and the second look's weights
-  int beam = 1;               // above 1: beam search, trained on whole sentences
-  int parse_beam = 0;         // hypotheses kept when parsing; 0: as many as in training
-  // Training runs, with seeds seed, seed + 1, …, on threads of their own; the
-  // parser's weights are the mean of theirs, which scores every decision as
-  // the runs' scores together would.
-  int runs = 1;
-  // Case, number and person of the words; parsing must use the same dictionary (or none).
-  std::shared_ptr<const Lexicon> lexicon;
-  // Guesses each word's label and the side of its head before parsing
-  // (supertags.h); the training sentences then carry `supertags` from taggers
-  // that did not see them. Saved beside the parser as "supertagger.bin".
-  std::shared_ptr<const Tagger> supertagger;
-  // Called after each epoch with its number and the share of moves predicted right
-  // (with a beam: the share of sentences parsed entirely right).
-  std::function<void(int epoch, double move_accuracy)> progress;
-  // When set, the runs' weights are also written there unjoined and unpacked.
-  std::filesystem::path runs_file;
-};
 
 struct DependencyParse {
   std::vector<int> heads;  // 0-based, -1 at the root
   std::vector<std::string> labels;
 };
 
+// What a parser is made of. Training (german/training/dep_parser_trainer.h)
+// and the conversion of older model files fill it.
+struct DepParserParts {
+  std::vector<std::string> labels;  // label classes; "ROOT" first
+  int beam = 1;                     // hypotheses kept while parsing
+  // Case, number and person of the words; the one the weights were trained with (or none).
+  std::shared_ptr<const Lexicon> lexicon;
+  // Guesses each word's label and the side of its head; saved beside the
+  // parser as "supertagger.bin". None for a parser trained without.
+  std::shared_ptr<const Tagger> supertagger;
+  WeightTable moves;
+  WeightTable arc_labels;
+  WeightTable relabeler;  // labels decided again on the finished tree
+};
+
 class DepParser {
  public:
-  // Trains on the sentences' words, tags, lemmas and trees (the tags should be
-  // a tagger's, not gold, so that training sees what parsing will see).
-  static DepParser train(const std::vector<TreebankSentence>& sentences,
-                         const ParserTraining& options);
-
-  // The parser from the runs' weights that training wrote to `runs_file`,
-  // packed by `options` (prune_below, linear_codes, beam, parse_beam, lexicon).
-  static DepParser pack_runs(const std::filesystem::path& runs_file, const ParserTraining& options);
-
-  // A parser from its parts (as when converting an older model file).
-  static DepParser assemble(std::vector<std::string> labels, int beam,
-                            std::shared_ptr<const Lexicon> lexicon, WeightTable moves,
-                            WeightTable arc_labels, WeightTable relabeler);
+  explicit DepParser(DepParserParts parts);
 
   void save(const std::filesystem::path& file) const;
   // Throws std::runtime_error naming the file when it is missing or damaged.
@@ -83,7 +54,9 @@ class DepParser {
   static DepParser load(const std::filesystem::path& file, std::shared_ptr<const Lexicon> lexicon);
 
   // One tree over the words: exactly one root labelled "ROOT", every head inside the sentence.
-  // Not for two threads at once when the parser has a supertagger (its word cache).
+  // Any number of threads may call it at once, with a supertagger too: the
+  // supertagger keeps its word cache per thread (german/model/thread_cache.h),
+  // and beam search its scratch space.
   DependencyParse parse(const std::vector<std::string>& words, const std::vector<std::string>& tags,
                         const std::vector<std::string>& lemmas) const;
 
@@ -94,6 +67,8 @@ class DepParser {
   std::size_t relabel_feature_count() const { return relabeler_.features(); }
 
  private:
+  DepParser() = default;
+
   int beam_ = 1;
   std::shared_ptr<const Lexicon> lexicon_;
   std::shared_ptr<const Tagger> supertagger_;

@@ -4,11 +4,8 @@
 // over word, affix, shape, dictionary-class and tag-history features (see
 // tagger_features.h).
 //
-// Training (quantivo-train):
-//   auto lexicon = std::make_shared<const Lexicon>(Lexicon::load(dir / "lexicon.bin"));
-//   TaggerOptions options;  options.progress = ...;   // prints epochs and dev accuracy
-//   Tagger tagger = Tagger::train(corpus.train, corpus.dev, lexicon, options);
-//   tagger.save(dir / "tagger.bin");
+// Training (german/training/tagger_trainer.h) makes the weights and hands them
+// to the constructor; then tagger.save(dir / "tagger.bin").
 // Run time (Analyzer):
 //   Tagger tagger = Tagger::load(dir / "tagger.bin", lexicon);
 //   std::vector<std::string> tags = tagger.tag(words);
@@ -18,39 +15,25 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "german/lemmatizer/lexicon.h"
-#include "german/model/perceptron.h"
 #include "german/model/thread_cache.h"
 #include "german/model/weight_table.h"
-#include "german/parser/treebank_sentence.h"
 #include "german/tagger/tagger_features.h"
 
 namespace german {
 
-struct TaggerOptions {
-  int epochs = 20;
-  std::uint64_t seed = 1;  // order of the training sentences in each epoch
-  // Averaged weights smaller than this are dropped (keeps the model small).
-  float prune_below = 0.1f;
-  bool linear_codes = false;  // weights on an even grid of codes (else k-means centres)
-  int weight_bits = 16;       // 16: 16-bit steps of each weight; 8: codes of the weights
-  // After each epoch: its number, accuracy during the pass over the training
-  // sentences and accuracy of the averaged model on the dev sentences.
-  std::function<void(int epoch, double train_accuracy, double dev_accuracy)> progress;
-};
-
 class Tagger {
  public:
-  // Trains on `train`, measures every epoch on `dev` and keeps the best epoch.
-  static Tagger train(const std::vector<TreebankSentence>& train,
-                      const std::vector<TreebankSentence>& dev,
-                      std::shared_ptr<const Lexicon> lexicon, const TaggerOptions& options);
+  // A tagger over trained weights, one class per tag name. Throws
+  // std::invalid_argument without a lexicon and std::runtime_error when the
+  // weights have another number of classes.
+  Tagger(std::vector<std::string> tag_names, WeightTable model,
+         std::shared_ptr<const Lexicon> lexicon);
 
   void save(const std::filesystem::path& path) const;
   // Throws std::runtime_error naming the file when it is missing or damaged.
@@ -62,12 +45,8 @@ class Tagger {
   std::vector<std::string> tag_without_cache(const std::vector<std::string>& words) const;
 
   const std::vector<std::string>& tag_names() const { return tag_names_; }
-  // The epoch that train() kept (0 for a loaded model).
-  int best_epoch() const { return best_epoch_; }
 
  private:
-  Tagger(std::vector<std::string> tag_names, WeightTable model,
-         std::shared_ptr<const Lexicon> lexicon);
   struct ScoreCache;
   // Index of a word's cached scores, computed on a miss.
   std::uint32_t cached(ScoreCache& cache, const std::string& word) const;
@@ -78,7 +57,6 @@ class Tagger {
   WeightTable model_;
   std::shared_ptr<const Lexicon> lexicon_;
   TaggerHistoryTracker tracker_;
-  int best_epoch_ = 0;
 
   // Per word form: its history atoms and the scores of its features at every
   // offset (kTaggerOffsets rows of tag_names_.size() floats). Entries 0 and 1

@@ -239,8 +239,12 @@ DepParser convert_legacy_parser(const std::filesystem::path& old_file,
   if (report) *report = {moves.rows(), arc_labels.rows(), relabeler.rows()};
   WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits};
   WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits};
-  return DepParser::assemble(std::move(labels), beam, options.lexicon, move_rows.pack(packing),
-                             label_rows.pack(label_packing), relabel_rows.pack(label_packing));
+  return DepParser(DepParserParts{.labels = std::move(labels),
+                                  .beam = beam,
+                                  .lexicon = options.lexicon,
+                                  .moves = move_rows.pack(packing),
+                                  .arc_labels = label_rows.pack(label_packing),
+                                  .relabeler = relabel_rows.pack(label_packing)});
 }
 
 }  // namespace german

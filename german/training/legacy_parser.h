@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "german/parser/dep_parser.h"
+#include "german/training/dep_parser_trainer.h"
 #include "german/training/treebank.h"
 
 namespace german {

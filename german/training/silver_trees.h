@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "german/lemmatizer/lemmatizer.h"
-#include "german/parser/dep_parser.h"
 #include "german/tagger/tagger.h"
 #include "german/training/article_texts.h"
+#include "german/training/dep_parser_trainer.h"
 #include "german/training/treebank.h"
 
 namespace german {

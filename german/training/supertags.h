@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "german/lemmatizer/lexicon.h"
-#include "german/tagger/tagger.h"
+#include "german/training/tagger_trainer.h"
 #include "german/training/treebank.h"
 
 namespace german {

@@ -8,6 +8,9 @@
 #include <sstream>
 #include <thread>
 
+#include "german/training/lemmatizer_trainer.h"
+#include "german/training/lexicon_compiler.h"
+
 namespace german {
 namespace {
 
@@ -40,20 +43,20 @@ class LemmatizerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     lexicon_ = std::make_shared<const Lexicon>(
-        Lexicon::compile_text("Frauen\tFrau\tSUB:NOM:PLU:FEM\n"
-                              "Euro\tEuro\tSUB:NOM:SIN:MAS\n"
-                              "Kreationen\tKreation\tSUB:NOM:PLU:FEM\n"
-                              "Plus\tPlus\tSUB:NOM:SIN:NEU\n"
-                              "stieg\tsteigen\tVER:3:SIN:PRT:NON\n"
-                              "gestiegen\tsteigen\tVER:PA2:NON\n"
-                              "gestiegen\tgestiegen\tPA2:PRD:GRU:VER\n"
-                              "die\tder\tART:DEF:NOM:SIN:FEM\n"
-                              "die\tder\tPRO:DEM:NOM:SIN:FEM\n"
-                              "dieses\tdies\tPRO:DEM:NOM:SIN:NEU:BEG\n"
-                              "stärkste\tstark\tADJ:NOM:SIN:FEM:SUP:DEF\n"
-                              "fünf\tfünf\tZAL\n"
-                              "Arm\tArm\tSUB:NOM:SIN:MAS\n"
-                              "arm\tarm\tADJ:PRD:GRU\n"));
+        compile_lexicon_text("Frauen\tFrau\tSUB:NOM:PLU:FEM\n"
+                             "Euro\tEuro\tSUB:NOM:SIN:MAS\n"
+                             "Kreationen\tKreation\tSUB:NOM:PLU:FEM\n"
+                             "Plus\tPlus\tSUB:NOM:SIN:NEU\n"
+                             "stieg\tsteigen\tVER:3:SIN:PRT:NON\n"
+                             "gestiegen\tsteigen\tVER:PA2:NON\n"
+                             "gestiegen\tgestiegen\tPA2:PRD:GRU:VER\n"
+                             "die\tder\tART:DEF:NOM:SIN:FEM\n"
+                             "die\tder\tPRO:DEM:NOM:SIN:FEM\n"
+                             "dieses\tdies\tPRO:DEM:NOM:SIN:NEU:BEG\n"
+                             "stärkste\tstark\tADJ:NOM:SIN:FEM:SUP:DEF\n"
+                             "fünf\tfünf\tZAL\n"
+                             "Arm\tArm\tSUB:NOM:SIN:MAS\n"
+                             "arm\tarm\tADJ:PRD:GRU\n"));
     lookup_ = temp_file("lookup.json.gz");
     write_gzip(lookup_, R"({"Gewinne": "Gewinn", "beliefen": "belaufen", "ums": "um"})");
     // Gold lemmas teach the treebank's own conventions and suffix rules.
@@ -104,12 +107,12 @@ void expect_lemmas(const Lemmatizer& lemmatizer) {
 }
 
 TEST_F(LemmatizerTest, FindsLemmasInOrderOfTrust) {
-  expect_lemmas(Lemmatizer::build(train_, lexicon_, lookup_));
+  expect_lemmas(build_lemmatizer(train_, lexicon_, lookup_));
 }
 
 TEST_F(LemmatizerTest, SaveAndLoadKeepEveryLemma) {
   auto path = temp_file("lemmatizer.bin");
-  Lemmatizer::build(train_, lexicon_, lookup_).save(path);
+  build_lemmatizer(train_, lexicon_, lookup_).save(path);
   expect_lemmas(Lemmatizer::load(path, lexicon_));
   std::filesystem::remove(path);
 }
@@ -118,7 +121,7 @@ TEST_F(LemmatizerTest, NounsKeepTheirCapital) {
   // The lookup table knows no parts of speech: "Leiden" maps to the verb.
   auto table = temp_file("verbs.json.gz");
   write_gzip(table, R"({"Leiden": "leiden", "Tragen": "tragen"})");
-  Lemmatizer lemmatizer = Lemmatizer::build({}, lexicon_, table);
+  Lemmatizer lemmatizer = build_lemmatizer({}, lexicon_, table);
   EXPECT_EQ(lemmatizer.lemma("Leiden", "NN"), "Leiden");
   EXPECT_EQ(lemmatizer.lemma("Tragen", "VVINF"), "tragen");
   EXPECT_EQ(lemmatizer.lemma("Gewinne", "NN"), "Gewinne");  // not in this table
@@ -126,25 +129,25 @@ TEST_F(LemmatizerTest, NounsKeepTheirCapital) {
 }
 
 TEST_F(LemmatizerTest, LemmatizesSentencesAndRefusesBrokenInput) {
-  Lemmatizer lemmatizer = Lemmatizer::build(train_, lexicon_, lookup_);
+  Lemmatizer lemmatizer = build_lemmatizer(train_, lexicon_, lookup_);
   EXPECT_EQ(lemmatizer.lemmatize({"Die", "Frauen", "stieg", "."}, {"ART", "NN", "VVFIN", "$."}),
             (std::vector<std::string>{"der", "Frau", "steigen", "."}));
   // A freak token stays cheap and keeps its compound head.
   std::string freak(100000, 'x');
   EXPECT_EQ(lemmatizer.lemma(freak + "kreationen", "NN"), freak + "kreation");
   EXPECT_THROW(lemmatizer.lemmatize({"Die"}, {}), std::invalid_argument);
-  EXPECT_THROW(Lemmatizer::build(train_, lexicon_, temp_file("missing.json.gz")),
+  EXPECT_THROW(build_lemmatizer(train_, lexicon_, temp_file("missing.json.gz")),
                std::runtime_error);
   auto broken = temp_file("broken.json.gz");
   write_gzip(broken, "[not an object");
-  EXPECT_THROW(Lemmatizer::build(train_, lexicon_, broken), std::runtime_error);
+  EXPECT_THROW(build_lemmatizer(train_, lexicon_, broken), std::runtime_error);
   std::filesystem::remove(broken);
   EXPECT_THROW(Lemmatizer::load(temp_file("missing.bin"), lexicon_), std::runtime_error);
 }
 
 // Training tags folds of the treebank in parallel with one lemmatiser.
 TEST_F(LemmatizerTest, ServesSeveralThreadsAtOnce) {
-  const Lemmatizer lemmatizer = Lemmatizer::build(train_, lexicon_, lookup_);
+  const Lemmatizer lemmatizer = build_lemmatizer(train_, lexicon_, lookup_);
   std::vector<std::thread> workers;
   std::vector<int> wrong(4, 0);
   for (int t = 0; t < 4; ++t)

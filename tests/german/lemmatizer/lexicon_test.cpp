@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "german/training/lexicon_compiler.h"
+
 namespace german {
 namespace {
 
@@ -110,12 +112,12 @@ void expect_sample_readings(const Lexicon& lexicon) {
 }
 
 TEST(Lexicon, CompilesTextAndLooksUpReadings) {
-  expect_sample_readings(Lexicon::compile_text(sample_dictionary()));
+  expect_sample_readings(compile_lexicon_text(sample_dictionary()));
 }
 
 TEST(Lexicon, SaveAndLoadKeepEveryReading) {
   auto path = temp_file("roundtrip.bin");
-  Lexicon::compile_text(sample_dictionary()).save(path);
+  compile_lexicon_text(sample_dictionary()).save(path);
   expect_sample_readings(Lexicon::load(path));
   std::filesystem::remove(path);
 }
@@ -130,22 +132,22 @@ TEST(Lexicon, ReadsXzCompressedDictionary) {
             LZMA_OK);
   auto path = temp_file("dict.tsv.xz");
   std::ofstream(path, std::ios::binary).write(packed.data(), static_cast<std::streamsize>(size));
-  expect_sample_readings(Lexicon::compile(path));
+  expect_sample_readings(compile_lexicon(path));
   std::ofstream(path, std::ios::binary) << "not xz at all";
-  EXPECT_THROW(Lexicon::compile(path), std::runtime_error);
+  EXPECT_THROW(compile_lexicon(path), std::runtime_error);
   std::filesystem::remove(path);
-  EXPECT_THROW(Lexicon::compile(path), std::runtime_error);
+  EXPECT_THROW(compile_lexicon(path), std::runtime_error);
 }
 
 TEST(Lexicon, EmptyLexiconFindsNothing) {
-  Lexicon lexicon = Lexicon::compile_text("");
+  Lexicon lexicon = compile_lexicon_text("");
   EXPECT_EQ(lexicon.size(), 0u);
   EXPECT_EQ(lexicon.classes("Haus"), 0u);
 }
 
 TEST(Lexicon, TruncatedFileIsRejected) {
   auto path = temp_file("truncated.bin");
-  Lexicon::compile_text(sample_dictionary()).save(path);
+  compile_lexicon_text(sample_dictionary()).save(path);
   std::filesystem::resize_file(path, std::filesystem::file_size(path) - 10);
   EXPECT_THROW(Lexicon::load(path), std::runtime_error);
   std::filesystem::remove(path);
@@ -167,7 +169,7 @@ TEST(Lexicon, FindsEveryFormAcrossManyBlocksAndNothingBetween) {
   forms.push_back("Umsatzsteuer");
   for (const auto& form : forms) text += form + "\t" + form + "x\tSUB:NOM:SIN:MAS\n";
   auto path = temp_file("many.bin");
-  Lexicon::compile_text(text).save(path);
+  compile_lexicon_text(text).save(path);
   Lexicon lexicon = Lexicon::load(path);
   EXPECT_EQ(lexicon.size(), forms.size());
   const int sub[] = {lexicon_class_id("SUB")};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "german/lemmatizer/lexicon.h"
+#include "german/training/lexicon_compiler.h"
 
 namespace german {
 namespace {
@@ -40,7 +41,7 @@ TEST(WordMorphology, ReadsCaseNumberAndPersonFromDictionaryTags) {
 }
 
 TEST(WordMorphology, LexiconFoldsAllReadingsOfAFormAndKeepsThemInItsFile) {
-  Lexicon lexicon = Lexicon::compile_text(
+  Lexicon lexicon = compile_lexicon_text(
       "den\tder\tART:DEF:AKK:SIN:MAS\n"
       "den\tder\tART:DEF:DAT:PLU:FEM\n"
       "Umsatz\tUmsatz\tSUB:NOM:SIN:MAS\n"

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "german/training/weight_table_builder.h"
+
 namespace german {
 namespace {
 
@@ -59,7 +61,7 @@ TEST(WeightTable, ScoresAsTheAveragedPerceptronForInlineAndSeparateRows) {
     SCOPED_TRACE(classes);
     std::vector<std::uint64_t> keys;
     Perceptron model = trained(classes, keys);
-    WeightTable table = WeightTable::build(model, keys, 0.0f);
+    WeightTable table = build_weight_table(model, keys, 0.0f);
     EXPECT_EQ(table.classes(), classes);
     float largest = largest_weight(model, keys);
     // Known keys one by one, a long mixed list (more than one prefetch chunk)
@@ -91,7 +93,7 @@ TEST(WeightTable, FindsEveryKeyOfALargeTableAndAlmostNoUnknownOne) {
     model.update(one, k % 3, (k + 1) % 3);
   }
   // Unaveraged, every row is +1 and -1: late updates would average to almost nothing.
-  WeightTable table = WeightTable::build(model, keys, 0.0f);
+  WeightTable table = build_weight_table(model, keys, 0.0f);
   EXPECT_EQ(table.features(), keys.size());
   // Each key scores its own row (+1 for one class, -1 for the next, in steps).
   for (std::size_t k = 0; k < keys.size(); k += 11) {
@@ -116,8 +118,8 @@ TEST(WeightTable, PruningDropsSmallWeightsOnly) {
   for (std::uint64_t key : keys) largest.push_back(largest_weight(model, {key}));
   std::nth_element(largest.begin(), largest.begin() + largest.size() / 2, largest.end());
   float threshold = largest[largest.size() / 2];
-  WeightTable full = WeightTable::build(model, keys, 0.0f);
-  WeightTable pruned = WeightTable::build(model, keys, threshold);
+  WeightTable full = build_weight_table(model, keys, 0.0f);
+  WeightTable pruned = build_weight_table(model, keys, threshold);
   EXPECT_LT(pruned.features(), full.features());
   EXPECT_GT(pruned.features(), 0u);
   float most = largest_weight(model, keys);
@@ -137,8 +139,8 @@ TEST(WeightTable, KMeansCodesFitBetterThanAnEvenGrid) {
   // Weights bunched near zero with a few large ones, as trained weights are.
   std::vector<std::uint64_t> keys;
   Perceptron model = trained(40, keys);
-  WeightTable centres = WeightTable::build(model, keys, WeightPacking{0.0f, false});
-  WeightTable grid = WeightTable::build(model, keys, WeightPacking{0.0f, true});
+  WeightTable centres = build_weight_table(model, keys, WeightPacking{0.0f, false});
+  WeightTable grid = build_weight_table(model, keys, WeightPacking{0.0f, true});
   double centre_error = 0.0, grid_error = 0.0;
   for (std::uint64_t key : keys) {
     auto want = scores_of(model, {key}, 40);
@@ -164,7 +166,7 @@ TEST(WeightTable, AveragesTheWeightsOfSeveralModels) {
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     const Perceptron* models[] = {&a, &b};
-    WeightTable table = WeightTable::build(models, keys, WeightPacking{});
+    WeightTable table = build_weight_table(models, keys, WeightPacking{});
     float most = std::max(largest_weight(a, keys), largest_weight(b, keys));
     for (std::size_t k = 0; k < keys.size(); k += 7) {
       auto from_a = scores_of(a, {keys[k]}, classes);
@@ -177,8 +179,8 @@ TEST(WeightTable, AveragesTheWeightsOfSeveralModels) {
   std::vector<std::uint64_t> keys;
   Perceptron three = trained(3, keys), four = trained(4, keys);
   const Perceptron* mixed[] = {&three, &four};
-  EXPECT_THROW(WeightTable::build(mixed, keys, WeightPacking{}), std::invalid_argument);
-  EXPECT_THROW(WeightTable::build(std::span<const Perceptron* const>{}, keys, WeightPacking{}),
+  EXPECT_THROW(build_weight_table(mixed, keys, WeightPacking{}), std::invalid_argument);
+  EXPECT_THROW(build_weight_table(std::span<const Perceptron* const>{}, keys, WeightPacking{}),
                std::invalid_argument);
 }
 
@@ -187,7 +189,7 @@ TEST(WeightTable, ReadsInPlaceFromTheModelFileAndRejectsDamage) {
     SCOPED_TRACE(classes);
     std::vector<std::uint64_t> keys;
     Perceptron model = trained(classes, keys);
-    WeightTable table = WeightTable::build(model, keys, 0.0f);
+    WeightTable table = build_weight_table(model, keys, 0.0f);
     auto file = temp_file("table" + std::to_string(classes));
     auto write = [&](auto damage) {
       ModelImageWriter out(file, "table");
@@ -205,7 +207,7 @@ TEST(WeightTable, ReadsInPlaceFromTheModelFileAndRejectsDamage) {
 
     // Tables that do not fit together, though the file's checksum is right:
     // a row start beyond the entries, a class beyond the classes.
-    WeightTable other = WeightTable::build(trained(classes == 3 ? 12 : 3, keys), keys, 0.0f);
+    WeightTable other = build_weight_table(trained(classes == 3 ? 12 : 3, keys), keys, 0.0f);
     ModelImageWriter mixed(file, "table");
     mixed.u32(static_cast<std::uint32_t>(classes));
     mixed.u64(table.features());

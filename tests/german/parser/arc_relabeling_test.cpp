@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "german/training/relabeling_training.h"
+#include "german/training/weight_table_builder.h"
 
 namespace german {
 namespace {
@@ -47,7 +48,7 @@ TEST(ArcRelabeling, LearnsToMendTheParsersLabels) {
   }
   trained.average();
   std::vector<std::uint64_t> all(keys.begin(), keys.end());
-  WeightTable model = WeightTable::build(trained, all, 0.0f);
+  WeightTable model = build_weight_table(trained, all, 0.0f);
 
   TrainingTree tree = clause("Händler", "zahlt", "Preis");
   ParseState wrong = finished_state(tree.heads, {kNk, kSb, kRoot, kNk, kSb});

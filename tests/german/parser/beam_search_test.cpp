@@ -8,6 +8,7 @@
 
 #include "german/model/perceptron.h"
 #include "german/parser/decision_cache.h"
+#include "german/training/weight_table_builder.h"
 
 namespace german {
 namespace {
@@ -77,8 +78,8 @@ RandomModel random_model(const std::vector<ParserInput>& inputs, int labels) {
   }
   moves.average();
   arc_labels.average();
-  return {WeightTable::build(moves, move_keys, 0.0f),
-          WeightTable::build(arc_labels, label_keys, 0.0f)};
+  return {build_weight_table(moves, move_keys, 0.0f),
+          build_weight_table(arc_labels, label_keys, 0.0f)};
 }
 
 // The same beam with every decision scored from all its features.

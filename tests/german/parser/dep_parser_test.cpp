@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "german/parser/punctuation_attachment.h"
+#include "german/training/dep_parser_trainer.h"
 #include "german/training/treebank.h"
 #include "support/small_treebank.h"
 #include "support/test_paths.h"
@@ -27,7 +28,7 @@ DepParser trained_on_small_treebank(int beam, int runs = 1) {
   options.prune_below = 0.0f;
   options.beam = beam;
   options.runs = runs;
-  return DepParser::train(small_treebank(), options);
+  return train_dep_parser(small_treebank(), options);
 }
 
 struct Training {
@@ -120,9 +121,9 @@ TEST(DepParser, ParsesWithTheBeamItIsToldToParseWith) {
   ParserTraining options;
   options.epochs = 2;
   options.beam = 4;
-  EXPECT_EQ(DepParser::train(small_treebank(), options).beam(), 4);
+  EXPECT_EQ(train_dep_parser(small_treebank(), options).beam(), 4);
   options.parse_beam = 6;
-  EXPECT_EQ(DepParser::train(small_treebank(), options).beam(), 6);
+  EXPECT_EQ(train_dep_parser(small_treebank(), options).beam(), 6);
 }
 
 TEST(DepParser, GivesOneTreeForAnyInput) {
@@ -165,7 +166,7 @@ TEST(DepParser, GivesWellFormedTreesOnTheTestSplit) {
     ParserTraining options;
     options.epochs = 2;
     options.beam = beam;
-    DepParser parser = DepParser::train(sample, options);
+    DepParser parser = train_dep_parser(sample, options);
     for (const auto& s : corpus.test) {
       SCOPED_TRACE("beam " + std::to_string(beam) + ": " + s.source + "/" + s.id);
       auto parse = parser.parse(s.words, s.tags, s.lemmas);

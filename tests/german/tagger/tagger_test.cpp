@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "german/lemmatizer/lemmatizer.h"
+#include "german/training/lexicon_compiler.h"
 #include "german/training/tagger_evaluation.h"
+#include "german/training/tagger_trainer.h"
 #include "support/test_paths.h"
 
 namespace german {
@@ -56,14 +58,14 @@ std::vector<TreebankSentence> synthetic_corpus() {
 // dictionary features can tag them.
 std::shared_ptr<const Lexicon> synthetic_lexicon() {
   return std::make_shared<const Lexicon>(
-      Lexicon::compile_text("Umsatz\tUmsatz\tSUB:NOM:SIN:MAS\n"
-                            "Rendite\tRendite\tSUB:NOM:SIN:FEM\n"
-                            "stieg\tsteigen\tVER:3:SIN:PRT:NON\n"
-                            "sank\tsinken\tVER:3:SIN:PRT:NON\n"
-                            "kletterte\tklettern\tVER:3:SIN:PRT:NON\n"
-                            "schrumpfte\tschrumpfen\tVER:3:SIN:PRT:NON\n"
-                            "der\tder\tART:DEF:NOM:SIN:MAS\n"
-                            "die\tder\tART:DEF:NOM:SIN:FEM\n"));
+      compile_lexicon_text("Umsatz\tUmsatz\tSUB:NOM:SIN:MAS\n"
+                           "Rendite\tRendite\tSUB:NOM:SIN:FEM\n"
+                           "stieg\tsteigen\tVER:3:SIN:PRT:NON\n"
+                           "sank\tsinken\tVER:3:SIN:PRT:NON\n"
+                           "kletterte\tklettern\tVER:3:SIN:PRT:NON\n"
+                           "schrumpfte\tschrumpfen\tVER:3:SIN:PRT:NON\n"
+                           "der\tder\tART:DEF:NOM:SIN:MAS\n"
+                           "die\tder\tART:DEF:NOM:SIN:FEM\n"));
 }
 
 TaggerOptions quick_options() {
@@ -80,12 +82,12 @@ TEST(Tagger, LearnsSyntheticCorpusAndGeneralisesThroughTheDictionary) {
   options.progress = [&](int epoch, double train, double dev) {
     progress.emplace_back(epoch, train, dev);
   };
-  Tagger tagger = Tagger::train(corpus, corpus, synthetic_lexicon(), options);
+  auto [tagger, best_epoch] = train_tagger(corpus, corpus, synthetic_lexicon(), options);
   ASSERT_EQ(progress.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(std::get<0>(progress[i]), i + 1);
-  EXPECT_GE(tagger.best_epoch(), 1);
-  EXPECT_LE(tagger.best_epoch(), 4);
-  EXPECT_EQ(std::get<2>(progress[tagger.best_epoch() - 1]), 1.0);
+  EXPECT_GE(best_epoch, 1);
+  EXPECT_LE(best_epoch, 4);
+  EXPECT_EQ(std::get<2>(progress[best_epoch - 1]), 1.0);
 
   // Unseen words: a verb and a noun known only to the dictionary, a number
   // never seen, and a capitalised unknown word after an article.
@@ -107,8 +109,8 @@ TEST(Tagger, TrainingIsReproducibleAndSaveLoadKeepsTags) {
   auto corpus = synthetic_corpus();
   auto lexicon = synthetic_lexicon();
   auto first = temp_file("first.bin"), second = temp_file("second.bin");
-  Tagger::train(corpus, corpus, lexicon, quick_options()).save(first);
-  Tagger trained = Tagger::train(corpus, corpus, lexicon, quick_options());
+  train_tagger(corpus, corpus, lexicon, quick_options()).tagger.save(first);
+  Tagger trained = train_tagger(corpus, corpus, lexicon, quick_options()).tagger;
   trained.save(second);
   auto bytes = [](const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -127,7 +129,7 @@ TEST(Tagger, TrainingIsReproducibleAndSaveLoadKeepsTags) {
 // after it has been emptied for lack of room.
 TEST(Tagger, CachedScoresAgreeWithUncachedDecoding) {
   auto corpus = synthetic_corpus();
-  Tagger tagger = Tagger::train(corpus, corpus, synthetic_lexicon(), quick_options());
+  Tagger tagger = train_tagger(corpus, corpus, synthetic_lexicon(), quick_options()).tagger;
   std::vector<std::string> words = {"Der", "Umsatz", "stieg", "um", "5", "Prozent", "."};
   auto expected = tagger.tag_without_cache(words);
   EXPECT_EQ(tagger.tag(words), expected);
@@ -145,8 +147,8 @@ TEST(Tagger, CachedScoresAgreeWithUncachedDecoding) {
 
 TEST(Tagger, RefusesBrokenInputAndFiles) {
   auto lexicon = synthetic_lexicon();
-  EXPECT_THROW(Tagger::train({}, {}, lexicon, quick_options()), std::invalid_argument);
-  EXPECT_THROW(Tagger::train(synthetic_corpus(), {}, nullptr, quick_options()),
+  EXPECT_THROW(train_tagger({}, {}, lexicon, quick_options()), std::invalid_argument);
+  EXPECT_THROW(train_tagger(synthetic_corpus(), {}, nullptr, quick_options()),
                std::invalid_argument);
   EXPECT_THROW(Tagger::load(temp_file("missing.bin"), lexicon), std::runtime_error);
   auto path = temp_file("lexicon_as_tagger.bin");

@@ -1,4 +1,4 @@
-// DepParser::train: what quantivo-train needs of the parser and the run time does not.
+#include "german/training/dep_parser_trainer.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,12 +11,12 @@
 #include "german/model/model_file.h"
 #include "german/parser/arc_relabeling.h"
 #include "german/parser/beam_search.h"
-#include "german/parser/dep_parser.h"
 #include "german/parser/dep_parser_decisions.h"
 #include "german/parser/parser_features.h"
 #include "german/parser/pseudo_projective.h"
 #include "german/training/global_training.h"
 #include "german/training/relabeling_training.h"
+#include "german/training/weight_table_builder.h"
 
 namespace german {
 namespace {
@@ -209,7 +209,7 @@ WeightTable averaged_table(const std::vector<TrainedWeights>& runs,
                            const WeightPacking& packing) {
   std::vector<const Perceptron*> models;
   for (const TrainedWeights& run : runs) models.push_back(&(run.*model));
-  return WeightTable::build(models, table_keys(runs, keys), packing);
+  return build_weight_table(models, table_keys(runs, keys), packing);
 }
 
 // The runs' averaged weights before they are joined and packed, so that other
@@ -232,7 +232,7 @@ void save_runs(const std::filesystem::path& path, const std::vector<std::string>
 
 }  // namespace
 
-DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
+DepParser train_dep_parser(const std::vector<TreebankSentence>& sentences,
                            const ParserTraining& options) {
   std::vector<std::vector<int>> heads;
   std::vector<std::vector<std::string>> labels;
@@ -257,49 +257,47 @@ DepParser DepParser::train(const std::vector<TreebankSentence>& sentences,
   for (const auto& sentence_labels : labels)
     for (const auto& label : sentence_labels) ++counts[label];
 
-  DepParser parser;
-  parser.lexicon_ = options.lexicon;
-  parser.supertagger_ = options.supertagger;
-  parser.labels_ = order_labels(counts);
+  DepParserParts parser;
+  parser.lexicon = options.lexicon;
+  parser.supertagger = options.supertagger;
+  parser.labels = order_labels(counts);
   std::map<std::string, int> label_ids;
-  for (std::size_t i = 0; i < parser.labels_.size(); ++i)
-    label_ids[parser.labels_[i]] = static_cast<int>(i);
-  parser.relabel_ = plain_labels(parser.labels_);
+  for (std::size_t i = 0; i < parser.labels.size(); ++i)
+    label_ids[parser.labels[i]] = static_cast<int>(i);
+  const std::vector<bool> relabel = plain_labels(parser.labels);
   // A wider beam when parsing than in training finds a few more of the trees the weights prefer.
-  parser.beam_ = options.parse_beam > 0 ? options.parse_beam : std::max(options.beam, 1);
+  parser.beam = options.parse_beam > 0 ? options.parse_beam : std::max(options.beam, 1);
 
   std::vector<TrainingTree> trees = training_trees(
       used, heads, labels, label_ids, options.lexicon.get(), options.supertagger != nullptr);
 
   // Each run on its own thread; only the first reports progress.
-  int label_count = static_cast<int>(parser.labels_.size());
+  int label_count = static_cast<int>(parser.labels.size());
   std::vector<std::future<TrainedWeights>> pending;
   for (int run = 0; run < std::max(options.runs, 1); ++run)
     pending.push_back(std::async(std::launch::async, [&, run] {
-      return train_weights(trees, options, options.seed + static_cast<std::uint64_t>(run),
-                           parser.relabel_, label_count, run == 0);
+      return train_weights(trees, options, options.seed + static_cast<std::uint64_t>(run), relabel,
+                           label_count, run == 0);
     }));
   std::vector<TrainedWeights> runs;
   for (auto& run : pending) runs.push_back(run.get());
-  if (!options.runs_file.empty()) save_runs(options.runs_file, parser.labels_, runs);
+  if (!options.runs_file.empty()) save_runs(options.runs_file, parser.labels, runs);
   WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits};
   WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits};
-  parser.moves_ = averaged_table(runs, &TrainedWeights::moves, &TrainedWeights::move_keys, packing);
-  parser.arc_labels_ =
+  parser.moves = averaged_table(runs, &TrainedWeights::moves, &TrainedWeights::move_keys, packing);
+  parser.arc_labels =
       averaged_table(runs, &TrainedWeights::arc_labels, &TrainedWeights::label_keys, label_packing);
-  parser.relabeler_ = averaged_table(runs, &TrainedWeights::relabeler,
-                                     &TrainedWeights::relabel_keys, label_packing);
-  return parser;
+  parser.relabeler = averaged_table(runs, &TrainedWeights::relabeler, &TrainedWeights::relabel_keys,
+                                    label_packing);
+  return DepParser(std::move(parser));
 }
 
-DepParser DepParser::pack_runs(const std::filesystem::path& runs_file,
-                               const ParserTraining& options) {
+DepParser pack_parser_runs(const std::filesystem::path& runs_file, const ParserTraining& options) {
   ModelReader in(runs_file, "parser-runs");
-  DepParser parser;
-  parser.lexicon_ = options.lexicon;
-  parser.labels_ = in.strings();
-  parser.relabel_ = plain_labels(parser.labels_);
-  parser.beam_ = options.parse_beam > 0 ? options.parse_beam : std::max(options.beam, 1);
+  DepParserParts parser;
+  parser.lexicon = options.lexicon;
+  parser.labels = in.strings();
+  parser.beam = options.parse_beam > 0 ? options.parse_beam : std::max(options.beam, 1);
   std::uint32_t count = in.u32();
   if (count == 0 || count > 64) throw std::runtime_error("parser runs: damaged file");
   WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits};
@@ -310,12 +308,12 @@ DepParser DepParser::pack_runs(const std::filesystem::path& runs_file,
     for (std::uint32_t r = 0; r < count; ++r) runs.push_back(Perceptron::load(in));
     std::vector<const Perceptron*> models;
     for (const auto& run : runs) models.push_back(&run);
-    return WeightTable::build(models, keys, packing);
+    return build_weight_table(models, keys, packing);
   };
-  parser.moves_ = table(packing);
-  parser.arc_labels_ = table(label_packing);
-  parser.relabeler_ = table(label_packing);
-  return parser;
+  parser.moves = table(packing);
+  parser.arc_labels = table(label_packing);
+  parser.relabeler = table(label_packing);
+  return DepParser(std::move(parser));
 }
 
 }  // namespace german

@@ -1,4 +1,4 @@
-// Tagger::train: what quantivo-train needs of the tagger and the run time does not.
+#include "german/training/tagger_trainer.h"
 
 #include <algorithm>
 #include <map>
@@ -6,8 +6,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "german/tagger/tagger.h"
 #include "german/tagger/tagger_decoding.h"
+#include "german/training/weight_table_builder.h"
 
 namespace german {
 namespace {
@@ -31,9 +31,9 @@ double accuracy(const Perceptron& model, const TaggerHistoryTracker& tracker,
 
 }  // namespace
 
-Tagger Tagger::train(const std::vector<TreebankSentence>& train,
-                     const std::vector<TreebankSentence>& dev,
-                     std::shared_ptr<const Lexicon> lexicon, const TaggerOptions& options) {
+TrainedTagger train_tagger(const std::vector<TreebankSentence>& train,
+                           const std::vector<TreebankSentence>& dev,
+                           std::shared_ptr<const Lexicon> lexicon, const TaggerOptions& options) {
   if (!lexicon) throw std::invalid_argument("tagger: no lexicon");
   std::set<std::string> names;
   for (const auto& s : train) names.insert(s.tags.begin(), s.tags.end());
@@ -96,11 +96,9 @@ Tagger Tagger::train(const std::vector<TreebankSentence>& train,
     }
   }
   if (best_epoch == 0) best = model.averaged_copy(options.prune_below);
-  WeightTable packed = WeightTable::build(
+  WeightTable packed = build_weight_table(
       best, best.keys(), WeightPacking{0.0f, options.linear_codes, options.weight_bits});
-  Tagger tagger(std::move(tag_names), std::move(packed), std::move(lexicon));
-  tagger.best_epoch_ = best_epoch;
-  return tagger;
+  return {Tagger(std::move(tag_names), std::move(packed), std::move(lexicon)), best_epoch};
 }
 
 }  // namespace german

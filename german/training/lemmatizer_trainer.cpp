@@ -1,5 +1,4 @@
-// Lemmatizer::build: what quantivo-train needs of the lemmatiser and the run
-// time does not.
+#include "german/training/lemmatizer_trainer.h"
 
 #include <zlib.h>
 
@@ -10,7 +9,7 @@
 
 #include "german/lemmatizer/edit_script.h"
 #include "german/lemmatizer/lemma_endings.h"
-#include "german/lemmatizer/lemmatizer.h"
+#include "german/training/lexicon_compiler.h"
 
 namespace german {
 namespace {
@@ -47,16 +46,16 @@ Lexicon compile_lookup_table(const std::filesystem::path& path) {
     if (text.find_first_of("\t\n") != std::string::npos) continue;
     lines += form + '\t' + text + "\tOTHER\n";
   }
-  return Lexicon::compile_text(lines);
+  return compile_lexicon_text(lines);
 }
 
 }  // namespace
 
-Lemmatizer Lemmatizer::build(const std::vector<TreebankSentence>& train,
-                             std::shared_ptr<const Lexicon> lexicon,
-                             const std::filesystem::path& lemma_lookup) {
-  Lemmatizer lemmatizer(std::move(lexicon));
-  if (!lemma_lookup.empty()) lemmatizer.lookup_table_ = compile_lookup_table(lemma_lookup);
+Lemmatizer build_lemmatizer(const std::vector<TreebankSentence>& train,
+                            std::shared_ptr<const Lexicon> lexicon,
+                            const std::filesystem::path& lemma_lookup) {
+  LemmatizerTables tables;
+  if (!lemma_lookup.empty()) tables.lookup_table = compile_lookup_table(lemma_lookup);
   std::map<std::string, std::map<std::string, int>> pairs, rules;
   for (const auto& s : train) {
     for (std::size_t i = 0; i < s.words.size() && i < s.lemmas.size(); ++i) {
@@ -74,12 +73,12 @@ Lemmatizer Lemmatizer::build(const std::vector<TreebankSentence>& train,
     return *std::max_element(counts.begin(), counts.end(),
                              [](const auto& a, const auto& b) { return a.second < b.second; });
   };
-  for (const auto& [key, lemmas] : pairs) lemmatizer.learned_[key] = most_frequent(lemmas).first;
+  for (const auto& [key, lemmas] : pairs) tables.learned[key] = most_frequent(lemmas).first;
   for (const auto& [key, scripts] : rules) {
     auto [script, count] = most_frequent(scripts);
-    if (count >= kRuleSupport) lemmatizer.suffix_rules_[key] = script;
+    if (count >= kRuleSupport) tables.suffix_rules[key] = script;
   }
-  return lemmatizer;
+  return Lemmatizer(std::move(lexicon), std::move(tables));
 }
 
 }  // namespace german
