@@ -31,11 +31,8 @@ void add_modifiers(Token level, std::set<int>& words) {
 // The noun right after the phrase when the level hangs below it (*3 Millionen
 // Euro* seen from *Millionen*).
 void add_following_noun(Token level, std::set<int>& words) {
-  try {
-    const Token next = level.document()[static_cast<std::size_t>(*words.rbegin() + 1)];
-    if (next.tag() == "NN" && next.is_ancestor_of(level)) words.insert(next.index());
-  } catch (const NoSuchNeighbour&) {
-  }
+  const MaybeToken next = Token(level.document(), *words.rbegin()).neighbour(1);
+  if (has_tag(next, "NN") && next->is_ancestor_of(level)) words.insert(next->index());
 }
 
 void add_appositions(Token level, std::set<int>& words) {

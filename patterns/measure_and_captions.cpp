@@ -145,16 +145,14 @@ bool is_sign(Token token) { return is_one_of(token.text(), {"+", "-", "\u2212", 
 // *investierten mehr in Anlagen (+0,9 Prozent)*: the noun right before the
 // parenthesis that holds the percent phrase.
 MaybeToken noun_before_parenthesis(Token percent_node) {
-  try {
-    for (int k = 1; k <= 4; ++k) {
-      const Token token = percent_node.neighbour(-k);
-      if (token.text() == "(") {
-        const Token before = token.neighbour(-1);
-        return is_noun(before) ? MaybeToken(before) : std::nullopt;
-      }
-      if (token.tag().starts_with("$") && !is_sign(token)) return std::nullopt;
+  for (int k = 1; k <= 4; ++k) {
+    const MaybeToken token = percent_node.neighbour(-k);
+    if (!token) return std::nullopt;
+    if (token->text() == "(") {
+      const MaybeToken before = token->neighbour(-1);
+      return is_noun(before) ? before : std::nullopt;
     }
-  } catch (const NoSuchNeighbour&) {
+    if (token->tag().starts_with("$") && !is_sign(*token)) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -218,14 +216,11 @@ MaybeToken domain_of_amount(Token verb, Token percent_node) {
 // and the noun that completes it.
 std::string truncated_coordination(Token truncated) {
   std::vector<int> words = {truncated.index()};
-  try {
-    for (int k = 1; k <= 2; ++k) {
-      const Token next = truncated.neighbour(k);
-      if (!(next.tag() == "KON" || is_noun(next))) break;
-      words.push_back(next.index());
-      if (is_noun(next)) break;
-    }
-  } catch (const NoSuchNeighbour&) {
+  for (int k = 1; k <= 2; ++k) {
+    const MaybeToken next = truncated.neighbour(k);
+    if (!(has_tag(next, "KON") || is_noun(next))) break;
+    words.push_back(next->index());
+    if (is_noun(next)) break;
   }
   return Span::from_tokens(truncated.document(), words).string();
 }
@@ -242,15 +237,12 @@ bool inside_prepositional_phrase(Token token) {
 
 // Whether a comma opens the part of the sentence the Token stands in.
 bool after_comma(Token token) {
-  try {
-    for (int k = 1;; ++k) {
-      const Token before = token.neighbour(-k);
-      if (before.tag() == "$,") return true;
-      if (before.tag() == "$." || before.tag() == "KON" || is_verb(before)) return false;
-    }
-  } catch (const NoSuchNeighbour&) {
+  for (int k = 1;; ++k) {
+    const MaybeToken before = token.neighbour(-k);
+    if (!before) return false;
+    if (before->tag() == "$,") return true;
+    if (is_one_of(before->tag(), {"$.", "KON"}) || is_verb(before)) return false;
   }
-  return false;
 }
 
 // *Der Umsatz stieg um 5 Prozent, der Gewinn um 3 Prozent*, *Die Einkommen
@@ -261,18 +253,14 @@ bool after_comma(Token token) {
 MaybeToken conjunct_subject_before(Token verb, Token percent_node) {
   const std::string* role = change_verbs().find(lemmatize(verb));
   const bool subject_changes = !role || *role == "sb";
-  try {
-    for (int k = 1;; ++k) {
-      const Token token = percent_node.neighbour(-k);
-      if (token.tag() == "$," || token.tag() == "$." || token.tag() == "KON" || is_verb(token))
-        return std::nullopt;
-      if (is_noun(token) && !inside_prepositional_phrase(token) &&
-          (token.dep() == "cj" || (subject_changes && token.dep() == "sb" && after_comma(token))))
-        return token;
-    }
-  } catch (const NoSuchNeighbour&) {
+  for (int k = 1;; ++k) {
+    const MaybeToken token = percent_node.neighbour(-k);
+    if (!token || is_one_of(token->tag(), {"$,", "$.", "KON"}) || is_verb(token))
+      return std::nullopt;
+    if (is_noun(token) && !inside_prepositional_phrase(*token) &&
+        (token->dep() == "cj" || (subject_changes && token->dep() == "sb" && after_comma(*token))))
+      return token;
   }
-  return std::nullopt;
 }
 
 }  // namespace

@@ -30,15 +30,9 @@ std::optional<Expression> jeweils_copy(const Expression& record, const Sentence&
     return std::nullopt;
   const Document& document = sentence.document();
   Token first = document[static_cast<std::size_t>(record.goal_level.indices().front())];
-  MaybeToken second;
-  try {
-    if (first.tag() != "CARD" || first.neighbour(1).tag() != "KON" ||
-        first.neighbour(2).tag() != "CARD")
-      return std::nullopt;
-    second = first.neighbour(2);
-  } catch (const NoSuchNeighbour&) {
+  const MaybeToken second = first.neighbour(2);
+  if (first.tag() != "CARD" || !has_tag(first.neighbour(1), "KON") || !has_tag(second, "CARD"))
     return std::nullopt;
-  }
   MaybeNumber first_value = numeric_value(first);
   MaybeNumber second_value = numeric_value(second);
   if (!first_value || !second_value || first_value->value() == 0) return std::nullopt;
@@ -76,7 +70,7 @@ void title_by_conjunct(std::vector<Expression>& collection, const std::vector<To
   if (!topic) return;
   const std::vector<Token> nouns = conjuncts(*topic);
   std::vector<Token> numbers = amounts;
-  numbers.push_back(percent.neighbour(-1));
+  numbers.push_back(percent.neighbour(-1).value());  // its own amount, which the list shares
   if (nouns.size() < 2 || nouns.size() != numbers.size()) return;
   for (Expression& record : collection)
     for (std::size_t i = 0; i < numbers.size(); ++i)

@@ -120,16 +120,12 @@ void borrow_scale(WrittenLevel& bare, const WrittenLevel& other) {
 // *stieg die Quote, wie erwartet (von 48 auf 53 Prozent)*: levels
 // in parentheses give the change of the nearest change word before them.
 MaybeToken change_before_parenthesis(Token von) {
-  try {
-    if (von.neighbour(-1).text() != "(") return std::nullopt;
-    for (int k = 2;; ++k) {
-      const Token token = von.neighbour(-k);
-      if (token.tag() == "$.") return std::nullopt;
-      if ((is_verb(token) || is_noun(token)) && find_polarity(token)) return token;
-    }
-  } catch (const NoSuchNeighbour&) {
+  if (!has_text(von.neighbour(-1), "(")) return std::nullopt;
+  for (int k = 2;; ++k) {
+    const MaybeToken token = von.neighbour(-k);
+    if (!token || token->tag() == "$.") return std::nullopt;
+    if ((is_verb(token) || is_noun(token)) && find_polarity(*token)) return token;
   }
-  return std::nullopt;
 }
 
 MaybeToken change_of(Token von, Token auf) {
