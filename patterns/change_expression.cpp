@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/change_expression.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
@@ -80,6 +81,13 @@ MaybeToken change_with_mit(Token mit) {
   const std::string* role = change_verbs().find(lemma);
   if (!role || *role != "sb" || lemma == "gewinnen" || lemma == "verlieren") return std::nullopt;
   return verb;
+}
+
+// The predicative adjective of the verb phrase at `token`, or absent.
+MaybeToken find_predicate(Token token) {
+  MaybeToken foot = vp_foot(token);
+  if (!foot) return std::nullopt;
+  return find_child(foot, {.dep = {"pd"}, .pos = "ADJD"});
 }
 
 // Test 7: the percent phrase is the object of a preposition.
@@ -179,10 +187,6 @@ MaybeToken following_comparative(Token percent) {
 bool is_finite_verb(Token token) {
   return token.tag().starts_with("V") && token.tag().ends_with("FIN");
 }
-
-}  // namespace
-
-namespace {
 
 bool after_um_or_mit(Token percent) {
   const MaybeToken preposition = percent.neighbour(-2);
@@ -331,12 +335,6 @@ bool find_heavy_genitive(Token token) {
   static const std::vector<std::string> empty_nouns = {"Betrag", "Menge", "Mittel", "Wert",
                                                        "Stelle"};
   return token.dep() == "ag" && !contains(empty_nouns, lemmatize(token));
-}
-
-MaybeToken find_predicate(Token token) {
-  MaybeToken foot = vp_foot(token);
-  if (!foot) return std::nullopt;
-  return find_child(foot, {.dep = {"pd"}, .pos = "ADJD"});
 }
 
 MaybeToken find_im_plus(Token percent) {

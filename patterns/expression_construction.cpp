@@ -5,6 +5,7 @@
 #include "base/one_of.h"
 #include "base/regex.h"
 #include "parse/tree_queries.h"
+#include "patterns/internal/expression_construction.h"
 #include "patterns/level_texts.h"
 #include "patterns/measure_and_captions.h"
 #include "patterns/number_formatting.h"

@@ -8,11 +8,17 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/expression_construction.h"
+#include "patterns/internal/level_matching.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 
 namespace quantivo {
 namespace {
+
+// Defined below, where they are explained.
+MaybeToken find_apposition(Token percent, const std::vector<Token>& supers);
+MaybeToken find_start_level(const std::vector<Token>& candidates, Token perc, Token goal);
+MaybeToken find_goal_level(const std::vector<Token>& candidates, Token perc, Token start);
 
 bool contains(const std::vector<Token>& tokens, Token token) {
   return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
@@ -158,6 +164,9 @@ bool detect_change_part(Token change_expression, Token numeric_expression) {
          preposition.head() == change_expression;
 }
 
+namespace {
+
+// The candidate of which the percent phrase is an apposition, or nothing.
 MaybeToken find_apposition(Token percent, const std::vector<Token>& supers) {
   Token sub = percent;
   if (sub.head().tag() == "KON") sub = sub.head().head();
@@ -173,6 +182,8 @@ MaybeToken find_apposition(Token percent, const std::vector<Token>& supers) {
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 bool is_aside(Token percent) {
   MaybeToken open, close;
@@ -217,6 +228,8 @@ bool check_level_change_configuration(Token level_token, Token change_token) {
   return true;
 }
 
+namespace {
+
 MaybeToken find_start_level(const std::vector<Token>& candidates, Token perc, Token goal) {
   for (Token candidate : candidates) {
     if (candidate == goal) continue;
@@ -242,6 +255,8 @@ MaybeToken find_goal_level(const std::vector<Token>& candidates, Token perc, Tok
       return candidate;
   return std::nullopt;
 }
+
+}  // namespace
 
 bool is_mit_preposition(Token node) {
   if (node.is_root()) return false;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "parse/tree_queries.h"
+#include "patterns/internal/level_texts.h"
 #include "patterns/number_formatting.h"
 
 namespace quantivo {

@@ -11,10 +11,17 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/measure_and_captions.h"
 #include "patterns/percent_recognition.h"
 
 namespace quantivo {
 namespace {
+
+// Defined below, where they are explained.
+const std::vector<std::string>& measurement_nouns();
+const std::vector<std::string>& percent_nouns();
+MaybeToken find_topic(Token verb);
+MaybeToken relative_antecedent(Token pronoun);
 
 const char* const kDiscrete = "discrete";
 const char* const kContinuous = "continuous";
@@ -77,8 +84,7 @@ const std::set<std::string>& phrase_tags() {
   return tags;
 }
 
-}  // namespace
-
+// Units that make a quantity continuous (lemmas), in table order.
 const std::vector<std::string>& measurement_nouns() {
   static const std::vector<std::string> words = {
       "$",          "Dollar", "EUR",          "Euro",   "Franken",   "US-Dollar",
@@ -89,10 +95,13 @@ const std::vector<std::string>& measurement_nouns() {
   return words;
 }
 
+// Lemmas of percent and point words.
 const std::vector<std::string>& percent_nouns() {
   static const std::vector<std::string> words = {"%", "Prozent", "Prozentpunkt", "Punkt", "Zähler"};
   return words;
 }
+
+}  // namespace
 
 std::unordered_set<std::string> read_individuals(std::string_view text) {
   if (!is_valid_utf8(text)) throw std::runtime_error("individuals list is not UTF-8");
@@ -372,6 +381,9 @@ MaybeToken topic_noun(Token verb) {
   return is_pronoun(topic) ? resolve_pronoun(*topic) : std::nullopt;
 }
 
+namespace {
+
+// The noun a relative pronoun stands for: the one its clause belongs to.
 MaybeToken relative_antecedent(Token pronoun) {
   const MaybeToken verb = vp_head(pronoun);
   if (!verb || verb->dep() != "rc" || verb->is_root()) return std::nullopt;
@@ -379,6 +391,7 @@ MaybeToken relative_antecedent(Token pronoun) {
   return is_noun(antecedent) ? MaybeToken(antecedent) : std::nullopt;
 }
 
+// The token that undergoes the change a verb expresses.
 MaybeToken find_topic(Token verb) {
   const std::string* role = change_verbs().find(lemmatize(verb));
   if (role && *role == "oa") {
@@ -387,8 +400,6 @@ MaybeToken find_topic(Token verb) {
   }
   return find_subject(verb);
 }
-
-namespace {
 
 // *Die Investitionen trugen zum Wachstum bei, sie stiegen um 0,6 Prozent*: a
 // personal pronoun as the subject of a clause joined to an earlier one names

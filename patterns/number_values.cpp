@@ -9,6 +9,7 @@
 #include "base/regex.h"
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
+#include "patterns/internal/number_values.h"
 
 namespace quantivo {
 namespace {

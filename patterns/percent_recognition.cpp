@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/percent_recognition.h"
 #include "patterns/number_values.h"
 
 namespace quantivo {

@@ -3,6 +3,7 @@
 #include "base/regex.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/polarity.h"
 #include "patterns/number_values.h"
 
 namespace quantivo {

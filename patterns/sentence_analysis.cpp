@@ -7,6 +7,7 @@
 #include "patterns/amount_lists.h"
 #include "patterns/change_expression.h"
 #include "patterns/expression_construction.h"
+#include "patterns/internal/sentence_analysis.h"
 #include "patterns/level_matching.h"
 #include "patterns/level_texts.h"
 #include "patterns/measure_and_captions.h"
@@ -17,6 +18,9 @@
 
 namespace quantivo {
 namespace {
+
+// Defined below, where they are explained.
+std::vector<Expression> find_instances(const Sentence& sentence);
 
 bool contains(const std::vector<Expression>& records, const Expression& record) {
   return std::any_of(records.begin(), records.end(),
@@ -79,12 +83,13 @@ void title_by_conjunct(std::vector<Expression>& collection, const std::vector<To
         record.title = conjunct_title(nouns[i]);
 }
 
-}  // namespace
-
+// Switches of the rule engine; the only one, "allow-double-percent", is off.
 const std::map<std::string, bool>& flags() {
   static const std::map<std::string, bool> switches = {{"allow-double-percent", false}};
   return switches;
 }
+
+}  // namespace
 
 std::vector<Expression> analyze_doc(Document& document,
                                     const std::optional<std::string>& sentence) {
@@ -101,6 +106,9 @@ std::vector<Expression> analyze_doc(Document& document,
   return running;
 }
 
+namespace {
+
+// The records of one Sentence, sorted by the record ordering.
 std::vector<Expression> find_instances(const Sentence& sentence) {
   std::vector<PercentPair> pairs;
   std::vector<Token> quantities;
@@ -172,6 +180,8 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
   std::stable_sort(collection.begin(), collection.end());
   return collection;
 }
+
+}  // namespace
 
 MaybeToken find_jeweils(const std::vector<Token>& tokens) {
   for (Token token : tokens)

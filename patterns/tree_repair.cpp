@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/tree_repair.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
@@ -16,6 +17,22 @@
 namespace quantivo {
 
 namespace {
+
+// Nouns after which a number belongs to the noun (*Platz 3*, *§ 5*).
+const std::vector<std::string>& left_number_heads() {
+  static const std::vector<std::string> words = {"Platz",   "§",      "Paragraph",
+                                                 "Artikel", "Absatz", "Satz"};
+  return words;
+}
+
+// Nouns after which a year belongs to the noun (*Jahr 2019*, *März 2020*).
+const std::vector<std::string>& left_year_heads() {
+  static const std::vector<std::string> words = {
+      "Jahr",      "Halbjahr", "Geschäftsjahr", "Saison",  "Januar", "Februar",
+      "März",      "April",    "Mai",           "Juni",    "Juli",   "August",
+      "September", "Oktober",  "November",      "Dezember"};
+  return words;
+}
 
 // Numbers, ordinals and a few words the tagger regularly gets wrong. Only the
 // first number case that applies is taken.
@@ -470,20 +487,6 @@ void correct_token(MutableToken token) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& left_number_heads() {
-  static const std::vector<std::string> words = {"Platz",   "§",      "Paragraph",
-                                                 "Artikel", "Absatz", "Satz"};
-  return words;
-}
-
-const std::vector<std::string>& left_year_heads() {
-  static const std::vector<std::string> words = {
-      "Jahr",      "Halbjahr", "Geschäftsjahr", "Saison",  "Januar", "Februar",
-      "März",      "April",    "Mai",           "Juni",    "Juli",   "August",
-      "September", "Oktober",  "November",      "Dezember"};
-  return words;
-}
 
 bool maybe_redepend(MutableToken node, Token new_head) {
   for (Token current = new_head; !current.is_root();) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/expression_construction.h"
 
 namespace quantivo {
 namespace {

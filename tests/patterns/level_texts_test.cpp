@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/level_texts.h"
 
 namespace quantivo {
 namespace {

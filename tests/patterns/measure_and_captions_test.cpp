@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/measure_and_captions.h"
 
 namespace quantivo {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "json/json_writer.h"
+#include "patterns/internal/number_formatting.h"
 
 namespace quantivo {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/sentence_analysis.h"
 #include "support/test_paths.h"
 
 namespace quantivo {
