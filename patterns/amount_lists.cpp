@@ -114,7 +114,8 @@ void set_amount(Expression& record, Token amount, Token percent) {
 }  // namespace
 
 Expression shared_amount_record(Token amount, Token percent, Token change) {
-  Expression record = hit(2, "shared-amount", percent, change, std::nullopt);
+  Expression record =
+      hit(StatementCase::without_level, "shared-amount", percent, change, std::nullopt);
   set_amount(record, amount, percent);
   record.title = find_title(change, percent, amount);
   return record;
@@ -153,7 +154,8 @@ MaybeToken amount_after_nach(Token percent) {
 }
 
 Expression earlier_period_record(Token amount, Token percent, Token change) {
-  Expression record = hit(2, "earlier-period", percent, change, std::nullopt);
+  Expression record =
+      hit(StatementCase::without_level, "earlier-period", percent, change, std::nullopt);
   const auto [sign, digits] = split_sign(amount.text());
   const double value = parse_number(digits).value() / 100.0;
   record.percent = Span::from_tokens(percent.sentence(), {amount.index()});

@@ -129,8 +129,8 @@ std::vector<int> level_nodes(const MaybeToken& level_node) {
   return as_vector(words);
 }
 
-Expression hit(int case_number, const std::string& rule, Token percent_node, Token change_node,
-               const MaybeToken& goal_node, const MaybeToken& start_node) {
+Expression hit(StatementCase statement_case, const std::string& rule, Token percent_node,
+               Token change_node, const MaybeToken& goal_node, const MaybeToken& start_node) {
   const Document& doc = change_node.document();
   const Sentence sentence = percent_node.sentence();
 
@@ -151,7 +151,7 @@ Expression hit(int case_number, const std::string& rule, Token percent_node, Tok
     }
   }
 
-  Expression record(case_number, polarity_of(change_node));
+  Expression record(statement_case, polarity_of(change_node));
   record.rule = rule;
   record.percent = Span::from_tokens(sentence, as_vector(percent_words(percent_node)));
   record.change_expression = Span::from_tokens(sentence, as_vector(change_words(change_node)));

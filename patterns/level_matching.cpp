@@ -62,21 +62,25 @@ std::optional<Expression> try_candidate(Token percent, Token change, Token n, To
                                         Token change_verb, std::size_t pair_count,
                                         const std::vector<Token>& candidates) {
   if (pair_count == 1 && candidates.size() == 1 && n.index() < percent.index() && is_aside(percent))
-    return hit(1, "aside", percent, change, n);
+    return hit(StatementCase::with_level, "aside", percent, change, n);
   MaybeToken pp = change_pp(n);
   if (is_goal_level_preposition(pp) && vp_head(pp) == change_verb &&
       check_level_change_configuration(*pp, percent))
-    return hit(1, "prototypical", percent, change, n, find_start_level(candidates, percent, n));
+    return hit(StatementCase::with_level, "prototypical", percent, change, n,
+               find_start_level(candidates, percent, n));
   if (is_start_level_preposition(pp) && vp_head(pp) == change_verb)
-    return hit(1, "prototypical", percent, change, find_goal_level(candidates, percent, n), n);
+    return hit(StatementCase::with_level, "prototypical", percent, change,
+               find_goal_level(candidates, percent, n), n);
   Token level_verb = *vp_head(n);
   if (is_mit_preposition(n) && percent_verb == level_verb)
-    return hit(1, "comparative/1", percent, change, n, find_start_level(candidates, percent, n));
-  if (fires_comparative_2(percent, change, n)) return hit(1, "comparative/2", percent, change, n);
+    return hit(StatementCase::with_level, "comparative/1", percent, change, n,
+               find_start_level(candidates, percent, n));
+  if (fires_comparative_2(percent, change, n))
+    return hit(StatementCase::with_level, "comparative/2", percent, change, n);
   if (subclause(percent_verb, level_verb) && find_level_in_subclause(n)) {
     if (find_conjunction(level_verb) == "während")
-      return hit(1, "subclause", percent, change, std::nullopt, n);
-    return hit(1, "subclause", percent, change, n);
+      return hit(StatementCase::with_level, "subclause", percent, change, std::nullopt, n);
+    return hit(StatementCase::with_level, "subclause", percent, change, n);
   }
   return std::nullopt;
 }
@@ -102,7 +106,7 @@ std::optional<Expression> check_percent_token(Token percent, Token change,
   for (const auto& entry : by_distance) candidates.push_back(entry.second);
 
   if (MaybeToken apposition = find_apposition(percent, candidates))
-    return hit(1, "direct apposition", percent, change, apposition);
+    return hit(StatementCase::with_level, "direct apposition", percent, change, apposition);
   for (Token n : candidates)
     if (auto record = try_candidate(percent, change, n, percent_verb, change_verb,
                                     percent_candidates.size(), candidates))
@@ -110,7 +114,7 @@ std::optional<Expression> check_percent_token(Token percent, Token change,
   if (is_noun(change)) {
     for (Token n : candidates)
       if (*vp_head(n) == change_verb && is_one_of(link(n, change_verb).dep(), {"sb", "oa"}))
-        return hit(1, "remote apposition", percent, change, n);
+        return hit(StatementCase::with_level, "remote apposition", percent, change, n);
   }
   return std::nullopt;
 }

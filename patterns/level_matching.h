@@ -2,7 +2,7 @@
 
 // Relating a percent phrase to the levels it leads from or to: a fixed
 // sequence of structural rules over the repaired tree, nearest level
-// candidate first. The first rule that fires builds the case-1 record and
+// candidate first. The first rule that fires builds the `with_level` record and
 // names itself in its `rule`.
 
 #include <optional>
@@ -17,7 +17,7 @@ namespace quantivo {
 
 using PercentPair = std::pair<Token, Token>;  // percent token, change token
 
-// The case-1 record for a percent token and its change token, or nothing.
+// The `with_level` record for a percent token and its change token, or nothing.
 // `percent_candidates` are all pairs of the Sentence (only their number
 // counts), `numeric_candidates` the level candidates after filter_doubles.
 std::optional<Expression> check_percent_token(Token percent, Token change,

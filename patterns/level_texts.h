@@ -12,7 +12,7 @@
 
 namespace quantivo {
 
-// Fills the level texts of a case-1 record, deriving a missing level's value
+// Fills the level texts of a `with_level` record, deriving a missing level's value
 // and text; other cases are left alone. `doc` is the record's Document.
 void compute_level_texts(Expression& expr, const Document& doc);
 // Fills `changes_text` from the change and percent words.

@@ -52,7 +52,7 @@ std::optional<Expression> jeweils_copy(const Expression& record, const Sentence&
   return copy;
 }
 
-// Adds a case-1 record unless a similar one is there, with its "jeweils" copy.
+// Adds a `with_level` record unless a similar one is there, with its "jeweils" copy.
 void offer(std::vector<Expression>& collection, Expression record, const Sentence& sentence) {
   if (contains(collection, record)) return;
   std::optional<Expression> copy = jeweils_copy(record, sentence);
@@ -157,7 +157,8 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
   }
   for (const auto& [percent, change] : pairs)
     if (std::find(done.begin(), done.end(), percent) == done.end())
-      collection.push_back(hit(2, "default", percent, change, std::nullopt));
+      collection.push_back(
+          hit(StatementCase::without_level, "default", percent, change, std::nullopt));
   // Each amount of a list sharing the percent word is a change of its own.
   for (const auto& [percent, change] : pairs) {
     const std::vector<Token> amounts = shared_amounts(percent);

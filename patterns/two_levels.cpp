@@ -237,7 +237,7 @@ std::optional<Expression> two_level_record(const LevelPair& pair) {
 
   const Document& doc = pair.change.document();
   const Sentence sentence = pair.start.number.sentence();
-  Expression record(1, polarity);
+  Expression record(StatementCase::with_level, polarity);
   record.rule = "two-levels";
   record.level_points = percent_levels;
   record.change_expression = Span::from_tokens(sentence, with_particle(pair.change));
