@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "json/json_depth.h"
-#include "patterns/number_formatting.h"
+#include "patterns/internal/number_formatting.h"
 
 namespace quantivo::host {
 namespace {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "patterns/internal/number_formatting.h"
+
 namespace quantivo {
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "base/unicode.h"
 #include "parse/german_parser.h"
+#include "patterns/internal/percent_prefilter.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/sentence_analysis.h"
 #include "support/shipped_parser.h"
