@@ -28,7 +28,7 @@ bool has_lemma_in(Token token, const std::vector<std::string>& words) {
 }
 
 bool has_individual_lemma(Token token, const WordLists& words) {
-  return words.counts_individuals(lemmatize(token));
+  return words.individuals().contains(lemmatize(token));
 }
 
 // The words whose nouns decide the measure: a level's words, or, without
@@ -56,7 +56,7 @@ std::string measure_of(const Expression& expression, const Document& doc, const 
     // Prozent der Patienten counts people; a bare percentage is an amount
     // unless the list holds the empty text.
     const std::string counted = lemmatize(find_child(token, {.dep = {"ag"}}));
-    return lists.counts_individuals(counted) ? kDiscrete : kContinuous;
+    return lists.individuals().contains(counted) ? kDiscrete : kContinuous;
   }
   return kDiscrete;
 }

@@ -53,8 +53,4 @@ const WordLists& WordLists::shipped() {
   return lists;
 }
 
-bool WordLists::counts_individuals(std::string_view lemma) const {
-  return individuals_.contains(std::string(lemma));
-}
-
 }  // namespace quantivo

@@ -21,9 +21,9 @@ class WordLists {
   // first use; for callers without a Pipeline, such as tests and benchmarks.
   static const WordLists& shipped();
 
-  // Whether `lemma` names something counted in individuals (*Patient*,
-  // *Haushalt*), which makes a share a count of people or things.
-  bool counts_individuals(std::string_view lemma) const;
+  // The lemmas of nouns that denote countable individuals (*Patient*,
+  // *Haushalt*): a share of them is a count of people or things.
+  const std::unordered_set<std::string>& individuals() const { return individuals_; }
 
  private:
   std::unordered_set<std::string> individuals_;

@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
-#include "base/resource_location.h"
 #include "parse/conll_format.h"
 #include "patterns/internal/measure_and_captions.h"
 
@@ -36,14 +33,12 @@ TEST(Individuals, ResourceTextIsSplitAtNormalisedLineEnds) {
 TEST(Individuals, ShippedListHoldsLemmasOfCountedNounsAndNoEmptyText) {
   const WordLists& words = WordLists::shipped();
   for (const char* lemma : {"Patient", "Frau", "Haushalt", "Unternehmen", "Befragte", "Fall"})
-    EXPECT_TRUE(words.counts_individuals(lemma)) << lemma;
+    EXPECT_TRUE(words.individuals().contains(lemma)) << lemma;
   for (const char* lemma : {"Euro", "Prozent", "Umsatz", "Fälle", "Patienten"})
-    EXPECT_FALSE(words.counts_individuals(lemma)) << lemma;
+    EXPECT_FALSE(words.individuals().contains(lemma)) << lemma;
   // The list ends without a line feed, so a bare percentage stays continuous.
-  EXPECT_FALSE(words.counts_individuals(""));
-  std::ifstream file(find_resource("rsc") / "individuals.txt", std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  for (const std::string& word : read_word_list(text))
+  EXPECT_FALSE(words.individuals().contains(""));
+  for (const std::string& word : words.individuals())
     EXPECT_EQ(word.find_first_of(" \t\r"), std::string::npos);
 }
 
