@@ -7,6 +7,7 @@
 
 #include "parse/conll_format.h"
 #include "patterns/internal/measure_and_captions.h"
+#include "support/shared_trees.h"
 
 namespace quantivo {
 namespace {
@@ -44,20 +45,6 @@ TEST(Individuals, ShippedListHoldsLemmasOfCountedNounsAndNoEmptyText) {
 
 // Trees as the parser delivers them; comments give the Document positions.
 constexpr const char* kDocuments = R"(
-### umsatz
-# 4 5, 5 Prozent, 7 3,2, 8 Millionen, 9 Euro
-1  Der        ART    der        2  nk
-2  Umsatz     NN     Umsatz     3  sb
-3  stieg      VVFIN  steigen    0  ROOT
-4  um         APPR   um         3  mo
-5  5          CARD   5          6  nk
-6  Prozent    NN     Prozent    4  nk
-7  auf        APPR   auf        3  mo
-8  3,2        CARD   3,2        9  nk
-9  Millionen  NN     Million    10 nk
-10 Euro       NN     Euro       7  nk
-11 .          $.     .          3  punct
-
 ### patienten
 # 7 500, 8 Patienten
 1  Die        ART    die        2  nk
@@ -122,7 +109,8 @@ constexpr const char* kDocuments = R"(
 class Measure : public ::testing::Test {
  protected:
   const Document& doc(const std::string& name) { return *documents_.at(name); }
-  std::map<std::string, std::unique_ptr<Document>> documents_ = read_conll_documents(kDocuments);
+  std::map<std::string, std::unique_ptr<Document>> documents_ = read_conll_documents(
+      std::string(kDocuments) + "### umsatz\n" + testing::shared_tree("umsatz"));
 };
 
 TEST_F(Measure, UnitsIndividualsRiskWordsAndPercentNounsDecideInThatOrder) {
@@ -271,17 +259,6 @@ constexpr const char* kTitleDocuments = R"(
 9  5        CARD   5        10 nk
 10 Prozent  NN     Prozent  8  nk
 11 .        $.     .        7  punct
-
-### ueber
-1  Der      ART    der      2  nk
-2  Umsatz   NN     Umsatz   3  sb
-3  lag      VVFIN  liegen   0  ROOT
-4  5        CARD   5        5  nk
-5  Prozent  NN     Prozent  3  mo
-6  über     APPR   über     3  mo
-7  dem      ART    der      8  nk
-8  Vorjahr  NN     Vorjahr  6  nk
-9  .        $.     .        3  punct
 
 ### nikkei
 1  Nikkei   NE     Nikkei   4  mo
@@ -471,8 +448,8 @@ constexpr const char* kTitleDocuments = R"(
 
 class Title : public ::testing::Test {
  protected:
-  std::map<std::string, std::unique_ptr<Document>> documents_ =
-      read_conll_documents(kTitleDocuments);
+  std::map<std::string, std::unique_ptr<Document>> documents_ = read_conll_documents(
+      std::string(kTitleDocuments) + "### ueber\n" + testing::shared_tree("ueber"));
 };
 
 TEST_F(Title, NamesWhatChanges) {
