@@ -5,6 +5,7 @@
 #include "base/one_of.h"
 #include "base/regex.h"
 #include "parse/tree_queries.h"
+#include "patterns/fraction_amounts.h"
 #include "patterns/level_texts.h"
 #include "patterns/measure_and_captions.h"
 #include "patterns/number_formatting.h"
@@ -81,8 +82,10 @@ std::optional<int> polarity_of(Token change) {
 
 std::set<int> percent_words(Token percent) {
   std::set<int> words = {percent.index()};
-  for (Token child : find_children(percent, {.pred = is_number, .direction = "left"}))
+  for (Token child : find_children(percent, {.pred = is_number, .direction = "left"})) {
     words.insert(child.index());
+    if (std::optional<Token> whole = whole_part(child)) words.insert(whole->index());
+  }
   return words;
 }
 

@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/fraction_amounts.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
@@ -443,6 +444,7 @@ void complete_coordination(MutableToken token) {
 
 void correct_token(MutableToken token) {
   correct_tags(token);
+  attach_whole_part(token);
   attach_separable_particle(token);
   correct_attachments(token);
   correct_around_numbers(token);

@@ -1,0 +1,72 @@
+#include "patterns/fraction_amounts.h"
+
+#include <charconv>
+
+#include "base/regex.h"
+
+namespace quantivo {
+namespace {
+
+std::optional<int> small_integer(std::string_view digits) {
+  int value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+// The whole part of a mixed number: digits alone (*2*, not *2,5* or *2.000*),
+// a blank before the fraction, nothing else between them.
+bool is_whole_part(Token token, Token fraction) {
+  static const Regex digits("^[0-9]{1,3}$");
+  return token.index() + 1 == fraction.index() && token.tag() == "CARD" &&
+         digits.matches_whole(token.text()) && token.sentence() == fraction.sentence();
+}
+
+std::optional<Token> token_before(Token token) {
+  if (token.index() <= token.sentence().first_index()) return std::nullopt;
+  return Token(token.document(), token.index() - 1);
+}
+
+}  // namespace
+
+std::optional<double> fraction_value(std::string_view text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 >= text.size())
+    return std::nullopt;
+  const auto numerator = small_integer(text.substr(0, slash));
+  const auto denominator = small_integer(text.substr(slash + 1));
+  if (!numerator || !denominator || *numerator <= 0 || *denominator > 100 ||
+      *numerator >= *denominator)
+    return std::nullopt;
+  return static_cast<double>(*numerator) / *denominator;
+}
+
+void attach_whole_part(MutableToken fraction) {
+  if (!fraction_value(fraction.text())) return;
+  const std::optional<Token> before = token_before(fraction);
+  if (!before || !is_whole_part(*before, fraction) || before->head() == fraction) return;
+  MutableToken whole = fraction.edit(*before);
+  if (whole.is_ancestor_of(fraction)) {
+    // The fraction under its whole part: the fraction takes the whole part's place.
+    fraction.set_head(whole.is_root() ? Token(fraction) : whole.head());
+    fraction.set_dep(whole.dep());
+  }
+  whole.set_head(fraction);
+  whole.set_dep("nk");
+}
+
+std::optional<Token> whole_part(Token fraction) {
+  if (!fraction_value(fraction.text())) return std::nullopt;
+  for (Token child : fraction.children())
+    if (is_whole_part(child, fraction)) return child;
+  return std::nullopt;
+}
+
+std::optional<double> mixed_number_value(Token fraction) {
+  const std::optional<double> part = fraction_value(fraction.text());
+  if (!part) return std::nullopt;
+  const std::optional<Token> whole = whole_part(fraction);
+  return whole ? *part + *small_integer(whole->text()) : *part;
+}
+
+}  // namespace quantivo
