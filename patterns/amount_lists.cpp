@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,8 +24,12 @@ bool is_list_separator(Token token) {
   return false;
 }
 
+// *um 155.000 bzw. 0,4 Prozentpunkte*: a change given as a count and as a
+// percentage; a number of a thousand or more is the count, no percentage.
 bool is_amount(Token token) {
-  return token.tag() == "CARD" && !is_year(token) && numeric_value(token).has_value();
+  if (token.tag() != "CARD" || is_year(token)) return false;
+  const MaybeNumber value = numeric_value(token);
+  return value && std::abs(value->value()) < 1000;
 }
 
 bool follows_um(Token token) {
@@ -110,6 +115,16 @@ std::vector<Token> shared_amounts(Token percent) {
     if (std::find(amounts.begin(), amounts.end(), token) == amounts.end()) amounts.push_back(token);
   std::sort(amounts.begin(), amounts.end());
   return amounts;
+}
+
+bool lists_count_before(Token percent) {
+  const int number = percent.index() - 1;
+  if (number - 2 < percent.sentence().first_index()) return false;
+  const Document& document = percent.document();
+  const Token count(document, number - 2);
+  return is_amount(Token(document, number)) && is_list_separator(Token(document, number - 1)) &&
+         count.tag() == "CARD" && !is_year(count) && !is_amount(count) &&
+         numeric_value(count).has_value();
 }
 
 namespace {

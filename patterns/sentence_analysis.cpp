@@ -161,7 +161,7 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
   // Each amount of a list sharing the percent word is a change of its own.
   for (const auto& [percent, change] : pairs) {
     const std::vector<Token> amounts = shared_amounts(percent);
-    if (amounts.empty()) continue;
+    if (amounts.empty() && !lists_count_before(percent)) continue;
     for (Expression& record : collection)
       if (std::find(record.percent.indices().begin(), record.percent.indices().end(),
                     percent.index()) != record.percent.indices().end())
