@@ -97,6 +97,18 @@ Number card_value(Token card) {
   return parse_number(card.text());
 }
 
+// The value of the number under a number noun, percent or point word. There
+// a lone comma is the decimal comma also before three digits (*3,423
+// Millionen*, *2,125 Prozent*): those words are German, and an English
+// thousands separator does not stand before them.
+Number counted_value(Token card) {
+  static const Regex decimal_comma("^[0-9]+,[0-9]+$");
+  if (decimal_comma.matches_whole(card.text())) {
+    if (auto value = read_real(replaced(card.text(), ',', '.'))) return *value;
+  }
+  return card_value(card);
+}
+
 std::vector<Token> children_tagged(Token token, std::string_view tag) {
   std::vector<Token> found;
   for (Token child : token.children())
@@ -143,7 +155,7 @@ Number percent_value(Token token) {
   for (Token card : children_tagged(token, "CARD")) {
     // *Prozent (5)*: a number in parentheses after the word is not its amount.
     if (between(token, card, "(")) continue;
-    value = multiply(value, card_value(card));
+    value = multiply(value, counted_value(card));
   }
   const std::string& text = token.text();
   if (text.find("prozentig") != std::string::npos) {
@@ -166,7 +178,7 @@ Number percent_value(Token token) {
 MaybeNumber punkt_value(Token token) {
   if (!is_numeric_punkt(token)) return std::nullopt;
   Number value = Number::integer(1);
-  for (Token card : children_tagged(token, "CARD")) value = multiply(value, card_value(card));
+  for (Token card : children_tagged(token, "CARD")) value = multiply(value, counted_value(card));
   // Below 100 the points are percentage points; from 100 on they are an index level.
   if (value.value() < 100) return Number::real(value.value() / 100.0);
   return value;
@@ -174,7 +186,7 @@ MaybeNumber punkt_value(Token token) {
 
 Number compound_value(Token token) {
   Number value = Number::integer(*compound_numbers().find(token.text()));
-  for (Token card : children_tagged(token, "CARD")) value = multiply(value, card_value(card));
+  for (Token card : children_tagged(token, "CARD")) value = multiply(value, counted_value(card));
   return value;
 }
 
