@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/growth_rates.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
@@ -134,7 +135,7 @@ bool states_rate_level(Token percent) {
   if (!verb || !is_verb(verb) || !phrasal_change_verbs().contains(lemmatize(find_full_verb(*verb))))
     return false;
   const MaybeToken subject = find_subject(*verb);
-  return is_noun(subject) && is_rate_noun(lemmatize(subject));
+  return is_noun(subject) && is_rate_noun(lemmatize(subject)) && !stated_growth_rate(*subject);
 }
 
 // Test 8: *+ 5 %*; only a small number, and not the first half of a range.
