@@ -13,6 +13,7 @@
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
+#include "patterns/signed_amounts.h"
 
 namespace quantivo {
 
@@ -445,6 +446,7 @@ void complete_coordination(MutableToken token) {
 void correct_token(MutableToken token) {
   correct_tags(token);
   attach_whole_part(token);
+  detach_number_from_sign(token);
   attach_separable_particle(token);
   correct_attachments(token);
   correct_around_numbers(token);
