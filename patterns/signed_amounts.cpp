@@ -29,4 +29,20 @@ void detach_number_from_sign(MutableToken number) {
   number.set_dep("nk");
 }
 
+void attach_sign_to_amount(MutableToken sign) {
+  const Sentence sentence = sign.sentence();
+  if (!is_sign(sign.text()) || sign.index() + 2 >= sentence.end_index()) return;
+  const Token number(sign.document(), sign.index() + 1);
+  MutableToken percent = sign.edit(Token(sign.document(), sign.index() + 2));
+  if (number.tag() != "CARD" || !is_percent_word(percent.text())) return;
+  if (sign.tag().starts_with("V")) sign.set_tag("ADV");
+  if (!sign.is_ancestor_of(percent)) return;
+  percent.set_head(sign.is_root() ? Token(percent) : sign.head());
+  percent.set_dep(sign.dep());
+  // Beside the percent word, not under it: the sign gives the direction, and
+  // the amount keeps its magnitude, as with a sign the parser placed so.
+  sign.set_head(percent.is_root() ? Token(percent) : percent.head());
+  sign.set_dep("mo");
+}
+
 }  // namespace quantivo
