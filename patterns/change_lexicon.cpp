@@ -177,7 +177,6 @@ const PhrasalTable& phrasal_change_verbs() {
       {"belaufen", {"sb", "auf"}},
       {"betragen", {"sb", "oa|mo"}},
       {"beziffern", {"oa", "auf"}},
-      {"erreichen", {"sb", "oa"}},
       {"liegen", {"sb", "bei"}},
       {"schätzen", {"oa", "auf"}},
       {"sein", {"sb", "pd"}},

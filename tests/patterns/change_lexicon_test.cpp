@@ -40,7 +40,7 @@ TEST(ChangeTables, SizesAndEnds) {
       {"decrease_words", decrease_words(), 102, "Abnahme", "runter"},
       {"increase_words", increase_words(), 82, "Anhebung", "rauf"},
       {"change_dictionary", words_of(change_dictionary()), 184, "Anhebung", "runter"},
-      {"phrasal_change_verbs", words_of(phrasal_change_verbs()), 11, "abschätzen", "summieren"},
+      {"phrasal_change_verbs", words_of(phrasal_change_verbs()), 10, "abschätzen", "summieren"},
       {"pseudo_comparatives", pseudo_comparatives(), 38, "achtziger", "zwanziger"},
       {"negative_adjectives", negative_adjectives(), 12, "billiger", "tiefer"},
       {"directions", words_of(directions()), 4, "aufwärts", "bergab"},
@@ -62,11 +62,11 @@ TEST(ChangeTables, DerivedTablesKeepTheOrderOfTheirParts) {
   std::vector<std::string> expected = increase_words();
   expected.insert(expected.end(), decrease_words().begin(), decrease_words().end());
   EXPECT_EQ(keys, expected);
-  EXPECT_EQ(keys[26], "anheben");   // first increase verb after the nouns
-  EXPECT_EQ(keys[68], "aufwärts");  // first other increase word after the verbs
-  EXPECT_EQ(keys[78], "Abnahme");
-  EXPECT_EQ(keys[119], "abflachen");
-  EXPECT_EQ(keys[163], "abwärts");
+  EXPECT_EQ(keys[28], "anheben");   // first increase verb after the nouns
+  EXPECT_EQ(keys[72], "aufwärts");  // first other increase word after the verbs
+  EXPECT_EQ(keys[82], "Abnahme");
+  EXPECT_EQ(keys[124], "abflachen");
+  EXPECT_EQ(keys[168], "abwärts");
   const auto verbs = words_of(change_verbs());
   EXPECT_EQ(verbs[43], "zurückschrauben");
   EXPECT_EQ(verbs[44], "anheben");
