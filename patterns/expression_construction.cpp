@@ -86,6 +86,11 @@ std::set<int> percent_words(Token percent) {
     words.insert(child.index());
     if (std::optional<Token> whole = whole_part(child)) words.insert(whole->index());
   }
+  // *3,1 v. H.*: the number is the percent token, the fraction phrase its word.
+  if (const Fraction fraction = detect_fraction(percent); fraction.numerator) {
+    words.insert(fraction.preposition->index());
+    words.insert(fraction.denominator->index());
+  }
   return words;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/regex.h"
+#include "patterns/percent_recognition.h"
 
 namespace quantivo {
 namespace {
@@ -53,6 +54,25 @@ void attach_whole_part(MutableToken fraction) {
   }
   whole.set_head(fraction);
   whole.set_dep("nk");
+}
+
+void raise_fraction_numerator(MutableToken numerator) {
+  const Fraction fraction = detect_fraction(numerator);
+  if (!fraction.numerator) return;
+  // The tagger may take *v.* for a noun, which a number would then be hung under.
+  if (fraction.preposition->tag() != "APPR") numerator.edit(*fraction.preposition).set_tag("APPR");
+  MaybeToken top;
+  for (const MaybeToken& part : {fraction.preposition, fraction.denominator})
+    if (part->is_ancestor_of(numerator) && (!top || part->is_ancestor_of(*top))) top = part;
+  if (!top) return;
+  numerator.set_head(top->is_root() ? Token(numerator) : top->head());
+  numerator.set_dep(top->dep());
+  MutableToken preposition = numerator.edit(*fraction.preposition);
+  preposition.set_head(numerator);
+  preposition.set_dep("mnr");
+  MutableToken denominator = numerator.edit(*fraction.denominator);
+  denominator.set_head(preposition);
+  denominator.set_dep("nk");
 }
 
 std::optional<Token> whole_part(Token fraction) {

@@ -21,6 +21,13 @@ std::optional<double> fraction_value(std::string_view text);
 // one phrase. Changes nothing for any other Token.
 void attach_whole_part(MutableToken fraction);
 
+// Tree repair for *3,1 v. H.* ("vom Hundert") and *27 von 1.000*: a
+// numerator that the parser hung below its preposition or denominator takes
+// the place of the highest of the three, so that the phrase can be built
+// under it; the preposition is tagged as one. Changes nothing for any other
+// Token.
+void raise_fraction_numerator(MutableToken numerator);
+
 // The whole part that hangs under a fraction Token, if any.
 std::optional<Token> whole_part(Token fraction);
 

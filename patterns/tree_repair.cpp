@@ -450,6 +450,7 @@ void complete_coordination(MutableToken token) {
 void correct_token(MutableToken token) {
   correct_tags(token);
   attach_whole_part(token);
+  raise_fraction_numerator(token);
   attach_sign_to_amount(token);
   detach_number_from_sign(token);
   attach_separable_particle(token);

@@ -7,6 +7,7 @@
 
 #include "parse/conll_format.h"
 #include "patterns/number_values.h"
+#include "patterns/sentence_analysis.h"
 #include "patterns/tree_repair.h"
 
 namespace quantivo {
@@ -79,6 +80,47 @@ TEST(MixedNumbers, TheWholePartJoinsTheFractionInTheTreeAndTheValue) {
     Token fraction = percent.neighbour(-1);
     EXPECT_EQ(fraction.head(), percent) << c.name;
     EXPECT_EQ(whole_part(fraction).has_value(), c.percent > 0.01) << c.name;
+    const auto records = analyze_doc(*document, "S");
+    ASSERT_EQ(records.size(), 1u) << c.name;
+    EXPECT_EQ(records[0].percent.string(), c.percent > 0.01 ? "2 3/4 Prozent" : "3/4 Prozent")
+        << c.name;
+  }
+}
+
+// *um 3,1 v. H.* ("vom Hundert"): one percent phrase, however it is parsed.
+TEST(VomHundert, IsOnePercentPhraseWhereverTheParserHangsIt) {
+  struct Case {
+    const char* name;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {"the number under v. taken for a noun", R"(
+1 Umsatz NN    Umsatz 2 sb
+2 nahm   VVFIN nehmen 0 ROOT
+3 um     APPR  um     2 mo
+4 3,1    CARD  3,1    5 nk
+5 v.     NN    v.     6 ag
+6 H.     NN    H.     3 nk
+7 zu     PTKVZ zu     2 svp
+)"},
+      {"the phrase built as it should be", R"(
+1 Umsatz NN    Umsatz 2 sb
+2 nahm   VVFIN nehmen 0 ROOT
+3 um     APPR  um     2 mo
+4 3,1    CARD  3,1    3 nk
+5 v.     APPR  v.     4 mnr
+6 H.     CARD  H.     5 nk
+7 zu     PTKVZ zu     2 svp
+)"},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(c.tree);
+    const auto records = analyze_doc(*document, "S");
+    ASSERT_EQ(records.size(), 1u) << c.name;
+    EXPECT_EQ(records[0].percent.string(), "3,1 v. H.") << c.name;
+    ASSERT_TRUE(records[0].percent_value) << c.name;
+    EXPECT_DOUBLE_EQ(records[0].percent_value->value(), 0.031) << c.name;
+    EXPECT_EQ(records[0].polarity, 1) << c.name;
   }
 }
 

@@ -51,6 +51,7 @@ const FormCase form_cases[] = {
     {"a goal in millions with three decimals",
      "Der Umsatz stieg um 5 Prozent auf 3,423 Millionen Euro.",
      {{"5 Prozent", 0.05, 1, 3423000}}},
+    {"vom Hundert", "Der Umsatz nahm um 3,1 v. H. zu.", {{"3,1 v. H.", 0.031, 1}}},
     {"a growth rate stated by a verb of being",
      "Die Zuwachsrate der Exporte lag bei 4,1 Prozent.",
      {{"4,1 Prozent", 0.041, 1}}},
