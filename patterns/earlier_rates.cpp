@@ -74,6 +74,40 @@ std::optional<PercentPair> earlier_rate_pair(Token percent, const std::vector<Pe
   return PercentPair(percent, pair->second);
 }
 
+// *Vorjahr*, *Vorjahreszeitraum*, *Vormonat*, *2022*, *zuvor*.
+bool names_earlier_period(Token token) {
+  const std::string& text = token.text();
+  return (text.starts_with("Vor") && text.size() > 5) || is_year(token) || text == "zuvor" ||
+         text == "damals";
+}
+
+// *stieg um 5,4 Prozent (Vorjahr: 3,2 Prozent)*: "(", the period's name (a
+// preposition and article may stand before it), perhaps a colon, the
+// number, the percent word, ")"; right after the percent phrase of a change.
+std::optional<PercentPair> parenthesized_rate_pair(Token percent,
+                                                   const std::vector<PercentPair>& pairs) {
+  const Document& document = percent.document();
+  const Sentence sentence = percent.sentence();
+  const int number = percent.index() - 1;
+  if (number <= sentence.first_index() || percent.index() + 1 >= sentence.end_index() ||
+      Token(document, number).tag() != "CARD" || Token(document, percent.index() + 1).text() != ")")
+    return std::nullopt;
+  int at = number - 1;
+  if (Token(document, at).text() == ":") --at;
+  bool named = false;
+  for (int words = 0; at > sentence.first_index() && words < 3; --at, ++words) {
+    const Token word(document, at);
+    if (word.text() == "(") break;
+    named = named || names_earlier_period(word);
+  }
+  if (!named || Token(document, at).text() != "(") return std::nullopt;
+  const Token before(document, at - 1);
+  const auto pair = std::find_if(pairs.begin(), pairs.end(),
+                                 [&before](const PercentPair& p) { return p.first == before; });
+  if (pair == pairs.end()) return std::nullopt;
+  return PercentPair(percent, pair->second);
+}
+
 }  // namespace
 
 void add_earlier_rates(std::vector<PercentPair>& pairs, const std::vector<Token>& unpaired) {
@@ -82,7 +116,10 @@ void add_earlier_rates(std::vector<PercentPair>& pairs, const std::vector<Token>
     const bool paired = std::any_of(pairs.begin(), pairs.end(),
                                     [token](const PercentPair& p) { return p.first == token; });
     if (paired) continue;
-    if (std::optional<PercentPair> pair = earlier_rate_pair(token, pairs)) found.push_back(*pair);
+    if (std::optional<PercentPair> pair = earlier_rate_pair(token, pairs))
+      found.push_back(*pair);
+    else if (std::optional<PercentPair> aside = parenthesized_rate_pair(token, pairs))
+      found.push_back(*aside);
   }
   for (const PercentPair& pair : found) {
     const auto later = std::find_if(pairs.begin(), pairs.end(),

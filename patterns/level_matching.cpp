@@ -86,9 +86,10 @@ std::optional<Expression> check_percent_token(Token percent, Token change,
   // Each distance is computed once: on a long chain of clauses one costs a
   // climb to the root.
   std::vector<std::pair<int, Token>> by_distance;
+  // The percent word's own number is its amount, never its level.
   for (Token n : numeric_candidates)
     if (check_terminology(percent, n, allow_double_percent) && !detect_change_part(change, n) &&
-        !is_fraction(n, percent))
+        !is_fraction(n, percent) && !(n.head() == percent && n < percent))
       by_distance.emplace_back(structural_distance(n, percent), n);
   std::stable_sort(by_distance.begin(), by_distance.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -6,6 +6,7 @@
 #include "parse/tree_queries.h"
 #include "patterns/amount_lists.h"
 #include "patterns/change_expression.h"
+#include "patterns/coordinated_amounts.h"
 #include "patterns/earlier_rates.h"
 #include "patterns/expression_construction.h"
 #include "patterns/level_matching.h"
@@ -135,6 +136,7 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
     if (MaybeToken change = gapped_change(token, later->first, later->second))
       pairs.insert(later, PercentPair(token, *change));
   }
+  add_coordinated_amounts(pairs, unpaired);
   add_earlier_rates(pairs, unpaired);
   for (Token token : sentence)
     if (is_quantity(token)) quantities.push_back(token);

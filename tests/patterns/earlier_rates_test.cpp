@@ -111,6 +111,36 @@ TEST(EarlierRates, ShareTheChangeOfTheirClause) {
 13 Prozent    NN    Prozent    11 nk
 )",
        {"2 Prozent"}},
+      {"in parentheses behind the period's name",
+       R"(
+1  Einnahmen  NN    Einnahme   2  sb
+2  stiegen    VVFIN steigen    0  ROOT
+3  um         APPR  um         2  mo
+4  5,4        CARD  5,4        5  nk
+5  %          NN    %          3  nk
+6  (          $(    (          5  punct
+7  Vorjahr    NN    Vorjahr    5  app
+8  :          $.    :          7  punct
+9  3,2        CARD  3,2        10 nk
+10 %          NN    %          7  par
+11 )          $(    )          7  punct
+)",
+       {"3,2%", "5,4%"}},
+      {"in parentheses behind another name",
+       R"(
+1  Einnahmen  NN    Einnahme   2  sb
+2  stiegen    VVFIN steigen    0  ROOT
+3  um         APPR  um         2  mo
+4  5,4        CARD  5,4        5  nk
+5  %          NN    %          3  nk
+6  (          $(    (          5  punct
+7  Anteil     NN    Anteil     5  app
+8  :          $.    :          7  punct
+9  3,2        CARD  3,2        10 nk
+10 %          NN    %          7  par
+11 )          $(    )          7  punct
+)",
+       {"5,4%"}},
   };
   for (const auto& c : cases) {
     auto document = read_conll(c.tree);
