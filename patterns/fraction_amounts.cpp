@@ -28,9 +28,27 @@ std::optional<Token> token_before(Token token) {
   return Token(token.document(), token.index() - 1);
 }
 
+// *½*, *4½*: a vulgar fraction sign, perhaps glued to its whole part.
+std::optional<double> vulgar_fraction_value(std::string_view text) {
+  static constexpr std::pair<std::string_view, double> signs[] = {
+      {"\u00bd", 0.5},       {"\u00bc", 0.25},      {"\u00be", 0.75},
+      {"\u2153", 1.0 / 3.0}, {"\u2154", 2.0 / 3.0}, {"\u215b", 0.125}};
+  for (const auto& [sign, value] : signs) {
+    if (!text.ends_with(sign)) continue;
+    const std::string_view whole = text.substr(0, text.size() - sign.size());
+    if (whole.empty()) return value;
+    if (whole.size() > 3) return std::nullopt;
+    const std::optional<int> number = small_integer(whole);
+    if (!number) return std::nullopt;
+    return *number + value;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<double> fraction_value(std::string_view text) {
+  if (auto vulgar = vulgar_fraction_value(text)) return vulgar;
   const std::size_t slash = text.find('/');
   if (slash == std::string_view::npos || slash == 0 || slash + 1 >= text.size())
     return std::nullopt;

@@ -3,7 +3,8 @@
 // Amounts written with a common fraction, as economic reports give rates:
 // *um 2 3/4 Prozent*, *ein Wachstum von 1 1/2 Prozent*, *3/4 Prozentpunkte*.
 // A fraction is a token of digits, a slash and digits whose numerator is below
-// its denominator (*3/4*); *2019/20* and *24/7* are none. A whole number right
+// its denominator (*3/4*), or a fraction sign (*½*, *¾*); *2019/20* and *24/7*
+// are none. A whole number right
 // before it, split by a blank, is the whole part of one mixed number.
 
 #include <optional>
@@ -13,7 +14,8 @@
 
 namespace quantivo {
 
-// The value of a fraction text (*3/4* is 0.75), absent for any other text.
+// The value of a fraction text (*3/4* is 0.75, *½* 0.5; glued to its whole
+// part, *4½* is 4.5), absent for any other text.
 std::optional<double> fraction_value(std::string_view text);
 
 // Tree repair: the whole part before a fraction (*2* in *2 3/4 Prozent*)

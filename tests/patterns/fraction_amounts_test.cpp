@@ -19,12 +19,23 @@ TEST(FractionValue, OnlyAProperFractionOfSmallNumbers) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"3/4", 0.75},          {"1/2", 0.5},
-      {"1/8", 0.125},         {"2019/20", std::nullopt},  // years of a season
-      {"24/7", std::nullopt}, {"4/4", std::nullopt},
-      {"0/4", std::nullopt},  {"3/", std::nullopt},
-      {"/4", std::nullopt},   {"3/4a", std::nullopt},
-      {"3,5", std::nullopt},  {"1/1000", std::nullopt},
+      {"3/4", 0.75},
+      {"1/2", 0.5},
+      {"1/8", 0.125},
+      {"2019/20", std::nullopt},  // years of a season
+      {"24/7", std::nullopt},
+      {"4/4", std::nullopt},
+      {"0/4", std::nullopt},
+      {"3/", std::nullopt},
+      {"/4", std::nullopt},
+      {"3/4a", std::nullopt},
+      {"\u00bd", 0.5},
+      {"4\u00bd", 4.5},
+      {"2\u00be", 2.75},
+      {"1234\u00bd", std::nullopt},
+      {"x\u00bd", std::nullopt},
+      {"3,5", std::nullopt},
+      {"1/1000", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(fraction_value(c.text), c.value) << c.text;
 }
