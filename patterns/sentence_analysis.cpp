@@ -14,6 +14,7 @@
 #include "patterns/measure_and_captions.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
+#include "patterns/separated_amounts.h"
 #include "patterns/tree_repair.h"
 #include "patterns/two_levels.h"
 
@@ -137,6 +138,7 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
       pairs.insert(later, PercentPair(token, *change));
   }
   add_coordinated_amounts(pairs, unpaired);
+  add_separated_amounts(pairs, unpaired);
   add_earlier_rates(pairs, unpaired);
   for (Token token : sentence)
     if (is_quantity(token)) quantities.push_back(token);
