@@ -23,11 +23,6 @@ bool is_whole_part(Token token, Token fraction) {
          digits.matches_whole(token.text()) && token.sentence() == fraction.sentence();
 }
 
-std::optional<Token> token_before(Token token) {
-  if (token.index() <= token.sentence().first_index()) return std::nullopt;
-  return Token(token.document(), token.index() - 1);
-}
-
 // *½*, *4½*: a vulgar fraction sign, perhaps glued to its whole part.
 std::optional<double> vulgar_fraction_value(std::string_view text) {
   static constexpr std::pair<std::string_view, double> signs[] = {
@@ -62,7 +57,7 @@ std::optional<double> fraction_value(std::string_view text) {
 
 void attach_whole_part(MutableToken fraction) {
   if (!fraction_value(fraction.text())) return;
-  const std::optional<Token> before = token_before(fraction);
+  const std::optional<Token> before = fraction.neighbour(-1);
   if (!before || !is_whole_part(*before, fraction) || before->head() == fraction) return;
   MutableToken whole = fraction.edit(*before);
   if (whole.is_ancestor_of(fraction)) {

@@ -9,9 +9,12 @@
 namespace quantivo {
 namespace {
 
+// A noun of increase, by its last part: *Exportwachstum* and *Umsatzzuwachs*
+// grow too. The change dictionary writes nouns with a capital.
 bool is_growth_noun(const std::string& word) {
-  // The last part counts: *Exportwachstum* and *Umsatzzuwachs* grow too.
-  return contains(increase_nouns(), word) || decompound(word, increase_nouns()) != word;
+  const std::string base = decompound(word, change_dictionary());
+  const int* polarity = change_dictionary().find(base);
+  return polarity && *polarity == 1 && !base.empty() && base[0] >= 'A' && base[0] <= 'Z';
 }
 
 // *Zuwachsrate*, *Wachstumsraten*: the part before *-rate*, with or without

@@ -4,6 +4,7 @@
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
 #include "patterns/growth_rates.h"
+#include "patterns/internal/polarity.h"
 #include "patterns/number_values.h"
 
 namespace quantivo {
@@ -68,11 +69,8 @@ bool is_sign_before_number(Token sign) {
   const std::string& text = sign.text();
   if (text != "+" && text != "-" && text != "\u2212" && text != "plus" && text != "minus")
     return false;
-  try {
-    if (!digit.matches(sign.neighbour(1).text())) return false;
-  } catch (const NoSuchNeighbour&) {
-    return false;
-  }
+  const MaybeToken next = sign.neighbour(1);
+  if (!next || !digit.matches(next->text())) return false;
   return text != "-" || is_minus_sign(sign);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/regex.h"
+#include "parse/tree_queries.h"
 
 namespace quantivo {
 namespace {
@@ -17,31 +18,30 @@ bool is_percent_word(const std::string& text) {
 }  // namespace
 
 void detach_number_from_sign(MutableToken number) {
-  const Sentence sentence = number.sentence();
-  if (number.tag() != "CARD" || number.dep() != "cj" || number.is_root() ||
-      number.index() - 1 < sentence.first_index() || number.index() + 1 >= sentence.end_index())
-    return;
+  if (number.tag() != "CARD" || number.dep() != "cj" || number.is_root()) return;
   const Token sign = number.head();
-  const Token next(number.document(), number.index() + 1);
-  if (sign.index() != number.index() - 1 || !is_sign(sign.text()) || !is_percent_word(next.text()))
+  const std::optional<Token> next = number.neighbour(1);
+  if (sign.index() != number.index() - 1 || !is_sign(sign.text()) || !next ||
+      !is_percent_word(next->text()))
     return;
   number.set_head(sign.is_root() ? Token(number) : sign.head());
   number.set_dep("nk");
 }
 
 void attach_sign_to_amount(MutableToken sign) {
-  const Sentence sentence = sign.sentence();
-  if (!is_sign(sign.text()) || sign.index() + 2 >= sentence.end_index()) return;
-  const Token number(sign.document(), sign.index() + 1);
-  MutableToken percent = sign.edit(Token(sign.document(), sign.index() + 2));
-  if (number.tag() != "CARD" || !is_percent_word(percent.text())) return;
+  if (!is_sign(sign.text())) return;
+  const std::optional<Token> number = sign.neighbour(1);
+  std::optional<MutableToken> percent = sign.neighbour(2);
+  if (!has_tag(number, "CARD") || !percent || !is_percent_word(percent->text()) ||
+      percent->sentence() != sign.sentence())
+    return;
   if (sign.tag().starts_with("V")) sign.set_tag("ADV");
-  if (!sign.is_ancestor_of(percent)) return;
-  percent.set_head(sign.is_root() ? Token(percent) : sign.head());
-  percent.set_dep(sign.dep());
+  if (!sign.is_ancestor_of(*percent)) return;
+  percent->set_head(sign.is_root() ? Token(*percent) : sign.head());
+  percent->set_dep(sign.dep());
   // Beside the percent word, not under it: the sign gives the direction, and
   // the amount keeps its magnitude, as with a sign the parser placed so.
-  sign.set_head(percent.is_root() ? Token(percent) : percent.head());
+  sign.set_head(percent->is_root() ? Token(*percent) : percent->head());
   sign.set_dep("mo");
 }
 

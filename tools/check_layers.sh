@@ -29,6 +29,18 @@ for folder in "${!allowed[@]}"; do
     done < <(sed -n 's|^#include "\([a-z_]*\)/.*|\1|p' "$file" | sort -u)
   done
 done
+# A folder's internal/ headers hold the helpers behind its public headers:
+# only the folder itself and its tests include them.
+while IFS=: read -r file used; do
+  owner=${used%%/internal/*}
+  case "$file" in
+  "$owner"/* | tests/"$owner"/*) ;;
+  *)
+    echo "$file includes $used, which only $owner/ and tests/$owner/ may use" >&2
+    status=1
+    ;;
+  esac
+done < <(git grep -o '#include "[a-z_]*/internal/[^"]*"' -- '*.h' '*.cpp' | sed 's|#include "\(.*\)"|\1|')
 # The run time never reaches into the training code: no file of the German
 # run time includes from german/training, and no run-time header declares a
 # training function. In german/ that is a train, compile or build of a model

@@ -88,7 +88,7 @@ TEST(MixedNumbers, TheWholePartJoinsTheFractionInTheTreeAndTheValue) {
     MaybeNumber value = numeric_value(percent);
     ASSERT_TRUE(value) << c.name;
     EXPECT_DOUBLE_EQ(value->value(), c.percent) << c.name;
-    Token fraction = percent.neighbour(-1);
+    Token fraction = *percent.neighbour(-1);
     EXPECT_EQ(fraction.head(), percent) << c.name;
     EXPECT_EQ(whole_part(fraction).has_value(), c.percent > 0.01) << c.name;
     const auto records = analyze_doc(*document, "S");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pipeline/pipeline.h"
-#include "support/shipped_parser.h"
+#include "support/shipped_pipeline.h"
 
 namespace quantivo {
 namespace {
