@@ -24,7 +24,7 @@ bool is_list_separator(MaybeToken token) {
   return token && is_one_of(token->text(), words);
 }
 
-// *um 155.000 bzw. 0,4 Prozentpunkte*: a change given as a count and as a
+// *um 84.000 bzw. 0,6 Prozentpunkte*: a change given as a count and as a
 // percentage; a number of a thousand or more is the count, no percentage.
 bool is_amount(MaybeToken token) {
   if (!has_tag(token, "CARD") || is_year(*token)) return false;

@@ -18,7 +18,7 @@ namespace quantivo {
 // *um*). None when the list is a range (*zwischen 3, 4 und 5 Prozent*).
 std::vector<Token> shared_amounts(Token percent);
 
-// *um 155.000 bzw. 0,4 Prozentpunkte*: a count (a number of a thousand or
+// *um 84.000 bzw. 0,6 Prozentpunkte*: a count (a number of a thousand or
 // more) listed right before the percent word's own number. It gives the same
 // change in another unit, so it is no amount of the percent word; the percent
 // word's own record keeps only its own number.
