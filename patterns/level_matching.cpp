@@ -113,7 +113,7 @@ std::optional<Expression> check_percent_token(Token percent, Token change,
                                     percent_candidates.size(), candidates))
       return record;
   if (is_noun(change)) {
-    // *Der Export sank auf 2,3 Mrd., ein Minus von 6,1 Prozent*: the goal of
+    // *Der Export sank auf 4,7 Mrd., ein Minus von 3,8 Prozent*: the goal of
     // the verb is the goal of the change noun beside it, too.
     for (Token n : candidates)
       if (*vp_head(n) == change_verb && (is_one_of(link(n, change_verb).dep(), {"sb", "oa"}) ||

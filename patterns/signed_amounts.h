@@ -1,7 +1,7 @@
 #pragma once
 
 // Signs before a percent amount that the parser took for a conjunction or a
-// verb: in *(+0,6 Prozent)* it may tag "+" KON and hang the number under it
+// verb: in *(+0,9 Prozent)* it may tag "+" KON and hang the number under it
 // as a conjunct, so that the percent word has no number; in *(− 12 %)* it may
 // tag "−" as a verb that governs the percent word.
 

@@ -410,7 +410,7 @@ void attach_was_clause(MutableToken token) {
   MutableToken anchor = verb.head();
   if (verb.dep() == "rc" && !anchor.tag().starts_with("V") && anchor.head().tag().starts_with("V"))
     maybe_redepend(verb, anchor.head());
-  // *betrug 2,3 Mrd., was einem Minus von 6 Prozent entspricht*: a verb with
+  // *betrug 4,7 Mrd., was einem Minus von 4 Prozent entspricht*: a verb with
   // its object takes no object clause; the clause comments on the one before.
   if (verb.dep() == "oc" && anchor.tag().starts_with("V") && find_child(anchor, {.dep = {"oa"}}))
     verb.set_dep("rc");

@@ -302,14 +302,14 @@ TEST(AnalyzeDoc, AGoalStatedBeforeTheChange) {
       {"a was-clause", R"(
 1  Export     NN    Export      2  sb
 2  betrug     VVFIN betragen    0  ROOT
-3  2,3        CARD  2,3         4  nmc
+3  4,7        CARD  4,7         4  nmc
 4  Mrd.       NN    Mrd.        2  oa
 5  ,          $,    ,           2  punct
 6  was        PRELS was         12 sb
 7  einem      ART   ein         8  nk
 8  Minus      NN    Minus       12 da
 9  von        APPR  von         8  pg
-10 6,1        CARD  6,1         11 nk
+10 3,8        CARD  3,8         11 nk
 11 %          NN    %           9  nk
 12 entspricht VVFIN entsprechen 2  oc
 )",
@@ -318,13 +318,13 @@ TEST(AnalyzeDoc, AGoalStatedBeforeTheChange) {
 1  Export  NN    Export  2  sb
 2  sank    VVFIN sinken  0  ROOT
 3  auf     APPR  auf     2  mo
-4  2,3     CARD  2,3     5  nmc
+4  4,7     CARD  4,7     5  nmc
 5  Mrd.    NN    Mrd.    3  nk
 6  ,       $,    ,       2  punct
 7  ein     ART   ein     8  nk
 8  Minus   NN    Minus   2  oa
 9  von     APPR  von     8  pg
-10 6,1     CARD  6,1     11 nk
+10 3,8     CARD  3,8     11 nk
 11 %       NN    %       9  nk
 )",
        4},
@@ -336,7 +336,7 @@ TEST(AnalyzeDoc, AGoalStatedBeforeTheChange) {
     EXPECT_EQ(records[0].polarity, -1) << c.name;
     EXPECT_TRUE(holds(records[0].goal_level, c.goal)) << c.name;
     ASSERT_TRUE(records[0].goal_level_value) << c.name;
-    EXPECT_DOUBLE_EQ(records[0].goal_level_value->value(), 2.3e9) << c.name;
+    EXPECT_DOUBLE_EQ(records[0].goal_level_value->value(), 4.7e9) << c.name;
   }
 }
 

@@ -20,26 +20,26 @@ TEST(SignedAmounts, TheSignLeavesThePercentWordItsNumber) {
   };
   const Case cases[] = {
       {"the number a conjunct of the sign", R"(
-1 Dynamik NN      Dynamik 0 ROOT
+1 Nachfrage NN      Nachfrage 0 ROOT
 2 (       $(      (       1 punct
 3 +       KON     +       1 cd
-4 0,6     CARD    0,6     3 cj
+4 0,9     CARD    0,9     3 cj
 5 Prozent NN      Prozent 1 app
 6 )       $(      )       1 punct
 )"},
       {"the sign a verb over the percent word", R"(
-1 Dynamik NN      Dynamik 0 ROOT
+1 Nachfrage NN      Nachfrage 0 ROOT
 2 (       $(      (       1 punct
 3 −       VVIMP   −       1 par
-4 0,6     CARD    0,6     5 nk
+4 0,9     CARD    0,9     5 nk
 5 Prozent NN      Prozent 3 oa
 6 )       $(      )       3 punct
 )"},
       {"already in place", R"(
-1 Dynamik NN      Dynamik 0 ROOT
+1 Nachfrage NN      Nachfrage 0 ROOT
 2 (       $(      (       1 punct
 3 +       KON     +       5 mo
-4 0,6     CARD    0,6     5 nk
+4 0,9     CARD    0,9     5 nk
 5 Prozent NN      Prozent 1 par
 6 )       $(      )       5 punct
 )"},
@@ -54,7 +54,7 @@ TEST(SignedAmounts, TheSignLeavesThePercentWordItsNumber) {
     EXPECT_FALSE(sign.tag().starts_with("V")) << c.name;
     EXPECT_TRUE(percent.head() == (*document)[0]) << c.name;
     ASSERT_TRUE(numeric_value(percent)) << c.name;
-    EXPECT_DOUBLE_EQ(numeric_value(percent)->value(), 0.006) << c.name;
+    EXPECT_DOUBLE_EQ(numeric_value(percent)->value(), 0.009) << c.name;
     EXPECT_TRUE(is_sign_before_number(sign)) << c.name;
   }
 }

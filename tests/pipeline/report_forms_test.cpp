@@ -79,11 +79,11 @@ const FormCase form_cases[] = {
      "Die Bank erzielte einen Überschuss von 210 Millionen Euro (- 12 %).",
      {{"12%", 0.12, -1, 210000000}}},
     {"the goal before a was-clause with the change",
-     "Der Export betrug nur noch 2,3 Mrd., was einem Minus von 6,1 % entspricht.",
-     {{"6,1%", 0.061, -1, 2300000000}}},
+     "Der Import betrug nur noch 4,7 Mrd., was einem Minus von 3,8 % entspricht.",
+     {{"3,8%", 0.038, -1, 4700000000}}},
     {"the goal of the verb before a change noun beside it",
-     "Der Export sank auf 2,3 Mrd., ein Minus von 6,1 %.",
-     {{"6,1%", 0.061, -1, 2300000000}}},
+     "Der Export sank auf 4,7 Mrd., ein Minus von 3,8 %.",
+     {{"3,8%", 0.038, -1, 4700000000}}},
 };
 
 std::string describe(const Expression& record) {
