@@ -26,7 +26,12 @@ std::optional<Token> noun_before_comparison(Token von) {
     const std::optional<Token> token = at(sentence, index);
     if (!token) return std::nullopt;
     int before = index - 1;
-    if (token->text() == "Vergleich") {
+    if (token->text() == "Höhe" && index == von.index() - 1) {
+      // *ein Wachstum in Höhe von 3 Prozent*: the amount named as a height.
+      const std::optional<Token> in = at(sentence, index - 1);
+      if (!in || to_lower(in->text()) != "in") return std::nullopt;
+      before = index - 2;
+    } else if (token->text() == "Vergleich") {
       const std::optional<Token> im = at(sentence, index - 1);
       if (!im || to_lower(im->text()) != "im") return std::nullopt;
       before = index - 2;

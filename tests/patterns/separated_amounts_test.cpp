@@ -64,6 +64,20 @@ TEST(SeparatedAmounts, TakeTheChangeWordAcrossThePhraseBetween) {
 12 %           NN    %           10 nk
 )",
        {}},
+      {"the amount named as a height",
+       R"(
+1  Heuer       ADV   heuer       10 mo
+2  wird        VAFIN werden      0  ROOT
+3  ein         ART   ein         4  nk
+4  Wachstum    NN    Wachstum    2  sb
+5  in          APPR  in          10 mo
+6  Höhe        NN    Höhe        5  nk
+7  von         APPR  von         6  mnr
+8  3           CARD  3           9  nk
+9  %           NN    %           7  nk
+10 erwartet    VVPP  erwarten    2  oc
+)",
+       {"Wachstum"}},
       {"the rate of a change verb",
        R"(
 1  Wirtschaft  NN    Wirtschaft  2  sb
