@@ -84,6 +84,10 @@ std::set<int> percent_words(Token percent) {
     words.insert(child.index());
     if (std::optional<Token> whole = whole_part(child)) words.insert(whole->index());
   }
+  // *um einen halben Prozentpunkt*: the half belongs to the amount.
+  for (Token child : percent.children())
+    if (child < percent && child.tag() == "ADJA" && child.text().starts_with("halb"))
+      words.insert(child.index());
   // *3,1 v. H.*: the number is the percent token, the fraction phrase its word.
   if (const Fraction fraction = detect_fraction(percent); fraction.numerator) {
     words.insert(fraction.preposition->index());

@@ -153,6 +153,10 @@ Number percent_value(Token token) {
     if (between(token, card, "(")) continue;
     value = multiply(value, counted_value(card));
   }
+  // *um einen halben Prozentpunkt*, *ein halbes Prozent*.
+  for (Token adjective : children_tagged(token, "ADJA"))
+    if (adjective < token && to_lower(adjective.text()).starts_with("halb"))
+      value = multiply(value, Number::real(0.5));
   const std::string& text = token.text();
   if (text.find("prozentig") != std::string::npos) {
     for (const auto& [numeral, factor] : numerals_longest_first()) {

@@ -453,6 +453,12 @@ const ValueCase value_cases[] = {
 2 Gäste NN    Gast  0 ROOT
 )",
      "2,500", "2500"},
+    {"half a percentage point", R"(
+1 einen          ART   ein           3 nk
+2 halben         ADJA  halb          3 nk
+3 Prozentpunkt   NN    Prozentpunkt  0 ROOT
+)",
+     "Prozentpunkt", "0.005"},
     {"a fraction", R"(
 1 3/4     CARD  3/4     2 nk
 2 Prozent NN    Prozent 0 ROOT
