@@ -169,6 +169,9 @@ MaybeToken phrasal_change_noun(Token percent) {
 
   const ChildFilter noun{.dep = {roles->first}, .pos = "NN"};
   MaybeToken child = find_child(verb, noun);
+  // *Das Wachstum wird auf 3 Prozent geschätzt*: the passive's subject.
+  if (!child && roles->first == "oa" && is_passive(*verb))
+    child = find_child(verb, {.dep = {"sb"}, .pos = "NN"});
   if (!child && verb->dep() == "cj" && verb->head().tag() == "KON") {
     // The second verb of a coordination shares the first one's subject.
     Token first = verb->head().head();
