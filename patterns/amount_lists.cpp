@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,8 +24,12 @@ bool is_list_separator(MaybeToken token) {
   return token && is_one_of(token->text(), words);
 }
 
+// *um 84.000 bzw. 0,6 Prozentpunkte*: a change given as a count and as a
+// percentage; a number of a thousand or more is the count, no percentage.
 bool is_amount(MaybeToken token) {
-  return has_tag(token, "CARD") && !is_year(*token) && numeric_value(*token).has_value();
+  if (!has_tag(token, "CARD") || is_year(*token)) return false;
+  const MaybeNumber value = numeric_value(*token);
+  return value && std::abs(value->value()) < 1000;
 }
 
 bool follows_um(Token token) { return has_text(token.neighbour(-1), "um"); }
@@ -97,6 +102,13 @@ std::vector<Token> shared_amounts(Token percent) {
     if (std::find(amounts.begin(), amounts.end(), token) == amounts.end()) amounts.push_back(token);
   std::sort(amounts.begin(), amounts.end());
   return amounts;
+}
+
+bool lists_count_before(Token percent) {
+  const MaybeToken count = percent.neighbour(-3);
+  return is_amount(percent.neighbour(-1)) && is_list_separator(percent.neighbour(-2)) &&
+         has_tag(count, "CARD") && !is_year(*count) && !is_amount(count) &&
+         numeric_value(*count).has_value();
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "parse/tree_queries.h"
 #include "patterns/amount_lists.h"
 #include "patterns/change_expression.h"
+#include "patterns/coordinated_amounts.h"
+#include "patterns/earlier_rates.h"
 #include "patterns/expression_construction.h"
 #include "patterns/internal/sentence_analysis.h"
 #include "patterns/level_matching.h"
@@ -13,6 +15,7 @@
 #include "patterns/measure_and_captions.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
+#include "patterns/separated_amounts.h"
 #include "patterns/tree_repair.h"
 #include "patterns/two_levels.h"
 
@@ -138,6 +141,9 @@ std::vector<Expression> find_instances(const Sentence& sentence, const WordLists
     if (MaybeToken change = gapped_change(token, later->first, later->second))
       pairs.insert(later, PercentPair(token, *change));
   }
+  add_coordinated_amounts(pairs, unpaired);
+  add_separated_amounts(pairs, unpaired);
+  add_earlier_rates(pairs, unpaired);
   for (Token token : sentence)
     if (is_quantity(token)) quantities.push_back(token);
   std::vector<Token> candidates = filter_doubles(quantities);
@@ -167,7 +173,7 @@ std::vector<Expression> find_instances(const Sentence& sentence, const WordLists
   // Each amount of a list sharing the percent word is a change of its own.
   for (const auto& [percent, change] : pairs) {
     const std::vector<Token> amounts = shared_amounts(percent);
-    if (amounts.empty()) continue;
+    if (amounts.empty() && !lists_count_before(percent)) continue;
     for (Expression& record : collection)
       if (std::find(record.percent.indices().begin(), record.percent.indices().end(),
                     percent.index()) != record.percent.indices().end())

@@ -691,6 +691,17 @@ TEST(FindChangeExpression, RatesComparisonsAndTheirSigns) {
       {"a rate's level with a sign", subject("Teuerung"), 5, ""},
       {"an inflation rate's level", subject("Inflationsrate"), 5, ""},
       {"a change noun's amount with a sign", subject("Wachstum"), 5, "Wachstum"},
+      {"a growth rate's amount with a sign", subject("Zuwachsrate"), 5, "Zuwachsrate"},
+      {"the subject of a passive verb of estimating", R"(
+1 Das      ART   der       2 nk
+2 Wachstum NN    Wachstum  3 sb
+3 wird     VAFIN werden    0 ROOT
+4 auf      APPR  auf       7 mo
+5 3        CARD  3         6 nk
+6 Prozent  NN    Prozent   4 nk
+7 geschätzt VVPP schätzen  3 oc
+)",
+       5, "Wachstum"},
       {"below a reference", R"(
 1 Verkäufe  NN    Verkauf   2 sb
 2 lagen     VVFIN liegen    0 ROOT
