@@ -13,6 +13,7 @@
 #include "patterns/percent_recognition.h"
 #include "patterns/sentence_analysis.h"
 #include "support/shipped_parser.h"
+#include "support/shipped_pipeline.h"
 #include "support/test_paths.h"
 #include "text/corrections.h"
 #include "text/sentence_splitting.h"
