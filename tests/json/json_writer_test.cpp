@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "json/json_depth.h"
-#include "patterns/internal/number_formatting.h"
+#include "patterns/number.h"
 
 namespace quantivo::host {
 namespace {
@@ -144,7 +144,7 @@ TEST(JsonWriterTest, RefusesNestingBeyondItsBound) {
 TEST(JsonWriterTest, RealsAreWrittenAsTheRulesWriteThem) {
   for (double value : {0.0, -0.0, 1.0, 2.5, 1e-05, 0.0001, 123456789.125, 1e16, 9.5e15, -3e-7,
                        1.0 / 3.0, 2880000.0000000005})
-    EXPECT_EQ(plain_text(Number::real(value)), write_real(value)) << value;
+    EXPECT_EQ(to_string(Number::real(value)), write_real(value)) << value;
 }
 
 }  // namespace
