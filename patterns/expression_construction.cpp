@@ -119,11 +119,15 @@ void divide(MaybeNumber& value, const MaybeNumber& denominator) {
 }
 
 // Writes a level given in words like one in digits, or the other way round,
-// so that the graphic shows both alike.
+// so that the graphic shows both alike. A level the sentence does not name
+// was derived in the named one's style already: the named one keeps the
+// article's words (*zwei Millionen Euro*, not *2,0 Millionen Euro* after a
+// derived *1,9 Millionen Euro*).
 void harmonise_level_texts(Expression& record) {
   const auto& start = record.start_level_text;
   const auto& goal = record.goal_level_text;
   if (!start || !goal || start->empty() || goal->empty()) return;
+  if (record.start_level.is_empty() || record.goal_level.is_empty()) return;
   if (find_decimal_number(*start).has_value() == find_decimal_number(*goal).has_value()) return;
   record.goal_level_text = format_like(*start, record.start_level_value, record.goal_level_value);
 }

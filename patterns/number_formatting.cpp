@@ -116,6 +116,22 @@ std::string replace_literally(std::string_view text, std::string_view old_text,
   return result;
 }
 
+// The decimals a reader writes for a value of no given style: enough for two
+// significant digits, none for a value of two digits or more.
+int reader_decimals(double value) {
+  if (value == 0) return 0;
+  const int magnitude = static_cast<int>(std::floor(std::log10(std::abs(value))));
+  return std::max(0, 1 - magnitude);
+}
+
+// The value rounded to what german_digits shows of it.
+double shown_value(double value) {
+  const std::string text = format_number(value, "", ".", reader_decimals(value));
+  double shown = value;
+  std::from_chars(text.data(), text.data() + text.size(), shown);
+  return shown;
+}
+
 bool has_ascii_digit(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -151,8 +167,20 @@ std::optional<std::int64_t> find_compound_number(std::string_view phrase) {
 }
 
 std::string spell_number(const Number& value) {
-  if (auto numeral = numeral_for(value.value())) return *numeral;
-  return plain_text(value);
+  if (!std::isfinite(value.value())) return plain_text(value);
+  const double shown = shown_value(value.value());
+  if (auto numeral = numeral_for(shown)) return *numeral;
+  return german_digits(shown);
+}
+
+std::string german_digits(double value) {
+  if (!std::isfinite(value)) return plain_text(Number::real(value));
+  std::string text = format_number(value, ".", ",", reader_decimals(value));
+  if (text.find(',') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == ',') text.pop_back();
+  }
+  return text == "-0" ? "0" : text;
 }
 
 std::string format_number(double value, std::string_view thousands, std::string_view decimal,
@@ -198,7 +226,7 @@ std::string format_like(std::string_view example, const MaybeNumber& example_val
   if (!value || !std::isfinite(value->value())) return "";
   std::optional<std::string> number_text = find_decimal_number(example);
   if (!number_text) number_text = find_spelled_number(example);
-  if (!number_text) return plain_text(*value);
+  if (!number_text) return german_digits(value->value());
   double factor = scale_of(example);
   double new_value = value->value() / factor;
   std::string new_text;

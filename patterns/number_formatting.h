@@ -19,8 +19,11 @@ namespace quantivo {
 std::optional<std::string> find_decimal_number(std::string_view phrase);
 
 // The example phrase with its number replaced by `value` written in the
-// example's style. Without a number in the example, the plain text of
-// `value`; without a `value`, or with one that is not finite, the empty text.
+// example's style. A spelled number is replaced by the numeral of the value
+// or, where none fits, by its digits as a German text writes them (*zwei
+// Millionen* with 1 900 000: *1,9 Millionen*). An example without a number
+// gives those digits of the value, unscaled. Without a `value`, or with one
+// that is not finite, the empty text.
 std::string format_like(std::string_view example, const MaybeNumber& example_value,
                         const MaybeNumber& value);
 

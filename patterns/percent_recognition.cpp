@@ -122,7 +122,7 @@ bool is_loose_range(Token token) {
   const MaybeToken first = token.neighbour(-2);
   const MaybeToken before = token.neighbour(-3);
   if (!before || !whole.matches_whole(token.text()) || !has_text(token.neighbour(-1), ",") ||
-      first->tag() != "CARD" || !whole.matches_whole(first->text()))
+      !has_tag(first, "CARD") || !whole.matches_whole(first->text()))
     return false;
   const auto is_joint = [](MaybeToken t) { return has_tag(t, "KON") || has_text(t, ","); };
   if (is_joint(before) || before->tag() == "CARD" || is_joint(token.neighbour(1))) return false;

@@ -7,13 +7,16 @@
 //   stieg um 5 Prozent auf 3,2 Millionen Euro*. The rules find statements;
 //   they never hold one as an object.
 // - A record describes one statement: its words, values and the texts a
-//   graphic needs. Its class is `Expression` (the class the answers and the
-//   Python module name); "record" and "Expression" are one thing.
+//   graphic needs. Its class is `Expression`: "record" and "Expression" are
+//   one thing, and the answer's "result" lists records in their dictionary
+//   form (`to_dict`).
 // - A `Span` is a group of words of a record: its Document positions
 //   (ascending, not necessarily contiguous) and its display string.
-// - A hit is a rule that fired on a percent token: `hit`
-//   (expression_construction.h) is the one operation that builds a record,
-//   whichever rule fired.
+// - A hit is a rule that fired on a percent token and its change word: `hit`
+//   (expression_construction.h) builds its record, whichever rule fired, and
+//   so the record of a percent token no level rule took (rule "default").
+//   Only changes given by two levels and no amount get their records
+//   elsewhere (two_levels.h).
 // - An instance is a statement found in one Sentence; `find_instances`
 //   (sentence_analysis.cpp) gives the records of one Sentence.
 // - The case of a record (`StatementCase`) says whether its statement names a

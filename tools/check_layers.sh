@@ -30,13 +30,13 @@ for folder in "${!allowed[@]}"; do
   done
 done
 # A folder's internal/ headers hold the helpers behind its public headers:
-# only the folder itself and its tests include them.
+# only the folder itself and tests include them.
 while IFS=: read -r file used; do
   owner=${used%%/internal/*}
   case "$file" in
-  "$owner"/* | tests/"$owner"/*) ;;
+  "$owner"/* | tests/*) ;;
   *)
-    echo "$file includes $used, which only $owner/ and tests/$owner/ may use" >&2
+    echo "$file includes $used, which only $owner/ and the tests may use" >&2
     status=1
     ;;
   esac

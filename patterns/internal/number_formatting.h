@@ -20,8 +20,13 @@ std::string plain_text(const Number& value);
 std::optional<std::string> find_spelled_number(std::string_view phrase);
 // The factor of the first number noun (in table order) found in the phrase.
 std::optional<std::int64_t> find_compound_number(std::string_view phrase);
-// The numeral for the value, else its plain text.
+// The numeral for the value as german_digits rounds it (1,96 is *zwei*), else
+// those digits.
 std::string spell_number(const Number& value);
+// The value in digits as a German text writes it: a decimal comma, thousands
+// grouped by points, two significant digits and no more (1,9; 0,012; 11;
+// 1.904.762), no zero at the end of the decimals. Not finite: its plain text.
+std::string german_digits(double value);
 
 // Fixed-point text with `precision` decimals, correctly rounded (ties to
 // even), digits before the point grouped in threes by `thousands`.

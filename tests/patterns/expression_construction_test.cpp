@@ -15,6 +15,20 @@ namespace {
 
 // Trees as the parser delivers them; comments give the Document positions.
 constexpr const char* kDocuments = R"(
+### zwei
+# 2 stieg, 5 Prozent, 7 zwei, 8 Millionen, 9 Euro
+1  Der        ART    der        2  nk
+2  Umsatz     NN     Umsatz     3  sb
+3  stieg      VVFIN  steigen    0  ROOT
+4  um         APPR   um         3  mo
+5  5          CARD   5          6  nk
+6  Prozent    NN     Prozent    4  nk
+7  auf        APPR   auf        3  mo
+8  zwei       CARD   zwei       9  nk
+9  Millionen  NN     Million    10 nk
+10 Euro       NN     Euro       7  nk
+11 .          $.     .          3  punct
+
 ### implizit
 # 2 stieg, 5 Prozent, 7 3, 9 4, 10 Millionen, 11 Euro
 1  Der        ART    der        2  nk
@@ -253,6 +267,28 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        real(3200000.0),
        "3,0 Millionen Euro",
        "3,2 Millionen Euro",
+       "continuous",
+       "Umsatz",
+       "Startlevel",
+       "Ziellevel",
+       "stieg um 5 Prozent"},
+      {"goal in words: the start derived in German digits, the goal keeps its words",
+       "zwei",
+       StatementCase::with_level,
+       5,
+       2,
+       9,
+       std::nullopt,
+       "stieg",
+       1,
+       "5 Prozent",
+       real(0.01 * 5),
+       "",
+       real(2000000.0 / (1 + 0.01 * 5)),
+       "zwei Millionen Euro",
+       integer(2000000),
+       "1,9 Millionen Euro",
+       "zwei Millionen Euro",
        "continuous",
        "Umsatz",
        "Startlevel",

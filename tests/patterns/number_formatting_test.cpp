@@ -87,19 +87,51 @@ TEST(FindCompoundNumber, TakesTheFirstTableEntryFoundAsAWord) {
     EXPECT_EQ(find_compound_number(phrase), factor) << phrase;
 }
 
-TEST(SpellNumber, UsesTheNumeralOfTheValueElseItsPlainText) {
+TEST(SpellNumber, UsesTheNumeralOfTheValueAsShownElseGermanDigits) {
   struct Case {
     Number value;
     const char* text;
   };
   const Case cases[] = {
-      {Number::integer(1), "eins"},      {Number::real(1.5), "eineinhalb"},
-      {Number::integer(3), "drei"},      {Number::real(3.0), "drei"},
-      {Number::integer(30), "dreissig"}, {Number::integer(100), "einhundert"},
-      {Number::integer(0), "null"},      {Number::real(2.4), "2.4"},
-      {Number::integer(51), "51"},       {Number::real(51.0), "51.0"},
+      {Number::integer(1), "eins"},
+      {Number::real(1.5), "eineinhalb"},
+      {Number::integer(3), "drei"},
+      {Number::real(3.0), "drei"},
+      {Number::integer(30), "dreissig"},
+      {Number::integer(100), "einhundert"},
+      {Number::integer(0), "null"},
+      {Number::real(2.4), "2,4"},
+      {Number::integer(51), "51"},
+      {Number::real(51.0), "51"},
+      // Rounded to two significant digits before the numeral is looked up.
+      {Number::real(1.96), "zwei"},
+      {Number::real(1.5047), "eineinhalb"},
+      {Number::real(1.9047619047619047), "1,9"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(spell_number(value), text);
+}
+
+TEST(GermanDigits, ShowsTwoSignificantDigitsWithADecimalComma) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.9047619047619047, "1,9"},
+      {2.0, "2"},  // no zero after the comma
+      {1.96, "2"},
+      {11.428571, "11"},
+      {0.19, "0,19"},
+      {0.0123, "0,012"},
+      {-2.75, "-2,8"},
+      {-0.004, "-0,004"},
+      {-0.0001, "-0,0001"},
+      {0, "0"},
+      {3000000.0, "3.000.000"},
+      {1904761.9047619, "1.904.762"},
+      {HUGE_VAL, "Infinity"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(german_digits(c.value), c.text) << c.value;
 }
 
 TEST(FormatNumber, RoundsTheExactValueTiesToEven) {
@@ -190,14 +222,19 @@ TEST(FormatLike, WritesTheValueInTheExamplesStyle) {
       {"5 pro je 100 Einwohner", r(0.05), r(0.07), "7 pro je 100 Einwohner"},
       {"1.000 Euro", i(1000), r(1234.5), "1.234 Euro"},
       {"3 Euro", i(3), r(3 / 1.05), "3 Euro"},
-      {"zwei Millionen Menschen", i(2000000), i(2400000), "2.4 Millionen Menschen"},
+      {"zwei Millionen Menschen", i(2000000), i(2400000), "2,4 Millionen Menschen"},
+      // A level in words whose value has no numeral: German digits, without
+      // digits the words never gave (not "1.9047619047619047 Millionen Euro").
+      {"zwei Millionen Euro", i(2000000), r(2000000 / 1.05), "1,9 Millionen Euro"},
+      {"zwölf Euro", i(12), r(12 / 1.05), "elf Euro"},
+      {"zwei Millionen Euro", i(2000000), r(1960000), "zwei Millionen Euro"},
       {"drei Millionen Euro", i(3000000), i(3500000), "dreieinhalb Millionen Euro"},
       {"zehn Schulen", i(10), i(11), "elf Schulen"},
       {"3 Euro für 3 Tage", i(3), i(4), "4 Euro für 4 Tage"},
-      // Without a number in the example: the plain text of the value, unscaled.
-      {"", r(1.0), r(1.5), "1.5"},
+      // Without a number in the example: the value in German digits, unscaled.
+      {"", r(1.0), r(1.5), "1,5"},
       {"", i(2), i(3), "3"},
-      {"Betroffene", i(2), r(3000000.0), "3000000.0"},
+      {"Betroffene", i(2), r(3000000.0), "3.000.000"},
       // A denominator of zero scales nothing.
       {"10 von 0 Befragten", i(10), i(12), "12 von 0 Befragten"},
       // Without the example's value its number is read as written.
