@@ -38,8 +38,10 @@ async function inject(tabId) {
       func: () => !!(/** @type {any} */ (globalThis).quantivoContentStarted),
     });
     if (!probe?.result) {
-      await chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] });
-      await chrome.scripting.executeScript({ target: { tabId }, files: CONTENT_FILES });
+      await Promise.all([
+        chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] }),
+        chrome.scripting.executeScript({ target: { tabId }, files: CONTENT_FILES }),
+      ]);
     }
     return /** @type {any} */ (probe)?.documentId;
   } catch (error) {
@@ -61,8 +63,25 @@ async function askPage(tabId, message, documentId) {
   return reply.value;
 }
 
+// The article of the tab's page, and the document it was taken from. A document the content
+// script is known to be in (`known`, from the last analysis of the tab) is asked at once; one
+// that is gone, or a page that was never asked, gets the content script first.
+/** @param {number} tabId @param {{ documentId?: string } | undefined} known */
+async function readPage(tabId, known) {
+  if (known) {
+    try {
+      return { documentId: known.documentId, article: await askPage(tabId, { quantivo: KIND.extract }, known.documentId) };
+    } catch (error) {
+      if (!(error instanceof AnalysisError) || error.kind !== "no-access") throw error;
+    }
+  }
+  const documentId = await inject(tabId);
+  const article = await askPage(tabId, { quantivo: KIND.extract }, documentId);
+  return { documentId, article };
+}
+
 export class Analyzer {
-  /** @param {{ ask(request: object): Promise<any> }} host */
+  /** @param {{ ask(request: object): Promise<any>, openPort?(): unknown }} host */
   constructor(host) {
     this.host = host;
     /** @type {Map<number, Promise<number>>} */
@@ -71,6 +90,8 @@ export class Analyzer {
     this.pending = new Set();
     /** @type {Map<number, string>} the token of the document each tab's marks are in */
     this.documents = new Map();
+    /** @type {Map<number, { documentId?: string }>} the document of each tab the content script is in */
+    this.injected = new Map();
   }
 
   /** @param {number} tabId @returns {Promise<number>} the number of statements marked */
@@ -111,17 +132,21 @@ export class Analyzer {
     if ((await readTabState(tabId))?.status === "waiting") await this.analyze(tabId);
   }
 
+  // The host is started first, so that a host not yet running loads its model while the page
+  // is read; the tab's state is read and written meanwhile too.
   /** @param {number} tabId */
   async run(tabId) {
-    const tab = await chrome.tabs.get(tabId);
+    this.wake();
+    const reading = readPage(tabId, this.injected.get(tabId));
+    reading.catch(() => {}); // awaited below, once the tab is known
+    const [tab, before] = await Promise.all([chrome.tabs.get(tabId), readTabState(tabId)]);
     // The statements still marked in the page, kept through a failed analysis.
-    const before = await readTabState(tabId);
     const shown = before?.url === tab.url ? before.statements : undefined;
     // Written while the page is read; awaited before the state is written again.
     const working = writeTabState(tabId, { status: "working", url: tab.url, statements: shown });
     try {
-      const documentId = await inject(tabId);
-      const article = await askPage(tabId, { quantivo: KIND.extract }, documentId);
+      const { documentId, article } = await reading;
+      this.injected.set(tabId, { documentId });
       this.documents.set(tabId, article?.token);
       if (article?.german === false) throw new AnalysisError("not-german");
       if (!article?.content?.trim()) throw new AnalysisError("no-article");
@@ -149,6 +174,15 @@ export class Analyzer {
     }
   }
 
+  // Starts the host unless it runs. No host: the request itself will say so.
+  wake() {
+    try {
+      this.host.openPort?.();
+    } catch {
+      // see above
+    }
+  }
+
   /** @param {number} tabId @param {string} id */
   reveal(tabId, id) {
     return askPage(tabId, { quantivo: KIND.reveal, id });
@@ -157,6 +191,7 @@ export class Analyzer {
   /** @param {number} tabId */
   forget(tabId) {
     this.documents.delete(tabId);
+    this.injected.delete(tabId);
     this.pending.delete(tabId);
   }
 }

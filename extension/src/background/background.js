@@ -13,14 +13,6 @@ const host = new HostConnection(
 );
 const analyzer = new Analyzer(host);
 
-function warmUp() {
-  try {
-    host.openPort();
-  } catch {
-    // No host: the analysis itself will say so.
-  }
-}
-
 // Does what the toolbar button does; resolves to the number of statements marked.
 /** @type {any} */ (globalThis).quantivoAnalyzeTab = (/** @type {number} */ tabId) => analyzer.analyze(tabId);
 
@@ -62,7 +54,7 @@ chrome.tabs.onUpdated.addListener(async (tabId, change, tab) => {
     await chrome.action.setBadgeText({ tabId, text: "" }).catch(() => {});
     // An allowed site will be analysed once loaded: the host starts (and loads its model)
     // while the page loads.
-    if (await isAllowedSite(change.url, await readSites())) warmUp();
+    if (await isAllowedSite(change.url, await readSites())) analyzer.wake();
     return;
   }
   if (change.status !== "complete" || !tab.url) return;
