@@ -52,18 +52,21 @@ async function hostAlone(content, times) {
   return durations;
 }
 
-// Records in the page when the first and the last mark went in, and which tasks took 50 ms
-// or more (start, duration).
+// Records in the page when the first and the last mark of an analysis went in, and which
+// tasks took 50 ms or more (start, duration).
 function watchPage() {
   globalThis.longTasks = [];
   globalThis.firstMarkAt = null;
   globalThis.lastMarkAt = null;
+  // A mark put in, or one of an earlier analysis named for this one (a mark that fits a
+  // statement again stays).
+  const placed = (change) =>
+    change.type === "attributes" ? change.target.nodeName === "MARK" : [...change.addedNodes].some((node) => node.nodeName === "MARK");
   new MutationObserver((changes) => {
-    const marks = changes.some((change) => [...change.addedNodes].some((node) => node.nodeName === "MARK"));
-    if (!marks) return;
+    if (!changes.some(placed)) return;
     globalThis.lastMarkAt = performance.now();
     globalThis.firstMarkAt ??= globalThis.lastMarkAt;
-  }).observe(document, { childList: true, subtree: true });
+  }).observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ["data-quantivo-statement"] });
   if (PerformanceObserver.supportedEntryTypes.includes("longtask")) {
     new PerformanceObserver((list) => globalThis.longTasks.push(...list.getEntries().map((e) => [e.startTime, e.duration])))
       .observe({ type: "longtask", buffered: true });

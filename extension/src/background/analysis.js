@@ -4,7 +4,7 @@
 // state. A tab has at most one analysis at a time; asking again meanwhile joins it, and new
 // text in the page meanwhile (again()) makes one more follow it.
 import { HostError } from "./host-connection.js";
-import { readTabState, writeTabState } from "./tab-state.js";
+import { readInjected, readTabState, writeInjected, writeTabState } from "./tab-state.js";
 import { KIND } from "../shared/message-kinds.js";
 import { WAITING_TEXT, cutWarning, messageFor } from "../shared/messages.js";
 import { cutOf, recordsOf } from "../shared/statements.js";
@@ -27,23 +27,18 @@ export function wellFormed(text) {
   return typeof string.toWellFormed === "function" ? string.toWellFormed() : string.replace(/\p{Surrogate}/gu, "\uFFFD");
 }
 
-// The content script in the tab's page, put there unless an earlier analysis of the same
-// document did. Returns the document the later messages must reach: Chromium names it
-// (documentId); elsewhere the content script's token does that job.
+// The content script put into the tab's page, with its style sheet. Returns the document
+// the later messages must reach: Chromium names it (documentId); elsewhere the content
+// script's token does that job. A page that already has it (the background forgot) keeps its
+// first instance; the style sheet then stands twice, to no effect.
 /** @param {number} tabId @returns {Promise<string | undefined>} */
 async function inject(tabId) {
   try {
-    const [probe] = await chrome.scripting.executeScript({
-      target: { tabId },
-      func: () => !!(/** @type {any} */ (globalThis).quantivoContentStarted),
-    });
-    if (!probe?.result) {
-      await Promise.all([
-        chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] }),
-        chrome.scripting.executeScript({ target: { tabId }, files: CONTENT_FILES }),
-      ]);
-    }
-    return /** @type {any} */ (probe)?.documentId;
+    const [[result]] = await Promise.all([
+      chrome.scripting.executeScript({ target: { tabId }, files: CONTENT_FILES }),
+      chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] }),
+    ]);
+    return /** @type {any} */ (result)?.documentId;
   } catch (error) {
     throw new AnalysisError("no-access", /** @type {Error} */ (error)?.message);
   }
@@ -63,23 +58,6 @@ async function askPage(tabId, message, documentId) {
   return reply.value;
 }
 
-// The article of the tab's page, and the document it was taken from. A document the content
-// script is known to be in (`known`, from the last analysis of the tab) is asked at once; one
-// that is gone, or a page that was never asked, gets the content script first.
-/** @param {number} tabId @param {{ documentId?: string } | undefined} known */
-async function readPage(tabId, known) {
-  if (known) {
-    try {
-      return { documentId: known.documentId, article: await askPage(tabId, { quantivo: KIND.extract }, known.documentId) };
-    } catch (error) {
-      if (!(error instanceof AnalysisError) || error.kind !== "no-access") throw error;
-    }
-  }
-  const documentId = await inject(tabId);
-  const article = await askPage(tabId, { quantivo: KIND.extract }, documentId);
-  return { documentId, article };
-}
-
 export class Analyzer {
   /** @param {{ ask(request: object): Promise<any>, openPort?(): unknown }} host */
   constructor(host) {
@@ -90,8 +68,7 @@ export class Analyzer {
     this.pending = new Set();
     /** @type {Map<number, string>} the token of the document each tab's marks are in */
     this.documents = new Map();
-    /** @type {Map<number, { documentId?: string }>} the document of each tab the content script is in */
-    this.injected = new Map();
+
   }
 
   /** @param {number} tabId @returns {Promise<number>} the number of statements marked */
@@ -116,13 +93,31 @@ export class Analyzer {
     else this.analyze(tabId).catch(() => {});
   }
 
+  // Asks the content script of the tab's page; a document it is known to be in (by an
+  // earlier analysis of the tab) at once, else it is put there first. Returns the answer and
+  // the document it came from.
+  /** @param {number} tabId @param {object} message */
+  async ask(tabId, message) {
+    const known = await readInjected(tabId);
+    if (known) {
+      try {
+        return { documentId: known.documentId, value: await askPage(tabId, message, known.documentId) };
+      } catch (error) {
+        // The tab holds another document now: it needs the content script.
+        if (!(error instanceof AnalysisError) || error.kind !== "no-access") throw error;
+      }
+    }
+    const documentId = await inject(tabId);
+    await writeInjected(tabId, { documentId });
+    return { documentId, value: await askPage(tabId, message, documentId) };
+  }
+
   // The automatic analysis of a page just loaded: at once when it looks like an article,
   // else once the page says it does (readable()); meanwhile the reader is told it is loading.
   /** @param {number} tabId */
   async automatic(tabId) {
     const tab = await chrome.tabs.get(tabId);
-    const documentId = await inject(tabId);
-    if (await askPage(tabId, { quantivo: KIND.awaitArticle }, documentId)) return this.analyze(tabId);
+    if ((await this.ask(tabId, { quantivo: KIND.awaitArticle })).value) return this.analyze(tabId);
     await writeTabState(tabId, { status: "waiting", url: tab.url, text: WAITING_TEXT });
     return 0;
   }
@@ -137,7 +132,7 @@ export class Analyzer {
   /** @param {number} tabId */
   async run(tabId) {
     this.wake();
-    const reading = readPage(tabId, this.injected.get(tabId));
+    const reading = this.ask(tabId, { quantivo: KIND.extract });
     reading.catch(() => {}); // awaited below, once the tab is known
     const [tab, before] = await Promise.all([chrome.tabs.get(tabId), readTabState(tabId)]);
     // The statements still marked in the page, kept through a failed analysis.
@@ -145,8 +140,7 @@ export class Analyzer {
     // Written while the page is read; awaited before the state is written again.
     const working = writeTabState(tabId, { status: "working", url: tab.url, statements: shown });
     try {
-      const { documentId, article } = await reading;
-      this.injected.set(tabId, { documentId });
+      const { documentId, value: article } = await reading;
       this.documents.set(tabId, article?.token);
       if (article?.german === false) throw new AnalysisError("not-german");
       if (!article?.content?.trim()) throw new AnalysisError("no-article");
@@ -191,7 +185,6 @@ export class Analyzer {
   /** @param {number} tabId */
   forget(tabId) {
     this.documents.delete(tabId);
-    this.injected.delete(tabId);
     this.pending.delete(tabId);
   }
 }

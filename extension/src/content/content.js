@@ -10,8 +10,8 @@
 // reads it, and once the records are there the marks go in, those in view first, in slices
 // short enough that the page answers input and paints between them.
 import { acceptorOf, copyPage, readArticle } from "./article.js";
-import { domPieces, indexInSteps, indexText, joinText } from "./locate.js";
-import { applyStep, clearMarks, markingSteps, planMarks, unwrapMarks } from "./marks.js";
+import { domPieces, indexInSteps, indexText } from "./locate.js";
+import { applyStep, clearMarks, markingSteps, planMarks, replaceMarks } from "./marks.js";
 import { Overlay } from "./overlay.js";
 import { preparedIndex } from "./prepared-index.js";
 import { readerControls } from "./reader-controls.js";
@@ -64,13 +64,6 @@ function start() {
     clearMarks(document.body);
     records.clear();
   };
-  // The marks of an earlier analysis out, their text joined again as before, the index kept
-  // true (its text nodes are the ones that stay).
-  const unmark = (/** @type {import("./locate.js").TextIndex} */ index) => {
-    overlay.remove();
-    joinText(index, unwrapMarks(document.body));
-    records.clear();
-  };
 
   /** @type {Record<string, (message: any) => unknown>} */
   const handlers = {
@@ -101,18 +94,24 @@ function start() {
       const waiting = prepared;
       prepared = null;
       let index = (await waiting?.take()) ?? null;
-      const fresh = !index;
-      if (fresh) {
+      const rebuilt = !index;
+      if (rebuilt) {
         growth.pause(reset);
         await nextTask();
         index = indexText(document.body, acceptorOf(scope));
       }
       const { statements, claims } = planMarks(index, Array.isArray(list) ? list : [], controls.isDismissed);
       const visible = inView(index, claims);
-      // Then, in the same task, the old marks out and the first new ones in: no moment
-      // without marks.
-      if (!fresh) growth.pause(() => unmark(index));
-      const steps = markingSteps(index, claims, (claim) => visible.has(claim));
+      // Then, in the same task, the old marks out (those that fit new claims stay) and the
+      // first new ones in: no moment without marks.
+      const fresh = rebuilt
+        ? claims
+        : growth.pause(() => {
+          overlay.remove();
+          records.clear();
+          return replaceMarks(document.body, index, claims);
+        });
+      const steps = markingSteps(index, fresh, (claim) => visible.has(claim));
       for (let next = 0; next < steps.length; ) {
         if (next > 0) await nextTask();
         const until = performance.now() + SLICE_MS;

@@ -3,7 +3,7 @@
 // wrapped in a <mark>. A word that two records share (one change word for two percent
 // phrases) is marked once and names both statements. One mark of each statement is its
 // keyboard stop, a button that opens the panel with its graphic.
-import { domPieces, findPhrase, findSentence } from "./locate.js";
+import { domPieces, findPhrase, findSentence, joinText } from "./locate.js";
 import { changeOf, statementInWords } from "../shared/change.js";
 import { titleOf } from "../shared/statements.js";
 
@@ -127,6 +127,12 @@ export function markingSteps(index, claims, first = () => false) {
   return ordered;
 }
 
+/** @param {Element} mark */
+function label(mark, claim) {
+  mark.setAttribute("data-quantivo-statement", claim.ids.join(" "));
+  mark.setAttribute("data-quantivo-part", claim.part);
+}
+
 // One step: the marks in one text node.
 export function applyStep({ node, pieces }) {
   const doc = node.ownerDocument;
@@ -135,11 +141,47 @@ export function applyStep({ node, pieces }) {
     const text = startOffset > 0 ? node.splitText(startOffset) : node;
     const mark = doc.createElement("mark");
     ownMarks.add(mark);
-    mark.setAttribute("data-quantivo-statement", claim.ids.join(" "));
-    mark.setAttribute("data-quantivo-part", claim.part);
+    label(mark, claim);
     text.parentNode.replaceChild(mark, text);
     mark.appendChild(text);
   }
+}
+
+// The marks of an earlier analysis that new claims can keep as they stand: a claim each of
+// whose pieces is the whole text of one such mark keeps those marks. Returns the pairs
+// [mark, claim] to keep and the claims whose text must be wrapped afresh.
+function keepableMarks(index, claims) {
+  /** @type {[Element, any][]} */
+  const kept = [];
+  const fresh = [];
+  const taken = new Set();
+  for (const claim of claims) {
+    const marks = domPieces(index, claim).map(({ node, startOffset, endOffset }) => {
+      const parent = node.parentElement;
+      const whole = startOffset === 0 && endOffset === node.data.length && parent?.childNodes.length === 1;
+      return whole && isOwnMark(parent) && !taken.has(parent) ? parent : null;
+    });
+    if (marks.length > 0 && marks.every(Boolean)) {
+      for (const mark of marks) {
+        taken.add(mark);
+        kept.push([mark, claim]);
+      }
+    } else {
+      fresh.push(claim);
+    }
+  }
+  return { kept, fresh };
+}
+
+// New claims over an index built while the marks of an earlier analysis stood (its text
+// takes theirs in): the marks that fit a claim stay, named anew, so that a page analysed
+// again after it grew keeps the marks it had, unmoved; the others go, their text joined
+// again as before and the index kept true. Returns the claims still to be wrapped.
+export function replaceMarks(root, index, claims) {
+  const { kept, fresh } = keepableMarks(index, claims);
+  joinText(index, unwrapMarks(root, new Set(kept.map(([mark]) => mark))));
+  for (const [mark, claim] of kept) label(mark, claim);
+  return fresh;
 }
 
 // Wraps the claimed ranges, all at once.
@@ -147,11 +189,12 @@ export function applyMarks(index, claims) {
   for (const step of markingSteps(index, claims)) applyStep(step);
 }
 
-// Takes the marks out and leaves their text where it was. Returns the elements that held
-// them: their text nodes are still split where marks began and ended.
-export function unwrapMarks(root) {
+// Takes the marks out (but those in `kept`) and leaves their text where it was. Returns the
+// elements that held them: their text nodes are still split where marks began and ended.
+export function unwrapMarks(root, kept = new Set()) {
   const parents = new Set();
   for (const mark of root.querySelectorAll(MARK_SELECTOR)) {
+    if (kept.has(mark)) continue;
     parents.add(mark.parentNode);
     mark.replaceWith(...mark.childNodes);
   }

@@ -2,10 +2,10 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { JSDOM } from "jsdom";
 import { acceptorOf } from "../../src/content/article.js";
-import { indexText, joinText } from "../../src/content/locate.js";
+import { indexText } from "../../src/content/locate.js";
 import {
-  MARK_SELECTOR, PANEL_ID, applyMarks, applyStep, clearMarks, makeStops, markingSteps, planMarks, showMarks, unmarkStatement,
-  unwrapMarks,
+  MARK_SELECTOR, PANEL_ID, applyMarks, applyStep, clearMarks, makeStops, markingSteps, planMarks, replaceMarks, showMarks,
+  unmarkStatement,
 } from "../../src/content/marks.js";
 
 function markPage(html, records, dismissed) {
@@ -157,28 +157,31 @@ test("the marks go in by text node, in any order of the nodes, those asked for f
   assert.equal((whole.match(/<mark/g) ?? []).length, 6);
 });
 
-test("an index built while the marks of an earlier analysis stood serves the next one", async (t) => {
+test("an index built while the marks of an earlier analysis stood serves the next one; marks that fit stay", async (t) => {
   const sentence = "Die Mieten sind um 4,5 Prozent gestiegen.";
   const html = `<p>Vorher. ${sentence}</p>`;
   const before = [record(sentence, "4,5 Prozent", "gestiegen")];
   const cases = {
-    "the same records again": { now: before, marks: [["4,5 Prozent", "percent"], ["gestiegen", "change"]] },
+    "the same records again": { now: before, marks: [["4,5 Prozent", "percent"], ["gestiegen", "change"]], kept: 2 },
     "a phrase across the edge of an old mark": {
       now: [record(sentence, "um 4,5 Prozent", "sind gestiegen")],
       marks: [["sind", "change"], ["um 4,5 Prozent", "percent"], ["gestiegen", "change"]],
+      kept: 1,
     },
-    "no records now": { now: [], marks: [] },
+    "no records now": { now: [], marks: [], kept: 0 },
   };
-  for (const [why, { now, marks }] of Object.entries(cases)) {
+  for (const [why, { now, marks, kept }] of Object.entries(cases)) {
     await t.test(why, () => {
       const { doc } = markPage(html, before);
+      const old = new Set(doc.querySelectorAll(MARK_SELECTOR));
       const paragraph = doc.querySelector("p");
       // The article is the paragraph; the text in the old marks is its text.
       const index = indexText(doc.body, acceptorOf(new Set([paragraph])));
       const { claims } = planMarks(index, now);
-      joinText(index, unwrapMarks(doc.body));
-      applyMarks(index, claims);
-      assert.deepEqual([...doc.querySelectorAll(MARK_SELECTOR)].map((m) => [m.textContent, m.getAttribute("data-quantivo-part")]), marks);
+      applyMarks(index, replaceMarks(doc.body, index, claims));
+      const found = [...doc.querySelectorAll(MARK_SELECTOR)];
+      assert.deepEqual(found.map((m) => [m.textContent, m.getAttribute("data-quantivo-part")]), marks);
+      assert.equal(found.filter((mark) => old.has(mark)).length, kept, "old marks kept");
       // No text node left split where an old mark ended: each stands between two marks.
       assert.equal([...paragraph.childNodes].filter((n) => n.nodeType === 3).length, marks.length + 1);
       clearMarks(doc.body);
