@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end test in a real browser:
-#   e2e/run_chromium.sh HOST
+#   tests/e2e/run_chromium.sh HOST
 # Installs Debian's chromium when it is missing, registers HOST (the built `quantivo`) in a
 # fresh profile, and runs our test extension headless. The extension sends two articles over
 # one connectNative port and two through sendNativeMessage, compares every answer with what
@@ -18,7 +18,7 @@ export LC_ALL=C # lengths in bytes
   exit 2
 }
 here=$(cd "$(dirname "$0")" && pwd)
-root=$(dirname "$here")
+root=$(cd "$here/../.." && pwd)
 host=$(realpath -- "$1")
 install_seconds=${E2E_INSTALL_SECONDS:-150}
 wait_seconds=${E2E_WAIT_SECONDS:-240}
