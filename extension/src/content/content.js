@@ -18,6 +18,7 @@ import { readerControls } from "./reader-controls.js";
 import { inOutsidePart } from "./regions.js";
 import { SLICE_MS, nextTask } from "./slices.js";
 import { growthWatcher, whenReadable } from "./watch.js";
+import { changeOf } from "../shared/change.js";
 import { isGermanPage } from "../shared/language.js";
 import { KIND } from "../shared/message-kinds.js";
 
@@ -127,6 +128,14 @@ function start() {
         });
       }
       for (const { id, record } of statements) records.set(id, record);
+      // The change of each statement, worked out a slice at a time before the stops are
+      // named with it (a thousand of them take a while).
+      for (let next = 0; next < statements.length; ) {
+        await nextTask();
+        const until = performance.now() + SLICE_MS;
+        do changeOf(statements[next++].record);
+        while (next < statements.length && performance.now() < until);
+      }
       await nextTask();
       growth.pause(() => controls.settle(statements));
       await nextTask();
