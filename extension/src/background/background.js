@@ -3,7 +3,7 @@
 // on the sites the reader allowed, and the entry point for tests.
 import { Analyzer } from "./analysis.js";
 import { HOST_NAME, HostConnection } from "./host-connection.js";
-import { forgetTab } from "./tab-state.js";
+import { forgetInjected, forgetTab } from "./tab-state.js";
 import { KIND } from "../shared/message-kinds.js";
 import { isAllowedSite, readSites } from "../shared/sites.js";
 
@@ -47,6 +47,9 @@ chrome.runtime.onMessage.addListener((message, sender, reply) => {
 });
 
 chrome.tabs.onUpdated.addListener(async (tabId, change, tab) => {
+  // A document loads in the tab (a new page, or the same page again): the content script is
+  // not in it yet.
+  if (change.status === "loading") await forgetInjected(tabId);
   // A new page in the tab: the statements of the old one no longer apply.
   if (change.status === "loading" && change.url) {
     analyzer.forget(tabId);

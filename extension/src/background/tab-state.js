@@ -16,6 +16,11 @@ export async function writeInjected(tabId, value) {
   await chrome.storage.session.set({ [injectedKeyOf(tabId)]: value });
 }
 
+/** @param {number} tabId */
+export async function forgetInjected(tabId) {
+  await chrome.storage.session.remove(injectedKeyOf(tabId));
+}
+
 /** @param {number} tabId @returns {Promise<any>} */
 export async function readTabState(tabId) {
   return (await chrome.storage.session.get(keyOf(tabId)))[keyOf(tabId)] ?? null;

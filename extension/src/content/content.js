@@ -55,6 +55,7 @@ function start() {
   let scope = null;
   /** @type {ReturnType<typeof preparedIndex> | null} */
   let prepared = null;
+  let readings = 0; // the article taken so far; the index is prepared for the last only
   const send = (/** @type {object} */ message) => chrome.runtime.sendMessage(message).catch(() => {});
   const growth = growthWatcher(document, () => send({ quantivo: KIND.grown, token }));
   const controls = readerControls(document, records, overlay, growth.pause);
@@ -72,6 +73,7 @@ function start() {
     // this time, the reader keeps what was shown. The index is built right after the answer
     // has gone (it takes in the text of those marks as if they were not there).
     async [KIND.extract]() {
+      const reading = ++readings;
       prepared?.drop();
       prepared = null;
       const copy = copyPage(document);
@@ -84,7 +86,7 @@ function start() {
       if (german && article.content.trim()) {
         const within = article.scope;
         setTimeout(() => {
-          if (scope === within && document.body) prepared = preparedIndex(document.body, indexInSteps(document.body, acceptorOf(within)));
+          if (reading === readings && document.body) prepared = preparedIndex(document.body, indexInSteps(document.body, acceptorOf(within)));
         }, 0);
       }
       return { title: article.title, content: article.content, german, token };
@@ -94,6 +96,7 @@ function start() {
       await controls.ready;
       const waiting = prepared;
       prepared = null;
+      readings += 1;
       let index = (await waiting?.take()) ?? null;
       const rebuilt = !index;
       if (rebuilt) {
