@@ -9,7 +9,10 @@ import { KIND } from "../shared/message-kinds.js";
 import { WAITING_TEXT, cutWarning, messageFor } from "../shared/messages.js";
 import { cutOf, recordsOf } from "../shared/statements.js";
 
-export const CONTENT_FILES = ["vendor/Readability.js", "vendor/Readability-readerable.js", "content/content.js"];
+// Readability is first used when the article is taken, not when the content script starts:
+// the two are put into the page apart, each compiled in a task of its own.
+const READABILITY_FILES = ["vendor/Readability.js", "vendor/Readability-readerable.js"];
+const CONTENT_FILE = "content/content.js";
 
 class AnalysisError extends Error {
   /** @param {string} kind @param {string} [detail] */
@@ -35,7 +38,8 @@ export function wellFormed(text) {
 async function inject(tabId) {
   try {
     const [[result]] = await Promise.all([
-      chrome.scripting.executeScript({ target: { tabId }, files: CONTENT_FILES }),
+      chrome.scripting.executeScript({ target: { tabId }, files: [CONTENT_FILE] }),
+      chrome.scripting.executeScript({ target: { tabId }, files: READABILITY_FILES }),
       chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] }),
     ]);
     return /** @type {any} */ (result)?.documentId;

@@ -104,10 +104,13 @@ function start() {
         await nextTask();
         index = indexText(document.body, acceptorOf(scope));
       }
+      // The records arrived in this task; they are planned in the next.
+      await nextTask();
       const { statements, claims } = planMarks(index, Array.isArray(list) ? list : [], controls.isDismissed);
       const visible = inView(index, claims);
-      // Then, in the same task, the old marks out (those that fit new claims stay) and the
-      // first new ones in: no moment without marks.
+      await nextTask();
+      // Then, in one task, the old marks out (those that fit new claims stay) and the first
+      // new ones in: no moment without marks.
       const fresh = rebuilt
         ? claims
         : growth.pause(() => {
