@@ -72,7 +72,6 @@ export class Analyzer {
     this.pending = new Set();
     /** @type {Map<number, string>} the token of the document each tab's marks are in */
     this.documents = new Map();
-
   }
 
   /** @param {number} tabId @returns {Promise<number>} the number of statements marked */
@@ -172,12 +171,12 @@ export class Analyzer {
     }
   }
 
-  // Starts the host unless it runs. No host: the request itself will say so.
+  // Starts the host unless it runs.
   wake() {
     try {
       this.host.openPort?.();
     } catch {
-      // see above
+      // No host: the request itself will say so.
     }
   }
 
