@@ -113,9 +113,10 @@ void set_amount(Expression& record, Token amount, Token percent) {
 
 }  // namespace
 
-Expression shared_amount_record(Token amount, Token percent, Token change) {
+Expression shared_amount_record(Token amount, Token percent, Token change, const WordLists& words) {
   Expression record =
       hit(StatementCase::without_level, "shared-amount", percent, change, std::nullopt);
+  compute_measure(record, percent.sentence().document(), words);
   set_amount(record, amount, percent);
   record.title = find_title(change, percent, amount);
   return record;
@@ -153,9 +154,11 @@ MaybeToken amount_after_nach(Token percent) {
   return amount;
 }
 
-Expression earlier_period_record(Token amount, Token percent, Token change) {
+Expression earlier_period_record(Token amount, Token percent, Token change,
+                                 const WordLists& words) {
   Expression record =
       hit(StatementCase::without_level, "earlier-period", percent, change, std::nullopt);
+  compute_measure(record, percent.sentence().document(), words);
   const auto [sign, digits] = split_sign(amount.text());
   const double value = parse_number(digits).value() / 100.0;
   record.percent = Span::from_tokens(percent.sentence(), {amount.index()});

@@ -9,6 +9,7 @@
 
 #include "parse/document.h"
 #include "patterns/structures.h"
+#include "patterns/word_lists.h"
 
 namespace quantivo {
 
@@ -20,7 +21,7 @@ std::vector<Token> shared_amounts(Token percent);
 
 // The record of one shared amount: `percent`'s change and direction, no
 // levels, the amount and the percent word as its percent phrase.
-Expression shared_amount_record(Token amount, Token percent, Token change);
+Expression shared_amount_record(Token amount, Token percent, Token change, const WordLists& words);
 
 // Narrows the percent phrase of `percent`'s own record to the number right
 // before the percent word: the tree may hang the whole list under it, and its
@@ -34,6 +35,6 @@ MaybeToken amount_after_nach(Token percent);
 
 // The record of that amount: its own sign gives the direction, else
 // `change`'s; no levels.
-Expression earlier_period_record(Token amount, Token percent, Token change);
+Expression earlier_period_record(Token amount, Token percent, Token change, const WordLists& words);
 
 }  // namespace quantivo

@@ -176,11 +176,10 @@ Expression hit(StatementCase statement_case, const std::string& rule, Token perc
       divide(record.goal_level_value, start_denominator);
   }
 
-  compute_measure(record, doc);
   compute_level_texts(record, doc);
   harmonise_level_texts(record);
   record.title = find_title(change_node, percent_node);
-  const Captions captions = find_captions(doc, record, change_node);
+  const Captions captions = find_captions(change_node);
   record.start_caption = captions.start;
   record.goal_caption = captions.goal;
   compute_changes_text(record, doc);

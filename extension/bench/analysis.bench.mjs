@@ -9,7 +9,7 @@
 // - the page's main-thread tasks of 50 ms or more from each request until the analysis has
 //   settled (target: none); those of loading the page itself are not counted.
 // Prints figures; not a test.
-//   node bench/analysis.bench.mjs [RUNS] [chromium|firefox]   (tools/bench-extension.sh
+//   node bench/analysis.bench.mjs [RUNS] [chromium|firefox]   (tools/bench_extension.sh
 //   builds first). Firefox reports no long tasks to pages, so only Chromium measures them.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";

@@ -148,7 +148,8 @@ TEST(SharedAmounts, ListsOfBareNumbersBeforeAPercentWord) {
 
 TEST(SharedAmountRecord, TakesTheChangeAndTheAmountWithThePercentWord) {
   auto document = read_conll(list_cases[0].tree);
-  Expression record = shared_amount_record((*document)[2], (*document)[5], (*document)[0]);
+  Expression record =
+      shared_amount_record((*document)[2], (*document)[5], (*document)[0], WordLists::shipped());
   EXPECT_EQ(record.statement_case, StatementCase::without_level);
   EXPECT_EQ(record.polarity, 1);
   EXPECT_EQ(record.percent.string(), "60 Prozent");
@@ -221,7 +222,7 @@ TEST(EarlierPeriodRecord, ItsOwnSignDecidesTheDirection) {
   for (const auto& c : cases) {
     auto document = read_conll(after_nach(c.amount, ""));
     const Document& d = *document;
-    Expression record = earlier_period_record(d[5], d[3], d[0]);
+    Expression record = earlier_period_record(d[5], d[3], d[0], WordLists::shipped());
     EXPECT_EQ(record.polarity, c.polarity) << c.amount;
     EXPECT_EQ(record.percent.string(), c.amount);
     ASSERT_TRUE(record.percent_value) << c.amount;

@@ -7,6 +7,7 @@
 
 #include "parse/conll_format.h"
 #include "patterns/internal/expression_construction.h"
+#include "patterns/measure_and_captions.h"
 
 namespace quantivo {
 namespace {
@@ -459,9 +460,11 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
   };
   for (const HitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Expression r =
+    Expression r =
         hit(c.statement_case, "rule", token(c.document, c.percent), token(c.document, c.change),
             maybe(c.document, c.goal), maybe(c.document, c.start));
+    // The measure is the last step, once the whole sentence's records are made.
+    compute_measure(r, *documents_.at(c.document), WordLists::shipped());
     EXPECT_EQ(r.statement_case, c.statement_case);
     EXPECT_EQ(r.rule, "rule");
     EXPECT_EQ(r.change_expression.string(), c.change_words);

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
+#include "base/resource_location.h"
 #include "parse/conll_format.h"
 #include "patterns/internal/measure_and_captions.h"
 
@@ -26,19 +29,22 @@ TEST(Individuals, ResourceTextIsSplitAtNormalisedLineEnds) {
       {" Frau \r\n", {" Frau ", ""}},  // pieces stay untrimmed
       {"Ärztin", {"Ärztin"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(read_individuals(c.text), c.words) << c.text;
-  EXPECT_THROW(read_individuals("Frau\n\xff"), std::runtime_error);
+  for (const Case& c : cases) EXPECT_EQ(read_word_list(c.text), c.words) << c.text;
+  EXPECT_THROW(read_word_list("Frau\n\xff"), std::runtime_error);
 }
 
 TEST(Individuals, ShippedListHoldsLemmasOfCountedNounsAndNoEmptyText) {
-  const Words& words = individuals();
+  const WordLists& words = WordLists::shipped();
   for (const char* lemma : {"Patient", "Frau", "Haushalt", "Unternehmen", "Befragte", "Fall"})
-    EXPECT_TRUE(words.contains(lemma)) << lemma;
+    EXPECT_TRUE(words.counts_individuals(lemma)) << lemma;
   for (const char* lemma : {"Euro", "Prozent", "Umsatz", "Fälle", "Patienten"})
-    EXPECT_FALSE(words.contains(lemma)) << lemma;
+    EXPECT_FALSE(words.counts_individuals(lemma)) << lemma;
   // The list ends without a line feed, so a bare percentage stays continuous.
-  EXPECT_FALSE(words.contains(""));
-  for (const std::string& word : words) EXPECT_EQ(word.find_first_of(" \t\r"), std::string::npos);
+  EXPECT_FALSE(words.counts_individuals(""));
+  std::ifstream file(find_resource("rsc") / "individuals.txt", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  for (const std::string& word : read_word_list(text))
+    EXPECT_EQ(word.find_first_of(" \t\r"), std::string::npos);
 }
 
 // Trees as the parser delivers them; comments give the Document positions.
@@ -151,7 +157,7 @@ TEST_F(Measure, UnitsIndividualsRiskWordsAndPercentNounsDecideInThatOrder) {
     record.percent = Span::from_tokens(d, c.percent);
     record.start_level = Span::from_tokens(d, c.start);
     record.goal_level = Span::from_tokens(d, c.goal);
-    compute_measure(record, d);
+    compute_measure(record, d, WordLists::shipped());
     EXPECT_EQ(record.measure, c.measure);
   }
 }
@@ -655,9 +661,11 @@ TEST_F(Caption, SmallDiscreteValuesAreCountedPerThousand) {
     record.goal_level = Span::from_tokens(d, c.goal);
     record.start_level_value = c.start_value;
     record.goal_level_value = c.goal_value;
-    const Captions captions = find_captions(d, record, d[2]);
-    EXPECT_EQ(captions.start, c.start_caption);
-    EXPECT_EQ(captions.goal, c.goal_caption);
+    record.start_caption = "Startlevel";
+    record.goal_caption = "Ziellevel";
+    caption_small_shares(record, d, WordLists::shipped());
+    EXPECT_EQ(record.start_caption, c.start_caption);
+    EXPECT_EQ(record.goal_caption, c.goal_caption);
   }
 }
 
@@ -678,7 +686,7 @@ TEST_F(Caption, ComparisonWithAlsNamesBothSides) {
     const Document& d = *documents_.at(c.document);
     Expression record(StatementCase::with_level, 1);
     record.measure = "continuous";
-    const Captions captions = find_captions(d, record, d[static_cast<std::size_t>(c.change)]);
+    const Captions captions = find_captions(d[static_cast<std::size_t>(c.change)]);
     EXPECT_EQ(captions.start, c.start_caption);
     EXPECT_EQ(captions.goal, c.goal_caption);
   }
