@@ -1,10 +1,13 @@
 // How long a reader waits, on a 7,600-word German article (the browser test's long page):
 // - warm: from the request (the toolbar button's work, through the test entry point) to the
 //   last mark, with the host already running, against the host's own answer time for the same
-//   article on a pipe (target: at most 1.5 times);
+//   article on a pipe (target: at most 1.5 times). Measured on the marked page analysed again
+//   (the content script already in it), and on the page loaded anew (the content script put
+//   into it first, as on every new page a reader asks about);
 // - cold: the host not yet started, from the request to the first mark in the page (target
 //   1 s on this machine);
-// - the page's main-thread tasks of 50 ms or more during the analyses (target: none).
+// - the page's main-thread tasks of 50 ms or more from each request until the analysis has
+//   settled (target: none); those of loading the page itself are not counted.
 // Prints figures; not a test.
 //   node bench/analysis.bench.mjs [RUNS] [chromium|firefox]   (tools/bench_extension.sh
 //   builds first). Firefox reports no long tasks to pages, so only Chromium measures them.
@@ -13,7 +16,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { LONG, servePages } from "../test/browser/pages.mjs";
-import { analyze, hostPath, startSession, whyNoSession } from "../test/browser/session.mjs";
+import { hostPath, startSession, whyNoSession } from "../test/browser/session.mjs";
 
 const runs = Number(process.argv[2] ?? 10);
 const browserName = process.argv[3] ?? "chromium";
@@ -49,20 +52,23 @@ async function hostAlone(content, times) {
   return durations;
 }
 
-// Records in the page when the first and the last mark went in, and which tasks took 50 ms
-// or more.
+// Records in the page when the first and the last mark of an analysis went in, and which
+// tasks took 50 ms or more (start, duration).
 function watchPage() {
   globalThis.longTasks = [];
   globalThis.firstMarkAt = null;
   globalThis.lastMarkAt = null;
+  // A mark put in, or one of an earlier analysis named for this one (a mark that fits a
+  // statement again stays).
+  const placed = (change) =>
+    change.type === "attributes" ? change.target.nodeName === "MARK" : [...change.addedNodes].some((node) => node.nodeName === "MARK");
   new MutationObserver((changes) => {
-    const marks = changes.some((change) => [...change.addedNodes].some((node) => node.nodeName === "MARK"));
-    if (!marks) return;
+    if (!changes.some(placed)) return;
     globalThis.lastMarkAt = performance.now();
     globalThis.firstMarkAt ??= globalThis.lastMarkAt;
-  }).observe(document, { childList: true, subtree: true });
+  }).observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ["data-quantivo-statement"] });
   if (PerformanceObserver.supportedEntryTypes.includes("longtask")) {
-    new PerformanceObserver((list) => globalThis.longTasks.push(...list.getEntries().map((e) => e.duration)))
+    new PerformanceObserver((list) => globalThis.longTasks.push(...list.getEntries().map((e) => [e.startTime, e.duration])))
       .observe({ type: "longtask", buffered: true });
   } else {
     globalThis.longTasks = null;
@@ -70,6 +76,7 @@ function watchPage() {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const range = (values) => `median ${ms(median(values))}, min ${ms(Math.min(...values))}, max ${ms(Math.max(...values))}`;
 const ms = (value) => `${value.toFixed(0)} ms`;
 
 async function main() {
@@ -85,37 +92,47 @@ async function main() {
   try {
     session.installHost(hostPath);
     const { page: tab, tabId } = await session.openTab(`${server.origin}/bench.html`, (p) => p.evaluateOnNewDocument(watchPage));
-    // Cold: no host process yet.
-    const askedAt = await tab.evaluate(() => performance.now());
-    const first = await analyze(session, tabId);
-    if (first.error) throw new Error(first.error);
-    const cold = (await tab.evaluate(() => globalThis.firstMarkAt)) - askedAt;
-    const observed = (await tab.evaluate(() => globalThis.longTasks)) !== null;
-    const longTasks = [...((await tab.evaluate(() => globalThis.longTasks?.splice(0))) ?? [])];
-    const durations = [];
-    const settled = [];
-    for (let i = 0; i < runs; i++) {
+    // The request through the test entry point; the wait until the analysis settled.
+    const request = () => session.inExtension(async (id) => {
+      const background = globalThis.quantivoAnalyzeTab ? globalThis : await chrome.runtime.getBackgroundPage();
+      const start = performance.now();
+      const n = await background.quantivoAnalyzeTab(id);
+      return { n, duration: performance.now() - start };
+    }, tabId);
+    const longTasks = [];
+    // One analysis: when it was asked for (page time), what it marked, and its long tasks.
+    const measure = async () => {
+      await tab.evaluate(() => { globalThis.firstMarkAt = globalThis.lastMarkAt = null; });
       const asked = await tab.evaluate(() => performance.now());
-      const { duration } = await session.inExtension(async (id) => {
-        const background = globalThis.quantivoAnalyzeTab ? globalThis : await chrome.runtime.getBackgroundPage();
-        const start = performance.now();
-        await background.quantivoAnalyzeTab(id);
-        return { duration: performance.now() - start };
-      }, tabId);
+      const { n, duration } = await request();
       await new Promise((resolve) => setTimeout(resolve, 100)); // let the observers report
-      longTasks.push(...((await tab.evaluate(() => globalThis.longTasks?.splice(0))) ?? []));
-      durations.push((await tab.evaluate(() => globalThis.lastMarkAt)) - asked);
-      settled.push(duration);
+      const [first, last, tasks] = await tab.evaluate(() => [globalThis.firstMarkAt, globalThis.lastMarkAt, globalThis.longTasks?.splice(0)]);
+      longTasks.push(...(tasks ?? []).filter(([start]) => start >= asked).map(([, length]) => length));
+      return { n, settled: duration, first: first - asked, last: last - asked };
+    };
+    // Cold: no host process yet.
+    const cold = await measure();
+    if (!cold.n) throw new Error("the article got no marks");
+    const observed = (await tab.evaluate(() => globalThis.longTasks)) !== null;
+    const again = [];
+    for (let i = 0; i < runs; i++) again.push(await measure());
+    const anew = [];
+    for (let i = 0; i < runs; i++) {
+      await tab.reload({ waitUntil: "load" });
+      anew.push(await measure());
     }
     const host = await hostAlone(LONG.html, runs);
-    const warm = median(durations);
-    console.log(`${browserName}, article: ${LONG.words} words, ${first.n} statements marked`);
-    console.log(`warm, request -> last mark in the page (${runs} runs): median ${ms(warm)}, min ${ms(Math.min(...durations))}, max ${ms(Math.max(...durations))}`);
-    console.log(`warm, request -> analysis settled (popup state written): median ${ms(median(settled))}`);
-    console.log(`warm, the host alone on a pipe: median ${ms(median(host))}; ratio ${(warm / median(host)).toFixed(2)} (target <= 1.5)`);
-    console.log(`cold (host not started), request -> first mark: ${ms(cold)} (target 1000 ms)`);
+    const hostMedian = median(host);
+    const ratio = (values) => (median(values) / hostMedian).toFixed(2);
+    const last = (list) => list.map((m) => m.last);
+    console.log(`${browserName}, article: ${LONG.words} words, ${cold.n} statements marked`);
+    console.log(`warm, the host alone on a pipe (${runs} runs): ${range(host)}`);
+    console.log(`warm, marked page analysed again, request -> last mark: ${range(last(again))}; ratio ${ratio(last(again))} (target <= 1.5)`);
+    console.log(`warm, page loaded anew, request -> last mark: ${range(last(anew))}; ratio ${ratio(last(anew))}; first mark: median ${ms(median(anew.map((m) => m.first)))}`);
+    console.log(`warm, request -> analysis settled (popup state written): again ${ms(median(again.map((m) => m.settled)))}, anew ${ms(median(anew.map((m) => m.settled)))}`);
+    console.log(`cold (host not started), request -> first mark: ${ms(cold.first)}, last mark: ${ms(cold.last)} (target: first within 1000 ms)`);
     console.log(observed
-      ? `page main-thread tasks of 50 ms or more: ${longTasks.length}` + (longTasks.length ? ` (longest ${ms(Math.max(...longTasks))})` : "") + " (target 0)"
+      ? `page main-thread tasks of 50 ms or more in ${2 * runs + 1} analyses: ${longTasks.length}` + (longTasks.length ? ` (longest ${ms(Math.max(...longTasks))})` : "") + " (target 0)"
       : "page main-thread tasks of 50 ms or more: not reported by this browser");
   } finally {
     await session.close();

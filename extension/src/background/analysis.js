@@ -4,12 +4,15 @@
 // state. A tab has at most one analysis at a time; asking again meanwhile joins it, and new
 // text in the page meanwhile (again()) makes one more follow it.
 import { HostError } from "./host-connection.js";
-import { readTabState, writeTabState } from "./tab-state.js";
+import { readInjected, readTabState, writeInjected, writeTabState } from "./tab-state.js";
 import { KIND } from "../shared/message-kinds.js";
 import { WAITING_TEXT, cutWarning, messageFor } from "../shared/messages.js";
 import { cutOf, recordsOf } from "../shared/statements.js";
 
-export const CONTENT_FILES = ["vendor/Readability.js", "vendor/Readability-readerable.js", "content/content.js"];
+// Readability is first used when the article is taken, not when the content script starts:
+// the two are put into the page apart, each compiled in a task of its own.
+const READABILITY_FILES = ["vendor/Readability.js", "vendor/Readability-readerable.js"];
+const CONTENT_FILE = "content/content.js";
 
 class AnalysisError extends Error {
   /** @param {string} kind @param {string} [detail] */
@@ -27,21 +30,19 @@ export function wellFormed(text) {
   return typeof string.toWellFormed === "function" ? string.toWellFormed() : string.replace(/\p{Surrogate}/gu, "\uFFFD");
 }
 
-// The content script in the tab's page, put there unless an earlier analysis of the same
-// document did. Returns the document the later messages must reach: Chromium names it
-// (documentId); elsewhere the content script's token does that job.
+// The content script put into the tab's page, with its style sheet. Returns the document
+// the later messages must reach: Chromium names it (documentId); elsewhere the content
+// script's token does that job. A page that already has it (the background forgot) keeps its
+// first instance; the style sheet then stands twice, to no effect.
 /** @param {number} tabId @returns {Promise<string | undefined>} */
 async function inject(tabId) {
   try {
-    const [probe] = await chrome.scripting.executeScript({
-      target: { tabId },
-      func: () => !!(/** @type {any} */ (globalThis).quantivoContentStarted),
-    });
-    if (!probe?.result) {
-      await chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] });
-      await chrome.scripting.executeScript({ target: { tabId }, files: CONTENT_FILES });
-    }
-    return /** @type {any} */ (probe)?.documentId;
+    const [[result]] = await Promise.all([
+      chrome.scripting.executeScript({ target: { tabId }, files: [CONTENT_FILE] }),
+      chrome.scripting.executeScript({ target: { tabId }, files: READABILITY_FILES }),
+      chrome.scripting.insertCSS({ target: { tabId }, files: ["content/page.css"] }),
+    ]);
+    return /** @type {any} */ (result)?.documentId;
   } catch (error) {
     throw new AnalysisError("no-access", /** @type {Error} */ (error)?.message);
   }
@@ -62,7 +63,7 @@ async function askPage(tabId, message, documentId) {
 }
 
 export class Analyzer {
-  /** @param {{ ask(request: object): Promise<any> }} host */
+  /** @param {{ ask(request: object): Promise<any>, openPort?(): unknown }} host */
   constructor(host) {
     this.host = host;
     /** @type {Map<number, Promise<number>>} */
@@ -95,13 +96,31 @@ export class Analyzer {
     else this.analyze(tabId).catch(() => {});
   }
 
+  // Asks the content script of the tab's page; a document it is known to be in (by an
+  // earlier analysis of the tab) at once, else it is put there first. Returns the answer and
+  // the document it came from.
+  /** @param {number} tabId @param {object} message */
+  async ask(tabId, message) {
+    const known = await readInjected(tabId);
+    if (known) {
+      try {
+        return { documentId: known.documentId, value: await askPage(tabId, message, known.documentId) };
+      } catch (error) {
+        // The tab holds another document now: it needs the content script.
+        if (!(error instanceof AnalysisError) || error.kind !== "no-access") throw error;
+      }
+    }
+    const documentId = await inject(tabId);
+    await writeInjected(tabId, { documentId });
+    return { documentId, value: await askPage(tabId, message, documentId) };
+  }
+
   // The automatic analysis of a page just loaded: at once when it looks like an article,
   // else once the page says it does (readable()); meanwhile the reader is told it is loading.
   /** @param {number} tabId */
   async automatic(tabId) {
     const tab = await chrome.tabs.get(tabId);
-    const documentId = await inject(tabId);
-    if (await askPage(tabId, { quantivo: KIND.awaitArticle }, documentId)) return this.analyze(tabId);
+    if ((await this.ask(tabId, { quantivo: KIND.awaitArticle })).value) return this.analyze(tabId);
     await writeTabState(tabId, { status: "waiting", url: tab.url, text: WAITING_TEXT });
     return 0;
   }
@@ -111,17 +130,20 @@ export class Analyzer {
     if ((await readTabState(tabId))?.status === "waiting") await this.analyze(tabId);
   }
 
+  // The host is started first, so that a host not yet running loads its model while the page
+  // is read; the tab's state is read and written meanwhile too.
   /** @param {number} tabId */
   async run(tabId) {
-    const tab = await chrome.tabs.get(tabId);
+    this.wake();
+    const reading = this.ask(tabId, { quantivo: KIND.extract });
+    reading.catch(() => {}); // awaited below, once the tab is known
+    const [tab, before] = await Promise.all([chrome.tabs.get(tabId), readTabState(tabId)]);
     // The statements still marked in the page, kept through a failed analysis.
-    const before = await readTabState(tabId);
     const shown = before?.url === tab.url ? before.statements : undefined;
     // Written while the page is read; awaited before the state is written again.
     const working = writeTabState(tabId, { status: "working", url: tab.url, statements: shown });
     try {
-      const documentId = await inject(tabId);
-      const article = await askPage(tabId, { quantivo: KIND.extract }, documentId);
+      const { documentId, value: article } = await reading;
       this.documents.set(tabId, article?.token);
       if (article?.german === false) throw new AnalysisError("not-german");
       if (!article?.content?.trim()) throw new AnalysisError("no-article");
@@ -146,6 +168,15 @@ export class Analyzer {
       await working.catch(() => {});
       await writeTabState(tabId, { status: "error", url: tab.url, kind, ...message, statements: shown });
       throw new Error(message.command ? `${message.text} ${message.command}` : message.text);
+    }
+  }
+
+  // Starts the host unless it runs.
+  wake() {
+    try {
+      this.host.openPort?.();
+    } catch {
+      // No host: the request itself will say so.
     }
   }
 

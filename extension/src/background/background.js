@@ -3,7 +3,7 @@
 // on the sites the reader allowed, and the entry point for tests.
 import { Analyzer } from "./analysis.js";
 import { HOST_NAME, HostConnection } from "./host-connection.js";
-import { forgetTab } from "./tab-state.js";
+import { forgetInjected, forgetTab } from "./tab-state.js";
 import { KIND } from "../shared/message-kinds.js";
 import { isAllowedSite, readSites } from "../shared/sites.js";
 
@@ -12,14 +12,6 @@ const host = new HostConnection(
   () => chrome.runtime.lastError?.message,
 );
 const analyzer = new Analyzer(host);
-
-function warmUp() {
-  try {
-    host.openPort();
-  } catch {
-    // No host: the analysis itself will say so.
-  }
-}
 
 // Does what the toolbar button does; resolves to the number of statements marked.
 /** @type {any} */ (globalThis).quantivoAnalyzeTab = (/** @type {number} */ tabId) => analyzer.analyze(tabId);
@@ -55,6 +47,9 @@ chrome.runtime.onMessage.addListener((message, sender, reply) => {
 });
 
 chrome.tabs.onUpdated.addListener(async (tabId, change, tab) => {
+  // A document loads in the tab (a new page, or the same page again): the content script is
+  // not in it yet.
+  if (change.status === "loading") await forgetInjected(tabId);
   // A new page in the tab: the statements of the old one no longer apply.
   if (change.status === "loading" && change.url) {
     analyzer.forget(tabId);
@@ -62,7 +57,7 @@ chrome.tabs.onUpdated.addListener(async (tabId, change, tab) => {
     await chrome.action.setBadgeText({ tabId, text: "" }).catch(() => {});
     // An allowed site will be analysed once loaded: the host starts (and loads its model)
     // while the page loads.
-    if (await isAllowedSite(change.url, await readSites())) warmUp();
+    if (await isAllowedSite(change.url, await readSites())) analyzer.wake();
     return;
   }
   if (change.status !== "complete" || !tab.url) return;

@@ -2,6 +2,24 @@
 // What the popup shows for a tab: the state of its last analysis, kept in the session storage
 // (it outlives a restart of the background, not the browser) and mirrored in the badge.
 const keyOf = (tabId) => `tab:${tabId}`;
+// The document of the tab the content script was put into, kept beside the state so that it
+// outlives a restart of the background too: { documentId } (undefined outside Chromium).
+const injectedKeyOf = (tabId) => `injected:${tabId}`;
+
+/** @param {number} tabId @returns {Promise<{ documentId?: string } | null>} */
+export async function readInjected(tabId) {
+  return (await chrome.storage.session.get(injectedKeyOf(tabId)))[injectedKeyOf(tabId)] ?? null;
+}
+
+/** @param {number} tabId @param {{ documentId?: string }} value */
+export async function writeInjected(tabId, value) {
+  await chrome.storage.session.set({ [injectedKeyOf(tabId)]: value });
+}
+
+/** @param {number} tabId */
+export async function forgetInjected(tabId) {
+  await chrome.storage.session.remove(injectedKeyOf(tabId));
+}
 
 /** @param {number} tabId @returns {Promise<any>} */
 export async function readTabState(tabId) {
@@ -25,5 +43,5 @@ export async function writeTabState(tabId, state) {
 }
 
 export async function forgetTab(tabId) {
-  await chrome.storage.session.remove(keyOf(tabId));
+  await chrome.storage.session.remove([keyOf(tabId), injectedKeyOf(tabId)]);
 }

@@ -118,8 +118,11 @@ export function acceptorOf(scope) {
     }
     return known;
   };
+  // The text in a mark of an earlier analysis is its parent's: an index built before those
+  // marks are taken out stays true once they are (joinText).
   return (node) => {
-    const parent = node.parentElement;
+    let parent = node.parentElement;
+    while (parent?.tagName === "MARK" && parent.hasAttribute("data-quantivo-statement")) parent = parent.parentElement;
     return !!parent && (!scope || scope.has(parent)) && !isOutside(parent);
   };
 }

@@ -4,20 +4,45 @@
 // (from the popup and the side panel, reader-controls.js) for a statement to be shown,
 // dismissed, or all marks hidden. Injected again, it keeps the first instance. Once a page
 // has been analysed, new article text makes it ask the background for another analysis.
+//
+// A reader waits for the host's answer; the page's own work is arranged around that wait:
+// the article goes to the host first, the index of the page's text is built while the host
+// reads it, and once the records are there the marks go in, those in view first, in slices
+// short enough that the page answers input and paints between them.
 import { acceptorOf, copyPage, readArticle } from "./article.js";
-import { indexText } from "./locate.js";
-import { applyMarks, clearMarks, planMarks } from "./marks.js";
+import { domPieces, indexInSteps, indexText } from "./locate.js";
+import { applyStep, clearMarks, markingSteps, planMarks, replaceMarks } from "./marks.js";
 import { Overlay } from "./overlay.js";
+import { preparedIndex } from "./prepared-index.js";
 import { readerControls } from "./reader-controls.js";
 import { inOutsidePart } from "./regions.js";
+import { SLICE_MS, nextTask } from "./slices.js";
 import { growthWatcher, whenReadable } from "./watch.js";
+import { changeOf } from "../shared/change.js";
 import { isGermanPage } from "../shared/language.js";
 import { KIND } from "../shared/message-kinds.js";
 
-const MARKS_PER_TASK = 40;
-
-// A new task, so that the page's own work (input, painting) can run before the next step.
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+// The claims whose text the reader sees now, found before the page changes (the page's
+// layout is then still up to date).
+/** @param {import("./locate.js").TextIndex} index @param {any[]} claims */
+function inView(index, claims) {
+  const height = window.innerHeight;
+  /** @type {Map<Element, boolean>} */
+  const known = new Map();
+  const shown = (/** @type {Element} */ element) => {
+    let seen = known.get(element);
+    if (seen === undefined) {
+      const box = element.getBoundingClientRect();
+      seen = box.bottom > 0 && box.top < height;
+      known.set(element, seen);
+    }
+    return seen;
+  };
+  return new Set(claims.filter((claim) => {
+    const parent = domPieces(index, claim)[0]?.node.parentElement;
+    return !!parent && shown(parent);
+  }));
+}
 
 function start() {
   /** @type {Map<string, any>} */
@@ -28,6 +53,9 @@ function start() {
   const token = crypto.randomUUID();
   /** @type {Set<Element> | null} */
   let scope = null;
+  /** @type {ReturnType<typeof preparedIndex> | null} */
+  let prepared = null;
+  let readings = 0; // the article taken so far; the index is prepared for the last only
   const send = (/** @type {object} */ message) => chrome.runtime.sendMessage(message).catch(() => {});
   const growth = growthWatcher(document, () => send({ quantivo: KIND.grown, token }));
   const controls = readerControls(document, records, overlay, growth.pause);
@@ -42,8 +70,12 @@ function start() {
   /** @type {Record<string, (message: any) => unknown>} */
   const handlers = {
     // The marks of an earlier analysis stay until new records arrive: should the host fail
-    // this time, the reader keeps what was shown.
+    // this time, the reader keeps what was shown. The index is built right after the answer
+    // has gone (it takes in the text of those marks as if they were not there).
     async [KIND.extract]() {
+      const reading = ++readings;
+      prepared?.drop();
+      prepared = null;
       const copy = copyPage(document);
       await nextTask();
       const article = readArticle(document, copy);
@@ -51,30 +83,65 @@ function start() {
       // Analysed once, by click or automatically: article text that arrives later is too.
       growth.start();
       const german = isGermanPage(document.documentElement.lang, article.text);
+      if (german && article.content.trim()) {
+        const within = article.scope;
+        setTimeout(() => {
+          if (reading === readings && document.body) prepared = preparedIndex(document.body, indexInSteps(document.body, acceptorOf(within)));
+        }, 0);
+      }
       return { title: article.title, content: article.content, german, token };
     },
-    // In steps, each its own task, so that the page stays responsive on a long article; the
-    // marks go in from the end of the page backwards, a few dozen at a time.
     async [KIND.mark]({ records: list, token: wanted }) {
       if (wanted !== token) throw new Error("the page is another document now");
       await controls.ready;
-      growth.pause(reset);
-      await nextTask();
-      const index = indexText(document.body, acceptorOf(scope));
+      const waiting = prepared;
+      prepared = null;
+      readings += 1;
+      let index = (await waiting?.take()) ?? null;
+      const rebuilt = !index;
+      if (rebuilt) {
+        growth.pause(reset);
+        await nextTask();
+        index = indexText(document.body, acceptorOf(scope));
+      }
+      // The records arrived in this task; they are planned in the next.
       await nextTask();
       const { statements, claims } = planMarks(index, Array.isArray(list) ? list : [], controls.isDismissed);
-      const backwards = [...claims].sort((a, b) => b.start - a.start);
-      for (let i = 0; i < backwards.length; i += MARKS_PER_TASK) {
-        await nextTask();
+      const visible = inView(index, claims);
+      await nextTask();
+      // Then, in one task, the old marks out (those that fit new claims stay) and the first
+      // new ones in: no moment without marks.
+      const fresh = rebuilt
+        ? claims
+        : growth.pause(() => {
+          overlay.remove();
+          records.clear();
+          return replaceMarks(document.body, index, claims);
+        });
+      const steps = markingSteps(index, fresh, (claim) => visible.has(claim));
+      for (let next = 0; next < steps.length; ) {
+        if (next > 0) await nextTask();
+        const until = performance.now() + SLICE_MS;
         growth.pause(() => {
-          try {
-            applyMarks(index, backwards.slice(i, i + MARKS_PER_TASK));
-          } catch {
-            // The page changed these words meanwhile; its growth brings another analysis.
-          }
+          do {
+            try {
+              applyStep(steps[next]);
+            } catch {
+              // The page changed these words meanwhile; its growth brings another analysis.
+            }
+            next += 1;
+          } while (next < steps.length && performance.now() < until);
         });
       }
       for (const { id, record } of statements) records.set(id, record);
+      // The change of each statement, worked out a slice at a time before the stops are
+      // named with it (a thousand of them take a while).
+      for (let next = 0; next < statements.length; ) {
+        await nextTask();
+        const until = performance.now() + SLICE_MS;
+        do changeOf(statements[next++].record);
+        while (next < statements.length && performance.now() < until);
+      }
       await nextTask();
       growth.pause(() => controls.settle(statements));
       await nextTask();

@@ -2,7 +2,7 @@
 // Finding the host's sentences in the page. The host saw the article through another HTML
 // parser, so white space, soft hyphens and inline tags may differ from what the page shows;
 // matching therefore runs over the page's visible characters with all of those left out, and
-// each kept character remembers the text node and offset it came from.
+// each stretch of kept characters remembers the text node and offset it came from.
 
 const SKIPPED_ELEMENTS = new Set(["SCRIPT", "STYLE", "NOSCRIPT", "TEMPLATE", "TEXTAREA", "SELECT"]);
 const BLOCK_ELEMENTS = new Set([
@@ -10,8 +10,11 @@ const BLOCK_ELEMENTS = new Set([
   "FIGURE", "FOOTER", "FORM", "H1", "H2", "H3", "H4", "H5", "H6", "HEADER", "HR", "LI", "MAIN",
   "NAV", "OL", "P", "PRE", "SECTION", "TABLE", "TD", "TH", "TR", "UL",
 ]);
-// Soft hyphen, zero-width space and joiners, word joiner, byte-order mark.
-const INVISIBLE = /[\u00AD\u200B-\u200D\u2060\uFEFF]/;
+// White space, and the invisible characters: soft hyphen, zero-width space and joiners, word
+// joiner, byte-order mark.
+const SKIPPED_CHARS = "\\s\\u00AD\\u200B-\\u200D\\u2060\\uFEFF";
+const KEPT = new RegExp(`[^${SKIPPED_CHARS}]+`, "g");
+const SKIPPED = new RegExp(`[${SKIPPED_CHARS}]+`, "g");
 const SPACE = /\s/;
 const WORD_CHAR = /[\p{L}\p{N}]/u;
 
@@ -28,56 +31,138 @@ function blockFinder() {
   return (node) => blockOf(node.parentElement);
 }
 
-// The characters of `root`'s text without white space and invisible characters. gap[i] tells
-// whether white space or a block boundary stood before character i. `accept`, when given,
-// says which text nodes take part (those of the article); the others are left out, and a gap
-// stands where they were.
+/**
+ * The page's text as the index holds it: `text`, the kept characters; gap[i], whether white
+ * space or a block boundary stood before character i; and the runs of characters that come
+ * from one stretch of one text node without a skipped character between them (runs.at[r]:
+ * where run r starts in `text`; its characters are runs.node[r]'s from runs.offset[r] on).
+ * @typedef {{ at: number[], node: Text[], offset: number[] }} Runs
+ * @typedef {{ text: string, gap: boolean[], runs: Runs }} TextIndex
+ */
+
+// The characters of `root`'s text without white space and invisible characters. `accept`,
+// when given, says which text nodes take part (those of the article); the others are left
+// out, and a gap stands where they were.
+/** @param {Node} root @param {(node: Text) => boolean} [accept] @returns {TextIndex} */
 export function indexText(root, accept) {
-  const doc = root.ownerDocument ?? root;
+  const steps = indexInSteps(root, accept);
+  for (;;) {
+    const step = steps.next();
+    if (step.done) return step.value;
+  }
+}
+
+const NODES_PER_STEP = 100;
+
+// The same, in steps: the generator pauses after every hundred nodes, so that its caller can
+// spread the work over several tasks (the page must not change meanwhile). Works a run of
+// characters at a time, not a character at a time: on a long article in a page just opened
+// this is among the first code of the extension to run, before any of it is compiled.
+/**
+ * @param {Node} root @param {(node: Text) => boolean} [accept]
+ * @returns {Generator<void, TextIndex, void>}
+ */
+export function* indexInSteps(root, accept) {
+  const doc = root.ownerDocument ?? /** @type {Document} */ (root);
   // Scripts, styles and the extension's own panel are passed over whole (FILTER_REJECT).
-  const filter = { acceptNode: (node) => (node.nodeType === 1 && isSkippedElement(node) ? 2 : 1) };
+  const filter = { acceptNode: (/** @type {Element} */ node) => (node.nodeType === 1 && isSkippedElement(node) ? 2 : 1) };
   const walker = doc.createTreeWalker(root, 0x1 | 0x4 /* NodeFilter.SHOW_ELEMENT | SHOW_TEXT */, filter);
   const blockOf = blockFinder();
-  const chars = [];
-  const nodes = [];
-  const offsets = [];
-  const gap = [];
+  /** @type {string[]} */ const parts = [];
+  /** @type {Runs} */ const runs = { at: [], node: [], offset: [] };
+  /** @type {number[]} */ const gapsAt = [];
+  let length = 0;
   let pendingGap = false;
   let lastBlock;
+  let count = 0;
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (++count % NODES_PER_STEP === 0) yield;
     // The start of a block, or a <br> among the text of one: what follows is a new word.
     if (node.nodeType === 1) {
-      if (BLOCK_ELEMENTS.has(node.tagName)) pendingGap = true;
+      if (BLOCK_ELEMENTS.has(/** @type {Element} */ (node).tagName)) pendingGap = true;
       continue;
     }
-    if (accept && !accept(node)) {
+    const textNode = /** @type {Text} */ (node);
+    if (accept && !accept(textNode)) {
       pendingGap = true;
       continue;
     }
-    const block = blockOf(node);
+    const block = blockOf(textNode);
     if (block !== lastBlock) pendingGap = true;
     lastBlock = block;
-    const text = node.data;
-    for (let i = 0; i < text.length; i++) {
-      const char = text[i];
-      if (SPACE.test(char)) pendingGap = true;
-      else if (!INVISIBLE.test(char)) {
-        chars.push(char);
-        nodes.push(node);
-        offsets.push(i);
-        gap.push(pendingGap);
-        pendingGap = false;
+    const text = textNode.data;
+    let end = 0;
+    KEPT.lastIndex = 0;
+    for (let run = KEPT.exec(text); run; run = KEPT.exec(text)) {
+      // Between two runs stand only skipped characters: white space among them is a gap,
+      // invisible ones alone are none.
+      if (run.index > end && SPACE.test(text.slice(end, run.index))) pendingGap = true;
+      if (pendingGap) gapsAt.push(length);
+      pendingGap = false;
+      runs.at.push(length);
+      runs.node.push(textNode);
+      runs.offset.push(run.index);
+      parts.push(run[0]);
+      length += run[0].length;
+      end = run.index + run[0].length;
+    }
+    if (end < text.length && SPACE.test(text.slice(end))) pendingGap = true;
+  }
+  /** @type {boolean[]} */
+  const gap = new Array(length).fill(false);
+  for (const at of gapsAt) gap[at] = true;
+  return { text: parts.join(""), gap, runs };
+}
+
+// The run that holds character `at` of the index.
+/** @param {TextIndex} index @param {number} at */
+function runOf(index, at) {
+  const starts = index.runs.at;
+  let low = 0;
+  let high = starts.length - 1;
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (starts[middle] <= at) low = middle;
+    else high = middle - 1;
+  }
+  return low;
+}
+
+// After adjacent text nodes below `parents` were joined into one (as unwrapping marks leaves
+// them), the index still names the nodes as they are: the joined nodes' runs move into the
+// node that took in their text. Does what normalize() does for text, without making the
+// index stale.
+/** @param {TextIndex} index @param {Iterable<Node>} parents */
+export function joinText(index, parents) {
+  /** @type {Map<Text, { into: Text, shift: number }>} */
+  const moved = new Map();
+  for (const parent of parents) {
+    for (let child = parent.firstChild; child; child = child.nextSibling) {
+      if (child.nodeType !== 3) continue;
+      const into = /** @type {Text} */ (child);
+      while (into.nextSibling?.nodeType === 3) {
+        const next = /** @type {Text} */ (into.nextSibling);
+        moved.set(next, { into, shift: into.data.length });
+        into.appendData(next.data);
+        next.remove();
       }
     }
   }
-  return { text: chars.join(""), nodes, offsets, gap };
+  if (moved.size === 0) return;
+  // The node that takes in the others is the first of them, itself never moved.
+  const { runs } = index;
+  for (let r = 0; r < runs.node.length; r++) {
+    const step = moved.get(runs.node[r]);
+    if (!step) continue;
+    runs.node[r] = step.into;
+    runs.offset[r] += step.shift;
+  }
 }
 
 // A text in the same form as the index: white space and invisible characters left out.
+/** @param {unknown} text */
 export function compact(text) {
-  let result = "";
-  for (const char of String(text)) if (!SPACE.test(char) && !INVISIBLE.test(char)) result += char;
-  return result;
+  return String(text).replace(SKIPPED, "");
 }
 
 function startsWord(index, at) {
@@ -127,17 +212,23 @@ export function findPhrase(index, phrase, within, near = within.start) {
 // The pieces of text nodes that make up the range [start, end) of the index, one per node.
 // A piece after the first takes in the blanks that open its node ("<b>5</b> Prozent"), so
 // that the marks of one phrase join up.
+/** @param {TextIndex} index @param {{ start: number, end: number }} range */
 export function domPieces(index, { start, end }) {
+  const { runs } = index;
+  /** @type {{ node: Text, startOffset: number, endOffset: number }[]} */
   const pieces = [];
-  for (let i = start; i < end; i++) {
-    const node = index.nodes[i];
+  if (start >= end) return pieces;
+  for (let r = runOf(index, start); r < runs.at.length && runs.at[r] < end; r++) {
+    const node = runs.node[r];
+    const from = Math.max(start, runs.at[r]) - runs.at[r] + runs.offset[r];
+    const runEnd = r + 1 < runs.at.length ? runs.at[r + 1] : index.text.length;
+    const to = Math.min(end, runEnd) - runs.at[r] + runs.offset[r];
     const last = pieces.at(-1);
     if (last && last.node === node) {
-      last.endOffset = index.offsets[i] + 1;
+      last.endOffset = to;
     } else {
-      let startOffset = index.offsets[i];
-      if (last && /^[\s\u00AD]*$/.test(node.data.slice(0, startOffset))) startOffset = 0;
-      pieces.push({ node, startOffset, endOffset: index.offsets[i] + 1 });
+      const opensWithBlanks = last && /^[\s\u00AD]*$/.test(node.data.slice(0, from));
+      pieces.push({ node, startOffset: opensWithBlanks ? 0 : from, endOffset: to });
     }
   }
   return pieces;

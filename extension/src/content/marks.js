@@ -3,7 +3,7 @@
 // wrapped in a <mark>. A word that two records share (one change word for two percent
 // phrases) is marked once and names both statements. One mark of each statement is its
 // keyboard stop, a button that opens the panel with its graphic.
-import { domPieces, findPhrase, findSentence } from "./locate.js";
+import { domPieces, findPhrase, findSentence, joinText } from "./locate.js";
 import { changeOf, statementInWords } from "../shared/change.js";
 import { titleOf } from "../shared/statements.js";
 
@@ -39,12 +39,48 @@ function rangesOf(index, record, from) {
   return { sentence, ranges };
 }
 
+// The ranges claimed so far, in page order: they never overlap, so the one that could
+// overlap a range is the last that starts before the range ends (a binary search, so that an
+// article with a thousand statements is planned as quickly as one with ten).
+class Claimed {
+  constructor() {
+    this.sorted = [];
+  }
+
+  // How many claims start before `at`.
+  before(at) {
+    let low = 0;
+    let high = this.sorted.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (this.sorted[middle].start < at) low = middle + 1;
+      else high = middle;
+    }
+    return low;
+  }
+
+  same(range) {
+    const claim = this.sorted[this.before(range.start)];
+    return claim && claim.start === range.start && claim.end === range.end ? claim : null;
+  }
+
+  overlaps(range) {
+    const last = this.sorted[this.before(range.end) - 1];
+    return !!last && overlaps(last, range);
+  }
+
+  add(claim) {
+    this.sorted.splice(this.before(claim.start), 0, claim);
+  }
+}
+
 // Which ranges get a mark and which statements each names. Returns the statements (id,
 // record, marked, dismissed) and the claimed ranges. A statement the reader dismissed as
 // wrongly found (`dismissed(record)`) keeps its id but gets no mark.
 /** @param {(record: object) => boolean} [dismissed] */
 export function planMarks(index, records, dismissed = () => false) {
   const claims = [];
+  const claimed = new Claimed();
   let cursor = 0;
   const statements = records.map((record, i) => {
     const id = `q${i + 1}`;
@@ -53,12 +89,14 @@ export function planMarks(index, records, dismissed = () => false) {
     if (sentence) cursor = sentence.start;
     let marked = false;
     for (const range of ranges) {
-      const same = claims.find((c) => c.start === range.start && c.end === range.end);
+      const same = claimed.same(range);
       if (same) {
         same.ids.push(id);
         marked = true;
-      } else if (!claims.some((c) => overlaps(c, range))) {
-        claims.push({ ...range, ids: [id] });
+      } else if (!claimed.overlaps(range)) {
+        const claim = { ...range, ids: [id] };
+        claims.push(claim);
+        claimed.add(claim);
         marked = true;
       }
     }
@@ -67,33 +105,104 @@ export function planMarks(index, records, dismissed = () => false) {
   return { statements, claims };
 }
 
-// Wraps the claimed ranges. Pieces are wrapped from the end of the page backwards, so that
-// splitting a text node never moves an offset still to be used.
-export function applyMarks(index, claims) {
-  const doc = index.nodes[0]?.ownerDocument;
-  const pieces = claims.flatMap((claim) =>
-    domPieces(index, claim).map((piece, i) => ({ ...piece, claim, first: i === 0, at: claim.start + i })),
-  );
-  pieces.sort((a, b) => b.claim.start - a.claim.start || b.at - a.at);
-  for (const { node, startOffset, endOffset, claim } of pieces) {
+// The work of wrapping the claimed ranges, one step per text node, in the order the steps
+// should go in (`first(claim)`: the claims whose steps lead, the visible ones, say; else page
+// order). A step wraps its node's pieces from the end of the node backwards, so that splitting
+// the node never moves an offset still to be used; the steps themselves touch different
+// nodes and may go in any order, each in a task of its own.
+/** @param {(claim: any) => boolean} [first] */
+export function markingSteps(index, claims, first = () => false) {
+  const steps = new Map(); // text node -> { node, pieces, rank }
+  for (const claim of claims) {
+    const rank = (first(claim) ? 0 : index.text.length) + claim.start;
+    for (const piece of domPieces(index, claim)) {
+      let step = steps.get(piece.node);
+      if (!step) steps.set(piece.node, (step = { node: piece.node, pieces: [], rank }));
+      step.rank = Math.min(step.rank, rank);
+      step.pieces.push({ ...piece, claim });
+    }
+  }
+  const ordered = [...steps.values()].sort((a, b) => a.rank - b.rank);
+  for (const step of ordered) step.pieces.sort((a, b) => b.startOffset - a.startOffset);
+  return ordered;
+}
+
+/** @param {Element} mark */
+function label(mark, claim) {
+  mark.setAttribute("data-quantivo-statement", claim.ids.join(" "));
+  mark.setAttribute("data-quantivo-part", claim.part);
+}
+
+// One step: the marks in one text node.
+export function applyStep({ node, pieces }) {
+  const doc = node.ownerDocument;
+  for (const { startOffset, endOffset, claim } of pieces) {
     if (endOffset < node.data.length) node.splitText(endOffset);
     const text = startOffset > 0 ? node.splitText(startOffset) : node;
     const mark = doc.createElement("mark");
     ownMarks.add(mark);
-    mark.setAttribute("data-quantivo-statement", claim.ids.join(" "));
-    mark.setAttribute("data-quantivo-part", claim.part);
+    label(mark, claim);
     text.parentNode.replaceChild(mark, text);
     mark.appendChild(text);
   }
 }
 
-export function clearMarks(root) {
+// The marks of an earlier analysis that new claims can keep as they stand: a claim each of
+// whose pieces is the whole text of one such mark keeps those marks. Returns the pairs
+// [mark, claim] to keep and the claims whose text must be wrapped afresh.
+function keepableMarks(index, claims) {
+  /** @type {[Element, any][]} */
+  const kept = [];
+  const fresh = [];
+  const taken = new Set();
+  for (const claim of claims) {
+    const marks = domPieces(index, claim).map(({ node, startOffset, endOffset }) => {
+      const parent = node.parentElement;
+      const whole = startOffset === 0 && endOffset === node.data.length && parent?.childNodes.length === 1;
+      return whole && isOwnMark(parent) && !taken.has(parent) ? parent : null;
+    });
+    if (marks.length > 0 && marks.every(Boolean)) {
+      for (const mark of marks) {
+        taken.add(mark);
+        kept.push([mark, claim]);
+      }
+    } else {
+      fresh.push(claim);
+    }
+  }
+  return { kept, fresh };
+}
+
+// New claims over an index built while the marks of an earlier analysis stood (its text
+// takes theirs in): the marks that fit a claim stay, named anew, so that a page analysed
+// again after it grew keeps the marks it had, unmoved; the others go, their text joined
+// again as before and the index kept true. Returns the claims still to be wrapped.
+export function replaceMarks(root, index, claims) {
+  const { kept, fresh } = keepableMarks(index, claims);
+  joinText(index, unwrapMarks(root, new Set(kept.map(([mark]) => mark))));
+  for (const [mark, claim] of kept) label(mark, claim);
+  return fresh;
+}
+
+// Wraps the claimed ranges, all at once.
+export function applyMarks(index, claims) {
+  for (const step of markingSteps(index, claims)) applyStep(step);
+}
+
+// Takes the marks out (but those in `kept`) and leaves their text where it was. Returns the
+// elements that held them: their text nodes are still split where marks began and ended.
+export function unwrapMarks(root, kept = new Set()) {
   const parents = new Set();
   for (const mark of root.querySelectorAll(MARK_SELECTOR)) {
+    if (kept.has(mark)) continue;
     parents.add(mark.parentNode);
     mark.replaceWith(...mark.childNodes);
   }
-  for (const parent of parents) parent.normalize();
+  return parents;
+}
+
+export function clearMarks(root) {
+  for (const parent of unwrapMarks(root)) parent.normalize();
 }
 
 export function statementIdsOf(mark) {

@@ -72,18 +72,21 @@ for (const name of ["chromium", "firefox"]) {
     // The popup of a tab, as the reader sees it once the analysis it starts has ended.
     const popupOf = async (tabId) => {
       const popup = await session.openExtensionPage(`popup/popup.html?tab=${tabId}`);
-      await popup.waitForFunction(() => ["done", "error"].includes(document.getElementById("status")?.dataset.state));
-      const seen = await popup.evaluate(() => {
+      // Read in the same turn as the state is seen: after an error the popup asks again, and
+      // its "working" may follow at once.
+      const seen = await (await popup.waitForFunction(() => {
+        const state = document.getElementById("status")?.dataset.state;
+        if (!["done", "error"].includes(state)) return false;
         const shown = (id) => (document.getElementById(id).hidden ? null : document.getElementById(id).textContent);
         return {
-          state: document.getElementById("status").dataset.state,
+          state,
           status: shown("status"),
           help: shown("help"),
           command: document.getElementById("developer").hidden ? null : document.getElementById("command").textContent,
           warning: shown("warning"),
           items: [...document.querySelectorAll("#statements button")].map((b) => b.textContent),
         };
-      });
+      })).jsonValue();
       return { popup, seen };
     };
     const tabState = (tabId) => session.inExtension(async (id) => (await chrome.storage.session.get(`tab:${id}`))[`tab:${id}`], tabId);
@@ -273,8 +276,10 @@ for (const name of ["chromium", "firefox"]) {
 
     await t.test("a failed analysis keeps the marks and the list of the one before", async () => {
       const before = await markedStatements(article.page);
-      // The warm host dies; the next request starts one that ends at once.
+      // The warm host dies; the next request, once the browser has noticed, starts one that
+      // ends at once. (A request in the same instant would go to the dead host's port.)
       assert.equal(session.killHosts(), 1);
+      await new Promise((resolve) => setTimeout(resolve, 500));
       session.installHost(join(scratch, "crashing-host.sh"));
       assert.match((await analyze(session, article.tabId)).error ?? "", /abgestürzt/);
       assert.deepEqual(await markedStatements(article.page), before);

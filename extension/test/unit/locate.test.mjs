@@ -9,9 +9,8 @@ function pageOf(html) {
 
 // The page text a range of the index covers, as the reader sees it.
 function textOf(index, range) {
-  const doc = index.nodes[0].ownerDocument;
-  const dom = doc.createRange();
   const pieces = domPieces(index, range);
+  const dom = pieces[0].node.ownerDocument.createRange();
   dom.setStart(pieces[0].node, pieces[0].startOffset);
   dom.setEnd(pieces.at(-1).node, pieces.at(-1).endOffset);
   return dom.toString();

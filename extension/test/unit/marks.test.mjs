@@ -1,9 +1,11 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { JSDOM } from "jsdom";
+import { acceptorOf } from "../../src/content/article.js";
 import { indexText } from "../../src/content/locate.js";
 import {
-  MARK_SELECTOR, PANEL_ID, applyMarks, clearMarks, makeStops, planMarks, showMarks, unmarkStatement,
+  MARK_SELECTOR, PANEL_ID, applyMarks, applyStep, clearMarks, makeStops, markingSteps, planMarks, replaceMarks, showMarks,
+  unmarkStatement,
 } from "../../src/content/marks.js";
 
 function markPage(html, records, dismissed) {
@@ -120,4 +122,70 @@ test("clearing the marks gives back the page as it was", () => {
   clearMarks(doc.body);
   assert.equal(doc.body.innerHTML, html);
   assert.equal(doc.body.querySelector("p").childNodes.length, 3); // text nodes joined again
+});
+
+test("a record that overlaps marks planned before it, in another order than the page's, is not marked", () => {
+  // The third record's phrases are not in the page, so its whole sentence stands in: it
+  // takes in the first record's marks, not the second's, which were planned after them.
+  const { statements, marks } = markPage("<p>Die Preise stiegen um 3 Prozent. Die Mieten fielen um 2 Prozent.</p>", [
+    record("Die Mieten fielen um 2 Prozent.", "2 Prozent", "fielen"),
+    record("Die Preise stiegen um 3 Prozent.", "3 Prozent", "stiegen"),
+    record("Die Mieten fielen um 2 Prozent.", "9%", "sanken"),
+  ]);
+  assert.deepEqual(statements.map((s) => s.marked), [true, true, false]);
+  assert.deepEqual(marks.map((m) => m.ids), ["q2", "q2", "q1", "q1"]);
+});
+
+test("the marks go in by text node, in any order of the nodes, those asked for first", () => {
+  const html = "<p>Die Preise stiegen um 3 Prozent, die Mieten fielen um 2 Prozent.</p><p>Der Umsatz sank um 1 Prozent.</p>";
+  const records = [
+    record("Die Preise stiegen um 3 Prozent, die Mieten fielen um 2 Prozent.", "3 Prozent", "stiegen"),
+    record("Die Preise stiegen um 3 Prozent, die Mieten fielen um 2 Prozent.", "2 Prozent", "fielen"),
+    record("Der Umsatz sank um 1 Prozent.", "1 Prozent", "sank"),
+  ];
+  const marked = (order) => {
+    const doc = new JSDOM(`<!doctype html><body>${html}</body>`).window.document;
+    const index = indexText(doc.body);
+    const { claims } = planMarks(index, records);
+    const steps = markingSteps(index, claims, (claim) => claim.ids.includes("q3"));
+    assert.ok(steps[0].pieces.every((piece) => piece.claim.ids.includes("q3")), "the claims asked for lead");
+    for (const step of order(steps)) applyStep(step);
+    return doc.body.innerHTML;
+  };
+  const whole = marked((steps) => steps);
+  assert.equal(marked((steps) => [...steps].reverse()), whole);
+  assert.equal((whole.match(/<mark/g) ?? []).length, 6);
+});
+
+test("an index built while the marks of an earlier analysis stood serves the next one; marks that fit stay", async (t) => {
+  const sentence = "Die Mieten sind um 4,5 Prozent gestiegen.";
+  const html = `<p>Vorher. ${sentence}</p>`;
+  const before = [record(sentence, "4,5 Prozent", "gestiegen")];
+  const cases = {
+    "the same records again": { now: before, marks: [["4,5 Prozent", "percent"], ["gestiegen", "change"]], kept: 2 },
+    "a phrase across the edge of an old mark": {
+      now: [record(sentence, "um 4,5 Prozent", "sind gestiegen")],
+      marks: [["sind", "change"], ["um 4,5 Prozent", "percent"], ["gestiegen", "change"]],
+      kept: 1,
+    },
+    "no records now": { now: [], marks: [], kept: 0 },
+  };
+  for (const [why, { now, marks, kept }] of Object.entries(cases)) {
+    await t.test(why, () => {
+      const { doc } = markPage(html, before);
+      const old = new Set(doc.querySelectorAll(MARK_SELECTOR));
+      const paragraph = doc.querySelector("p");
+      // The article is the paragraph; the text in the old marks is its text.
+      const index = indexText(doc.body, acceptorOf(new Set([paragraph])));
+      const { claims } = planMarks(index, now);
+      applyMarks(index, replaceMarks(doc.body, index, claims));
+      const found = [...doc.querySelectorAll(MARK_SELECTOR)];
+      assert.deepEqual(found.map((m) => [m.textContent, m.getAttribute("data-quantivo-part")]), marks);
+      assert.equal(found.filter((mark) => old.has(mark)).length, kept, "old marks kept");
+      // No text node left split where an old mark ended: each stands between two marks.
+      assert.equal([...paragraph.childNodes].filter((n) => n.nodeType === 3).length, marks.length + 1);
+      clearMarks(doc.body);
+      assert.equal(doc.body.innerHTML, html);
+    });
+  }
 });
