@@ -4,7 +4,8 @@
 // punctuation and digits are their own lemma; pairs learned from gold lemmas
 // (the treebank's conventions for articles, pronouns, contractions …); the
 // full-form dictionary by the dictionary classes that fit the tag; the
-// form-to-lemma table (de_lemma_lookup); the head of an unknown compound
+// form-to-lemma table (de_lemma_lookup; only its entries whose lemma the
+// sources after it would miss); the head of an unknown compound
 // looked up in the dictionary; suffix edit rules learned from gold lemmas;
 // else the word itself. Nouns and names keep their capital.
 //
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "german/lexicon.h"
@@ -44,11 +46,16 @@ class Lemmatizer {
   static Lemmatizer load(const std::filesystem::path& path, std::shared_ptr<const Lexicon> lexicon);
 
   std::string lemma(std::string_view word, std::string_view tag) const;
+  // Forms in the lookup table: only those whose lemma the other sources miss.
+  std::size_t lookup_forms() const { return lookup_table_.size(); }
   std::vector<std::string> lemmatize(const std::vector<std::string>& words,
                                      const std::vector<std::string>& tags) const;
 
  private:
   explicit Lemmatizer(std::shared_ptr<const Lexicon> lexicon);
+  // Training: the lookup table of the given (form, lemma) entries that the
+  // other sources do not lemmatise alike.
+  void keep_exceptions(const std::vector<std::pair<std::string, std::string>>& entries);
   std::string lemma_by_rules(std::string_view word, std::string_view tag) const;
   std::optional<std::string> from_dictionaries(std::string_view word, std::string_view tag) const;
   std::optional<std::string> from_compound_head(std::string_view word, std::string_view tag) const;
