@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "base/resource_location.h"
-#include "german/dep_parser.h"
-#include "german/lemmatizer.h"
-#include "german/lexicon.h"
-#include "german/segmenter.h"
-#include "german/tagger.h"
-#include "german/tokenizer.h"
+#include "german/lemmatizer/lemmatizer.h"
+#include "german/lemmatizer/lexicon.h"
+#include "german/parser/dep_parser.h"
+#include "german/tagger/tagger.h"
+#include "german/tokenizer/segmenter.h"
+#include "german/tokenizer/tokenizer.h"
 #include "german/training/article_texts.h"
 #include "host/request_handling.h"
 #include "parse/conll_format.h"

@@ -19,11 +19,12 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "german/dep_parser.h"
-#include "german/lemmatizer.h"
-#include "german/lexicon.h"
-#include "german/model_image.h"
-#include "german/tagger.h"
+#include "german/lemmatizer/lemmatizer.h"
+#include "german/lemmatizer/lexicon.h"
+#include "german/model/model_image.h"
+#include "german/parser/dep_parser.h"
+#include "german/tagger/tagger.h"
+#include "german/training/lexicon_compiler.h"
 
 namespace {
 
@@ -53,9 +54,9 @@ std::string with_header(std::string_view component, std::string_view body) {
 
 std::shared_ptr<const german::Lexicon> small_lexicon() {
   static const auto lexicon = std::make_shared<const german::Lexicon>(
-      german::Lexicon::compile_text("Umsatz\tUmsatz\tSUB:NOM:SIN:MAS\n"
-                                    "stieg\tsteigen\tVER:3:SIN:PRT:NON\n"
-                                    "der\tder\tART:DEF:NOM:SIN:MAS\n"));
+      german::compile_lexicon_text("Umsatz\tUmsatz\tSUB:NOM:SIN:MAS\n"
+                                   "stieg\tsteigen\tVER:3:SIN:PRT:NON\n"
+                                   "der\tder\tART:DEF:NOM:SIN:MAS\n"));
   return lexicon;
 }
 

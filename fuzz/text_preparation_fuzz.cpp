@@ -8,7 +8,7 @@
 
 #include "base/unicode.h"
 #include "fuzz/fuzz_support.h"
-#include "german/tokenizer.h"
+#include "german/tokenizer/tokenizer.h"
 #include "parse/document.h"
 #include "text/corrections.h"
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <stdexcept>
 
-#include "german/dep_parser.h"
-#include "german/lemmatizer.h"
-#include "german/lexicon.h"
-#include "german/segmenter.h"
-#include "german/tagger.h"
-#include "german/tokenizer.h"
+#include "german/lemmatizer/lemmatizer.h"
+#include "german/lemmatizer/lexicon.h"
+#include "german/parser/dep_parser.h"
+#include "german/tagger/tagger.h"
+#include "german/tokenizer/segmenter.h"
+#include "german/tokenizer/tokenizer.h"
 
 namespace german {
 namespace {

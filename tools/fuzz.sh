@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (build-fuzz) and runs each for a
+# Builds the libFuzzer targets (in the sanitized build, build-asan) and runs each for a
 # bounded time from its seed corpus: tools/fuzz.sh [target...]
 # FUZZ_SECONDS sets the time per target (default 60). Any crash, leak,
 # timeout or sanitizer report fails the script; the input that caused it is
-# kept in build-fuzz/artifacts/. Prints the executions per target.
+# kept in build-asan/artifacts/. Prints the executions per target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-60}
-build="$root/build-fuzz"
+build="$root/build-asan"
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUANTIVO_FUZZ=ON \
-  -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target fuzz -j"$(nproc)"
+"$root/tools/sanitized_build.sh" --target fuzz
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -15,7 +15,8 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 # The Python module and the Dask runner, with Debian's Python (it has pytest and Dask).
 QUANTIVO_BINARY_DIR="$root/build" /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/python"
 "$root/tools/test-extension.sh"
-"$root/tools/build.sh" build-asan -DQUANTIVO_SANITIZE=ON -DQUANTIVO_WERROR=ON -DCMAKE_BUILD_TYPE=Debug
+# One sanitized build serves the tests below and the fuzz targets at the end.
+"$root/tools/sanitized_build.sh"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
 # With QUANTIVO_TSAN_TESTS=1: the tests whose threads share one Pipeline or model, under
@@ -27,6 +28,6 @@ if [ "${QUANTIVO_TSAN_TESTS:-0}" = 1 ]; then
   TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j"$jobs" \
     -R 'SharedPipelineTest|UnderJobs|WhateverTheJobs|InParallelLikeInSequence|SeveralThreadsAtOnce'
 fi
-# Every fuzz target for a bounded time (clang, ASan+UBSan): a crash, leak,
-# hang or sanitizer report fails the run.
+# Every fuzz target for a bounded time (from the sanitized build above): a crash,
+# leak, hang or sanitizer report fails the run.
 FUZZ_SECONDS=${FUZZ_SECONDS:-60} "$root/tools/fuzz.sh"

@@ -17,14 +17,14 @@
 #include "base/resource_location.h"
 #include "base/version.h"
 #include "german/analyzer.h"
-#include "german/dep_parser.h"
-#include "german/lemmatizer.h"
-#include "german/lexicon.h"
+#include "german/lemmatizer/lemmatizer.h"
+#include "german/lemmatizer/lexicon.h"
+#include "german/parser/dep_parser.h"
 #include "german/training/article_texts.h"
 #include "german/training/parser_evaluation.h"
 #include "german/training/tokenization_evaluation.h"
+#include "german/training/treebank.h"
 #include "german/training/treebank_report.h"
-#include "german/treebank.h"
 
 namespace {
 

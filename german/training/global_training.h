@@ -9,10 +9,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "german/beam_search.h"
-#include "german/parser_features.h"
-#include "german/perceptron.h"
-#include "german/transition_system.h"
+#include "german/model/perceptron.h"
+#include "german/parser/beam_search.h"
+#include "german/parser/parser_features.h"
+#include "german/parser/transition_system.h"
 
 namespace german {
 

@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "german/arc_relabeling.h"
-#include "german/beam_search.h"
-#include "german/dep_parser_decisions.h"
-#include "german/model_file.h"
-#include "german/parser_features.h"
-#include "german/transition_system.h"
+#include "german/model/model_file.h"
+#include "german/parser/arc_relabeling.h"
+#include "german/parser/beam_search.h"
+#include "german/parser/dep_parser_decisions.h"
+#include "german/parser/parser_features.h"
+#include "german/parser/transition_system.h"
 
 namespace german {
 namespace {
@@ -239,8 +239,12 @@ DepParser convert_legacy_parser(const std::filesystem::path& old_file,
   if (report) *report = {moves.rows(), arc_labels.rows(), relabeler.rows()};
   WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits};
   WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits};
-  return DepParser::assemble(std::move(labels), beam, options.lexicon, move_rows.pack(packing),
-                             label_rows.pack(label_packing), relabel_rows.pack(label_packing));
+  return DepParser(DepParserParts{.labels = std::move(labels),
+                                  .beam = beam,
+                                  .lexicon = options.lexicon,
+                                  .moves = move_rows.pack(packing),
+                                  .arc_labels = label_rows.pack(label_packing),
+                                  .relabeler = relabel_rows.pack(label_packing)});
 }
 
 }  // namespace german

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "german/dep_parser.h"
-#include "german/treebank.h"
+#include "german/training/dep_parser_trainer.h"
+#include "german/training/treebank.h"
 
 namespace german {
 

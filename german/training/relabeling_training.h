@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "german/arc_relabeling.h"
-#include "german/perceptron.h"
+#include "german/model/perceptron.h"
+#include "german/parser/arc_relabeling.h"
 #include "german/training/global_training.h"
 
 namespace german {

@@ -1,7 +1,7 @@
 #include "german/training/silver_trees.h"
 
-#include "german/segmenter.h"
-#include "german/tokenizer.h"
+#include "german/tokenizer/segmenter.h"
+#include "german/tokenizer/tokenizer.h"
 
 namespace german {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "german/dep_parser.h"
-#include "german/lemmatizer.h"
-#include "german/tagger.h"
+#include "german/lemmatizer/lemmatizer.h"
+#include "german/tagger/tagger.h"
 #include "german/training/article_texts.h"
-#include "german/treebank.h"
+#include "german/training/dep_parser_trainer.h"
+#include "german/training/treebank.h"
 
 namespace german {
 

@@ -35,8 +35,9 @@ std::vector<std::string> tree_supertags(const TreebankSentence& sentence) {
 Tagger train_supertagger(const std::vector<TreebankSentence>& train,
                          const std::vector<TreebankSentence>& dev,
                          std::shared_ptr<const Lexicon> lexicon, const TaggerOptions& options) {
-  return Tagger::train(with_supertags_as_tags(train), with_supertags_as_tags(dev),
-                       std::move(lexicon), options);
+  return train_tagger(with_supertags_as_tags(train), with_supertags_as_tags(dev),
+                      std::move(lexicon), options)
+      .tagger;
 }
 
 }  // namespace german

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "german/lexicon.h"
-#include "german/tagger.h"
-#include "german/treebank.h"
+#include "german/lemmatizer/lexicon.h"
+#include "german/training/tagger_trainer.h"
+#include "german/training/treebank.h"
 
 namespace german {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "german/lemmatizer.h"
-#include "german/tagger.h"
-#include "german/treebank.h"
+#include "german/lemmatizer/lemmatizer.h"
+#include "german/tagger/tagger.h"
+#include "german/training/treebank.h"
 
 namespace german {
 

@@ -8,14 +8,14 @@
 #include <stdexcept>
 
 #include "base/unicode.h"
-#include "german/abbreviations.h"
-#include "german/conllu_reader.h"
-#include "german/segmenter.h"
-#include "german/text_file.h"
-#include "german/tiger_reader.h"
-#include "german/token_alignment.h"
-#include "german/tokenizer.h"
-#include "german/treebank.h"
+#include "german/tokenizer/abbreviations.h"
+#include "german/tokenizer/segmenter.h"
+#include "german/tokenizer/tokenizer.h"
+#include "german/training/conllu_reader.h"
+#include "german/training/text_file.h"
+#include "german/training/tiger_reader.h"
+#include "german/training/token_alignment.h"
+#include "german/training/treebank.h"
 
 namespace german {
 namespace {

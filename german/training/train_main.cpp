@@ -13,14 +13,18 @@
 
 #include "base/resource_location.h"
 #include "base/version.h"
-#include "german/dep_parser.h"
-#include "german/lemmatizer.h"
-#include "german/lexicon.h"
-#include "german/tagger.h"
+#include "german/lemmatizer/lemmatizer.h"
+#include "german/lemmatizer/lexicon.h"
+#include "german/parser/dep_parser.h"
+#include "german/tagger/tagger.h"
+#include "german/training/dep_parser_trainer.h"
 #include "german/training/legacy_parser.h"
+#include "german/training/lemmatizer_trainer.h"
+#include "german/training/lexicon_compiler.h"
 #include "german/training/silver_trees.h"
 #include "german/training/supertags.h"
-#include "german/treebank.h"
+#include "german/training/tagger_trainer.h"
+#include "german/training/treebank.h"
 
 namespace {
 
@@ -55,7 +59,7 @@ std::shared_ptr<const german::Lexicon> lexicon_for(const Settings& settings) {
   if (!settings.only.empty() && fs::exists(file))
     return std::make_shared<const german::Lexicon>(german::Lexicon::load(file));
   auto start = Clock::now();
-  auto lexicon = german::Lexicon::compile(settings.data / "lexicon/german-pos-dict.tsv.xz");
+  auto lexicon = german::compile_lexicon(settings.data / "lexicon/german-pos-dict.tsv.xz");
   lexicon.save(file);
   std::printf("lexicon: %zu forms (%.0f s)\n", lexicon.size(), seconds_since(start));
   return std::make_shared<const german::Lexicon>(std::move(lexicon));
@@ -96,7 +100,7 @@ std::vector<TreebankSentence> with_predicted_tags(const german::Corpus& corpus,
       for (std::size_t i = 0; i < gold.size(); ++i)
         if (static_cast<int>(i % folds) != fold) rest.push_back(gold[i]);
       auto tagger =
-          german::Tagger::train(rest, corpus.dev, lexicon, tagger_options(settings, true));
+          german::train_tagger(rest, corpus.dev, lexicon, tagger_options(settings, true)).tagger;
       for (std::size_t i = fold; i < tagged.size(); i += folds) {
         tagged[i].tags = tagger.tag(tagged[i].words);
         tagged[i].lemmas = lemmatizer.lemmatize(tagged[i].words, tagged[i].tags);
@@ -157,7 +161,7 @@ std::vector<TreebankSentence> silver_sentences(const std::vector<TreebankSentenc
   options.beam = settings.teacher_beam;
   options.parse_beam = settings.teacher_parse_beam;
   report_epochs(options, "teacher", start);
-  german::DepParser teacher = german::DepParser::train(sentences, options);
+  german::DepParser teacher = german::train_dep_parser(sentences, options);
   auto silver =
       german::silver_trees(texts, {tagger, lemmatizer, teacher, student.supertagger.get()});
   long long words = 0;
@@ -187,7 +191,7 @@ void train_parser(const german::Corpus& corpus, const std::vector<TreebankSenten
                     std::make_move_iterator(silver.end()));
   }
   report_epochs(options, "parser", start);
-  german::DepParser parser = german::DepParser::train(training, options);
+  german::DepParser parser = german::train_dep_parser(training, options);
   parser.save(settings.out / "parser.bin");
   std::printf("parser (%d training run%s): %zu labels, %zu move and %zu label features (%.0f s)\n",
               options.runs, options.runs == 1 ? "" : "s averaged", parser.labels().size(),
@@ -207,17 +211,17 @@ void run(const Settings& settings) {
   auto lexicon = lexicon_for(settings);
   if (settings.wants("tagger")) {
     auto begin = Clock::now();
-    auto tagger =
-        german::Tagger::train(corpus.train, corpus.dev, lexicon, tagger_options(settings, false));
-    tagger.save(settings.out / "tagger.bin");
-    std::printf("tagger: kept epoch %d (%.0f s)\n", tagger.best_epoch(), seconds_since(begin));
+    auto trained =
+        german::train_tagger(corpus.train, corpus.dev, lexicon, tagger_options(settings, false));
+    trained.tagger.save(settings.out / "tagger.bin");
+    std::printf("tagger: kept epoch %d (%.0f s)\n", trained.best_epoch, seconds_since(begin));
   }
   fs::path lemmatizer_file = settings.out / "lemmatizer.bin";
   std::optional<german::Lemmatizer> lemmatizer;
   if (settings.wants("lemmatizer") || !fs::exists(lemmatizer_file)) {
     auto begin = Clock::now();
-    lemmatizer = german::Lemmatizer::build(corpus.train, lexicon,
-                                           settings.data / "lexicon/de_lemma_lookup.json.gz");
+    lemmatizer = german::build_lemmatizer(corpus.train, lexicon,
+                                          settings.data / "lexicon/de_lemma_lookup.json.gz");
     lemmatizer->save(lemmatizer_file);
     std::printf("lemmatizer: built (%.0f s)\n", seconds_since(begin));
   } else {
@@ -226,7 +230,7 @@ void run(const Settings& settings) {
   if (settings.wants("parser") && !settings.parser_runs.empty()) {
     german::ParserTraining options = settings.parser;
     options.lexicon = lexicon;
-    auto parser = german::DepParser::pack_runs(settings.parser_runs, options);
+    auto parser = german::pack_parser_runs(settings.parser_runs, options);
     parser.save(settings.out / "parser.bin");
     std::printf("parser: packed from %s, %zu move and %zu label features\n",
                 settings.parser_runs.c_str(), parser.move_feature_count(),

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "german/tiger_conversion.h"
+#include "german/training/tiger_conversion.h"
 
 namespace german {
 

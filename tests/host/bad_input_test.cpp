@@ -28,7 +28,15 @@ using quantivo::testing::HostProcess;
 
 // AddressSanitizer keeps up to 256 MiB of freed memory in quarantine and adds
 // shadow memory, so a sanitized host's peak says nothing about its bounds.
+// GCC says so with __SANITIZE_ADDRESS__, clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QUANTIVO_ADDRESS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUANTIVO_ADDRESS_SANITIZED 1
+#endif
+#endif
+#if defined(QUANTIVO_ADDRESS_SANITIZED)
 constexpr bool memory_is_measured = false;
 #else
 constexpr bool memory_is_measured = true;

@@ -94,8 +94,9 @@ declares() {  # PACKAGE FIELD RELATION...
     $found || fail "$package: $field lacks '$relation': $value"
   done
 }
-declares quantivo Depends libc6 libstdc++6 libpcre2-8-0 libutf8proc2 libxml2 liblzma5
-declares quantivo-tools Depends libc6 libstdc++6 zlib1g  # training reads gzip treebanks
+declares quantivo Depends libc6 libstdc++6 libpcre2-8-0 libutf8proc2 libxml2
+# Training reads gzip treebanks and the xz-compressed dictionary.
+declares quantivo-tools Depends libc6 libstdc++6 zlib1g liblzma5
 for package in "${wanted[@]}"; do
   [ "$package" = quantivo ] || declares "$package" Depends "quantivo (= $version)"
 done

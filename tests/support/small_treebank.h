@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "german/treebank.h"
+#include "german/training/treebank.h"
 
 namespace german::testing {
 

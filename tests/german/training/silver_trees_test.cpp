@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "german/training/lemmatizer_trainer.h"
+#include "german/training/lexicon_compiler.h"
 #include "german/training/supertags.h"
 #include "support/small_treebank.h"
 
@@ -46,16 +48,16 @@ TEST(SilverTrees, ReadsArticleTextsAndNamesTheLineOfABadOne) {
 // A tagger, lemmatiser, supertagger and greedy parser that know the small treebank.
 struct SmallModels {
   std::shared_ptr<const Lexicon> lexicon =
-      std::make_shared<const Lexicon>(Lexicon::compile_text(""));
-  Tagger tagger = Tagger::train(small_treebank(), {}, lexicon, TaggerOptions{});
+      std::make_shared<const Lexicon>(compile_lexicon_text(""));
+  Tagger tagger = train_tagger(small_treebank(), {}, lexicon, TaggerOptions{}).tagger;
   Tagger supertagger = train_supertagger(small_treebank(), {}, lexicon, TaggerOptions{});
-  Lemmatizer lemmatizer = Lemmatizer::build(small_treebank(), lexicon, {});
+  Lemmatizer lemmatizer = build_lemmatizer(small_treebank(), lexicon, {});
   DepParser teacher = [] {
     ParserTraining options;
     options.epochs = 15;
     options.min_lift_count = 1;
     options.prune_below = 0.0f;
-    return DepParser::train(small_treebank(), options);
+    return train_dep_parser(small_treebank(), options);
   }();
 };
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "german/dep_parser.h"
+#include "german/parser/dep_parser.h"
+#include "german/training/dep_parser_trainer.h"
+#include "german/training/lexicon_compiler.h"
 #include "support/small_treebank.h"
 
 namespace german {
@@ -30,7 +32,7 @@ std::vector<TreebankSentence> supertagged_treebank() {
 }
 
 ParserTraining supertag_training() {
-  auto lexicon = std::make_shared<const Lexicon>(Lexicon::compile_text(""));
+  auto lexicon = std::make_shared<const Lexicon>(compile_lexicon_text(""));
   TaggerOptions tagging;
   tagging.epochs = 10;
   ParserTraining options;
@@ -51,7 +53,7 @@ TEST(Supertags, TheSupertaggerLearnsTheTreebanksSupertags) {
 
 TEST(Supertags, ParserTrainsWithItsSupertaggerAndLoadsItFromBesideItsFile) {
   auto options = supertag_training();
-  DepParser parser = DepParser::train(supertagged_treebank(), options);
+  DepParser parser = train_dep_parser(supertagged_treebank(), options);
   for (const auto& s : small_treebank()) {
     auto parse = parser.parse(s.words, s.tags, s.lemmas);
     EXPECT_EQ(parse.heads, s.heads) << s.words[0];
@@ -87,7 +89,7 @@ TEST(Supertags, TrainingRefusesSentencesWithoutSupertags) {
   auto options = supertag_training();
   auto sentences = supertagged_treebank();
   sentences[1].supertags.clear();
-  EXPECT_THROW(DepParser::train(sentences, options), std::invalid_argument);
+  EXPECT_THROW(train_dep_parser(sentences, options), std::invalid_argument);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "german/token_alignment.h"
+#include "german/training/token_alignment.h"
 
 namespace german {
 namespace {

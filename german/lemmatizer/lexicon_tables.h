@@ -1,0 +1,42 @@
+#pragma once
+
+// The tables of a Lexicon as its compiler lays them out in memory
+// (german/training/lexicon_compiler.h); a loaded lexicon reads the same
+// tables in place from its model file. See the members of Lexicon for what
+// each holds.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "german/lemmatizer/lexicon.h"
+
+namespace german {
+
+// Forms per block of the front-coded form blob.
+inline constexpr std::size_t kLexiconBlock = 16;
+
+// The first eight bytes of a form, big-endian and zero-padded: they sort as the forms do.
+inline std::uint64_t lexicon_block_key(std::string_view form) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = key << 8 | (i < form.size() ? static_cast<unsigned char>(form[i]) : 0u);
+  return key;
+}
+
+// As they start, the tables of a dictionary without forms.
+struct LexiconTables {
+  std::size_t forms = 0;
+  std::vector<char> blob;
+  std::vector<std::uint32_t> block_offsets;
+  std::vector<std::uint64_t> block_keys;
+  std::vector<LexiconInfo> infos;
+  std::vector<std::uint64_t> list_masks;
+  std::vector<std::uint32_t> list_offsets = {0};
+  std::vector<std::uint32_t> list_entries;
+  std::vector<char> script_blob;
+  std::vector<std::uint32_t> script_offsets = {0};
+};
+
+}  // namespace german
