@@ -13,7 +13,7 @@
 #include "german/lemmatizer/edit_script.h"
 #include "german/lemmatizer/lemma_endings.h"
 #include "german/lemmatizer/word_form.h"
-#include "german/training/lexicon_compiler.h"
+#include "german/training/lemma_lookup_builder.h"
 
 namespace german {
 namespace {
@@ -55,12 +55,13 @@ LookupEntries read_lookup_table(const std::filesystem::path& path) {
   return entries;
 }
 
-// The entries not marked in `drop` as dictionary lines of class "OTHER".
-Lexicon lookup_table(const LookupEntries& entries, const std::vector<bool>& drop) {
-  std::string lines;
+// The table of the entries not marked in `drop`.
+LemmaLookup lookup_table(const LookupEntries& entries, const std::vector<bool>& drop,
+                         const Lexicon& lexicon) {
+  LookupEntries kept;
   for (std::size_t i = 0; i < entries.size(); ++i)
-    if (!drop[i]) lines += entries[i].first + '\t' + entries[i].second + "\tOTHER\n";
-  return compile_lexicon_text(lines);
+    if (!drop[i]) kept.push_back(entries[i]);
+  return build_lemma_lookup(kept, lexicon);
 }
 
 // The tags under which an entry is checked: every tag for which the
@@ -103,16 +104,16 @@ void for_all(std::size_t count, Check check) {
 // found under its lower-cased spelling instead): such words keep their
 // entries, until the table with and without the dropped ones lemmatises them
 // alike. `tables` holds everything but the lookup table.
-Lexicon exceptions_only(const LookupEntries& entries, std::shared_ptr<const Lexicon> lexicon,
-                        const LemmatizerTables& tables) {
-  auto with_table = [&](Lexicon table) {
+LemmaLookup exceptions_only(const LookupEntries& entries, std::shared_ptr<const Lexicon> lexicon,
+                            const LemmatizerTables& tables) {
+  auto with_table = [&](LemmaLookup table) {
     LemmatizerTables copy = tables;
-    copy.lookup_table = std::move(table);
+    copy.lookup = std::move(table);
     return Lemmatizer(lexicon, std::move(copy));
   };
   std::vector<bool> drop(entries.size(), false);
   const Lemmatizer rules(lexicon, tables);
-  const Lemmatizer full = with_table(lookup_table(entries, drop));
+  const Lemmatizer full = with_table(lookup_table(entries, drop, *lexicon));
   auto same_for = [&](std::size_t i, const Lemmatizer& other) {
     for (const auto& word : words_reaching(entries[i].first))
       for (const auto& tag : tags_for(entries[i].first, entries[i].second))
@@ -125,7 +126,7 @@ Lexicon exceptions_only(const LookupEntries& entries, std::shared_ptr<const Lexi
   std::map<std::string, std::size_t, std::less<>> index;
   for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, i);
   for (;;) {
-    Lexicon table = lookup_table(entries, drop);
+    LemmaLookup table = lookup_table(entries, drop, *lexicon);
     const Lemmatizer reduced = with_table(table);
     for_all(entries.size(), [&](std::size_t i) { verdict[i] = !drop[i] || same_for(i, reduced); });
     bool changed = false;
@@ -172,7 +173,7 @@ Lemmatizer build_lemmatizer(const std::vector<TreebankSentence>& train,
     if (count >= kRuleSupport) tables.suffix_rules[key] = script;
   }
   if (!lemma_lookup.empty())
-    tables.lookup_table = exceptions_only(read_lookup_table(lemma_lookup), lexicon, tables);
+    tables.lookup = exceptions_only(read_lookup_table(lemma_lookup), lexicon, tables);
   return Lemmatizer(std::move(lexicon), std::move(tables));
 }
 
