@@ -85,14 +85,14 @@ void LemmaLookup::check_consistent(const Lexicon& lexicon) const {
   if (!sound) throw std::runtime_error("form-to-lemma table: damaged");
 }
 
-std::optional<std::string> LemmaLookup::lemma(std::string_view form,
-                                              const Lexicon& lexicon) const {
+std::optional<std::string> LemmaLookup::lemma(std::string_view form, const Lexicon& lexicon) const {
   if (auto index = lexicon.index(form)) {
     if (marks_.empty()) return std::nullopt;
     std::uint64_t word = marks_[*index / 64];
     std::uint64_t bit = std::uint64_t{1} << (*index % 64);
     if (!(word & bit)) return std::nullopt;
-    std::size_t rank = ranks_[*index / 64] + static_cast<std::size_t>(std::popcount(word & (bit - 1)));
+    std::size_t rank =
+        ranks_[*index / 64] + static_cast<std::size_t>(std::popcount(word & (bit - 1)));
     std::uint32_t id = script_codes_[rank];
     if (id == kRare) {
       auto at = std::lower_bound(rare_ranks_.begin(), rare_ranks_.end(), rank);

@@ -60,14 +60,14 @@ class LemmaLookup {
   void check_consistent(const Lexicon& lexicon) const;
 
   std::uint64_t lexicon_fingerprint_ = 0;
-  std::span<const std::uint64_t> marks_;  // bit i: the table has dictionary form i
-  std::span<const std::uint32_t> ranks_;  // marked forms before each word of marks_
-  std::span<const std::uint8_t> script_codes_;  // per marked form, in form order: a script or 255
+  std::span<const std::uint64_t> marks_;         // bit i: the table has dictionary form i
+  std::span<const std::uint32_t> ranks_;         // marked forms before each word of marks_
+  std::span<const std::uint8_t> script_codes_;   // per marked form, in form order: a script or 255
   std::span<const std::uint32_t> rare_ranks_;    // the marked forms of code 255 …
   std::span<const std::uint32_t> rare_scripts_;  // … and their scripts
-  std::span<const char> script_blob_;          // script k: [offsets[k], offsets[k + 1])
+  std::span<const char> script_blob_;            // script k: [offsets[k], offsets[k + 1])
   std::span<const std::uint32_t> script_offsets_;
-  Lexicon others_;                      // forms the dictionary lacks, of class "OTHER"
+  Lexicon others_;                     // forms the dictionary lacks, of class "OTHER"
   std::shared_ptr<const void> owner_;  // what the spans point into
 };
 

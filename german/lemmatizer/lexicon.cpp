@@ -262,25 +262,49 @@ std::optional<Lexicon::Found> Lexicon::find(std::string_view form) const {
     if (block == 0) return std::nullopt;
     --block;
   }
+  // Each form is compared with `form` only as far as it must: `matched` bytes
+  // of the form before equal those of `form`, and that form sorts before it.
+  // A form sharing more than `matched` bytes with the one before sorts before
+  // `form` too; one sharing fewer sorts after it, and so do all the rest.
   std::string_view blob(blob_.data(), blob_.size());
   std::size_t pos = block_offsets_[block];
-  char current[kLongestForm];
-  std::size_t length = 0;
+  std::size_t matched = 0;
   for (std::size_t i = block * kBlock; i < std::min(forms_, (block + 1) * kBlock); ++i) {
     auto [shared, rest] = get_lengths(blob, pos);
-    if (shared > length || rest > blob.size() - pos)
-      throw std::runtime_error("lexicon: damaged form table");
-    length = shared;
-    if (!expand(blob.substr(pos, rest), current, length))
-      throw std::runtime_error("lexicon: damaged form table");
+    if (rest > blob.size() - pos) throw std::runtime_error("lexicon: damaged form table");
+    if (shared < matched) return std::nullopt;
+    std::string_view tokens = blob.substr(pos, rest);
     pos += rest;
     std::size_t info = get_varint(blob, pos);
-    if (info >= infos_.size()) throw std::runtime_error("lexicon: damaged form table");
-    int order = std::string_view(current, length).compare(form);
-    if (order == 0) return Found{i, infos_[info]};
+    if (shared > matched) continue;
+    int order = compare_rest(tokens, form, matched);
     if (order > 0) return std::nullopt;  // sorted: it would have come
+    if (order == 0) {
+      if (info >= infos_.size()) throw std::runtime_error("lexicon: damaged form table");
+      return Found{i, infos_[info]};
+    }
   }
   return std::nullopt;
+}
+
+// The order of a form whose first `matched` bytes equal those of `form` and
+// whose other bytes are `rest` (tokens) against `form`; `matched` becomes the
+// length of their common prefix.
+int Lexicon::compare_rest(std::string_view rest, std::string_view form,
+                          std::size_t& matched) const {
+  for (const char& c : rest) {
+    auto byte = static_cast<unsigned char>(c);
+    std::uint32_t from = token_offsets_[byte], to = token_offsets_[byte + 1];
+    std::string_view bytes = from == to ? std::string_view(&c, 1)
+                                        : std::string_view(token_blob_.data() + from, to - from);
+    for (char b : bytes) {
+      if (matched == form.size()) return 1;  // `form` is a prefix of it
+      if (b != form[matched])
+        return static_cast<unsigned char>(b) < static_cast<unsigned char>(form[matched]) ? -1 : 1;
+      ++matched;
+    }
+  }
+  return matched == form.size() ? 0 : -1;
 }
 
 std::optional<std::size_t> Lexicon::index(std::string_view form) const {

@@ -91,6 +91,7 @@ class Lexicon {
   };
   std::optional<Found> find(std::string_view form) const;
   bool expand(std::string_view rest, char* out, std::size_t& length) const;
+  int compare_rest(std::string_view rest, std::string_view form, std::size_t& matched) const;
   std::string block_head(std::size_t block) const;
   std::string_view script(std::uint32_t id) const;
   void check_consistent() const;

@@ -51,7 +51,8 @@ LemmaLookup build_lemma_lookup(const std::vector<std::pair<std::string, std::str
         tables->rare_ranks.push_back(static_cast<std::uint32_t>(tables->script_codes.size()));
         tables->rare_scripts.push_back(id);
       }
-      tables->script_codes.push_back(static_cast<std::uint8_t>(std::min<std::uint32_t>(id, kRareCode)));
+      tables->script_codes.push_back(
+          static_cast<std::uint8_t>(std::min<std::uint32_t>(id, kRareCode)));
     }
     std::uint32_t marked = 0;
     for (std::uint64_t word : tables->marks) {

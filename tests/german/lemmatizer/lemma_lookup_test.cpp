@@ -20,13 +20,14 @@ std::filesystem::path temp_file(const std::string& name) {
 Lexicon dictionary(int forms) {
   std::string text;
   for (int i = 0; i < forms; ++i) text += "Form" + std::to_string(i) + "\tForm\tSUB:NOM:SIN:MAS\n";
-  return compile_lexicon_text(text + "Häuser\tHaus\tSUB:NOM:PLU:NEU\nging\tgehen\tVER:3:SIN:PRT:NON\n");
+  return compile_lexicon_text(text +
+                              "Häuser\tHaus\tSUB:NOM:PLU:NEU\nging\tgehen\tVER:3:SIN:PRT:NON\n");
 }
 
 // Forms in the dictionary (across many words of the bit table) and outside it.
 const std::vector<std::pair<std::string, std::string>> kEntries = {
-    {"Häuser", "Haus"}, {"ging", "gehen"},        {"Form7", "Formel"}, {"Form150", "Form"},
-    {"Form151", "Form"}, {"Gewinne", "Gewinn"},  {"beliefen", "belaufen"}};
+    {"Häuser", "Haus"},  {"ging", "gehen"},     {"Form7", "Formel"},     {"Form150", "Form"},
+    {"Form151", "Form"}, {"Gewinne", "Gewinn"}, {"beliefen", "belaufen"}};
 
 void expect_lemmas(const LemmaLookup& table, const Lexicon& lexicon) {
   EXPECT_EQ(table.size(), kEntries.size());
