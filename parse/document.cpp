@@ -1,6 +1,7 @@
 #include "parse/document.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "base/unicode.h"
@@ -28,11 +29,9 @@ std::optional<bool> Token::sentence_start() const {
 Token Token::left_edge() const { return Token(*document_, document_->edges(index_).left); }
 Token Token::right_edge() const { return Token(*document_, document_->edges(index_).right); }
 
-Token Token::neighbour(int k) const {
+std::optional<Token> Token::neighbour(int k) const {
   long target = static_cast<long>(index_) + k;
-  if (target < 0 || target >= static_cast<long>(document_->tokens_.size()))
-    throw NoSuchNeighbour("no token " + std::to_string(k) + " positions from token " +
-                          std::to_string(index_));
+  if (target < 0 || target >= static_cast<long>(document_->tokens_.size())) return std::nullopt;
   return Token(*document_, static_cast<int>(target));
 }
 
@@ -100,8 +99,8 @@ int Sentence::end_index() const {
 
 Token Sentence::operator[](std::size_t k) const {
   if (k >= size())
-    throw NoSuchNeighbour("no element " + std::to_string(k) + " in a sentence of " +
-                          std::to_string(size()) + " tokens");
+    throw std::out_of_range("no element " + std::to_string(k) + " in a sentence of " +
+                            std::to_string(size()) + " tokens");
   return Token(*document_, first_index() + static_cast<int>(k));
 }
 
@@ -160,8 +159,8 @@ std::unique_ptr<Document> Document::from_words(const std::vector<std::string>& w
 
 Token Document::operator[](std::size_t i) const {
   if (i >= tokens_.size())
-    throw NoSuchNeighbour("no token " + std::to_string(i) + " in a document of " +
-                          std::to_string(tokens_.size()) + " tokens");
+    throw std::out_of_range("no token " + std::to_string(i) + " in a document of " +
+                            std::to_string(tokens_.size()) + " tokens");
   return Token(*this, static_cast<int>(i));
 }
 

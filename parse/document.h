@@ -24,12 +24,6 @@ class Document;
 class MutableToken;
 class Sentence;
 
-// A neighbour or element asked for beyond either end of a Document or Sentence.
-class NoSuchNeighbour : public std::out_of_range {
- public:
-  using std::out_of_range::out_of_range;
-};
-
 class Token {
  public:
   Token(const Document& document, int index) : document_(&document), index_(index) {}
@@ -51,9 +45,10 @@ class Token {
   const Document& document() const { return *document_; }
   std::optional<bool> sentence_start() const;
 
-  // The Token `k` positions away in the whole Document, across Sentences.
-  // Throws NoSuchNeighbour beyond either end.
-  Token neighbour(int k = 1) const;
+  // The Token `k` positions away in the whole Document, across Sentences;
+  // none beyond either end, which rules near a text's edges meet as a matter
+  // of course.
+  std::optional<Token> neighbour(int k = 1) const;
   // True when this Token is met walking up from `other`; never for itself.
   bool is_ancestor_of(Token other) const;
 
@@ -85,7 +80,10 @@ class MutableToken : public Token {
   MutableToken head() const { return edit(Token::head()); }
   MutableToken left_edge() const { return edit(Token::left_edge()); }
   MutableToken right_edge() const { return edit(Token::right_edge()); }
-  MutableToken neighbour(int k = 1) const { return edit(Token::neighbour(k)); }
+  std::optional<MutableToken> neighbour(int k = 1) const {
+    if (std::optional<Token> found = Token::neighbour(k)) return edit(*found);
+    return std::nullopt;
+  }
   // `other` made writable; throws std::logic_error for a Token of another
   // Document. children() stays the stored list of read-only Tokens (a copied
   // list of writable ones would break children().begin() ... children().end()
@@ -116,7 +114,7 @@ class Sentence {
   int first_index() const;
   int end_index() const;  // one past the last Token's index
   std::size_t size() const { return static_cast<std::size_t>(end_index() - first_index()); }
-  Token operator[](std::size_t k) const;  // throws NoSuchNeighbour past the end
+  Token operator[](std::size_t k) const;  // throws std::out_of_range past the end
   Token front() const { return (*this)[0]; }
   Token back() const { return (*this)[size() - 1]; }
   Iterator begin() const;
@@ -188,7 +186,8 @@ class Document {
 
   const std::string& text() const { return text_; }
   std::size_t size() const { return tokens_.size(); }
-  // Both throw NoSuchNeighbour past the end.
+  // Both throw std::out_of_range past the end: a position is checked before
+  // it is asked for, and neighbour() serves a search that may leave the text.
   Token operator[](std::size_t i) const;
   MutableToken operator[](std::size_t i);
   // A Token found by a read-only query, made writable; throws std::logic_error

@@ -102,6 +102,9 @@ bool is_np_tag(Token token) { return is_one_of(token.tag(), {"NN", "NE", "CARD",
 
 }  // namespace
 
+bool has_text(MaybeToken token, std::string_view text) { return token && token->text() == text; }
+bool has_tag(MaybeToken token, std::string_view tag) { return token && token->tag() == tag; }
+
 // --- Child finders -----------------------------------------------------------
 
 std::vector<Token> find_children(MaybeToken token, const ChildFilter& filter) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "parse/document.h"
@@ -30,6 +31,11 @@ std::vector<Token> find_children(MaybeToken token, const ChildFilter& filter = {
 MaybeToken find_child(MaybeToken token, const ChildFilter& filter = {});
 // Like find_child, but `direction` is not a filter here.
 bool has_child(MaybeToken token, const ChildFilter& filter = {});
+
+// A Token's text or tag; false for an absent Token, such as a neighbour past
+// either end of the text.
+bool has_text(MaybeToken token, std::string_view text);
+bool has_tag(MaybeToken token, std::string_view tag);
 
 // Word classes by tag.
 bool is_verb(MaybeToken node);     // tag starts with "V"

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/one_of.h"
 #include "base/regex.h"
+#include "parse/tree_queries.h"
 #include "patterns/expression_construction.h"
 #include "patterns/measure_and_captions.h"
 #include "patterns/number_values.h"
@@ -15,54 +17,45 @@
 namespace quantivo {
 namespace {
 
-bool is_list_separator(Token token) {
+bool is_list_separator(MaybeToken token) {
   static constexpr std::array<std::string_view, 6> words = {
       ",", "und", "oder", "sowie", "beziehungsweise", "bzw."};
-  for (std::string_view word : words)
-    if (token.text() == word) return true;
-  return false;
+  return token && is_one_of(token->text(), words);
 }
 
-bool is_amount(Token token) {
-  return token.tag() == "CARD" && !is_year(token) && numeric_value(token).has_value();
+bool is_amount(MaybeToken token) {
+  return has_tag(token, "CARD") && !is_year(*token) && numeric_value(*token).has_value();
 }
 
-bool follows_um(Token token) {
-  try {
-    return token.neighbour(-1).text() == "um";
-  } catch (const NoSuchNeighbour&) {
-    return false;
-  }
+bool follows_um(Token token) { return has_text(token.neighbour(-1), "um"); }
+
+// The amount before `amount` in a list (*5, 4 beziehungsweise 3*), if any.
+MaybeToken previous_in_list(Token amount) {
+  if (!is_list_separator(amount.neighbour(-1))) return std::nullopt;
+  MaybeToken previous = amount.neighbour(-2);
+  return is_amount(previous) ? previous : std::nullopt;
 }
 
 // *um 5, 4 beziehungsweise 3 Prozent*: "um" before the amount or before the
 // list it stands in.
 bool introduced_by_um(Token amount) {
-  try {
-    Token first = amount;
-    while (is_list_separator(first.neighbour(-1)) && is_amount(first.neighbour(-2)))
-      first = first.neighbour(-2);
-    return follows_um(first);
-  } catch (const NoSuchNeighbour&) {
-    return false;
-  }
+  Token first = amount;
+  while (MaybeToken previous = previous_in_list(first)) first = *previous;
+  return follows_um(first);
 }
 
 // *um 5, 4 beziehungsweise 3 Prozent*: the numbers before the percent word's
 // own one, separated by commas and conjunctions.
-std::vector<Token> listed_before(Token percent) {
+std::vector<Token> listed_before(Token own_amount) {
   std::vector<Token> amounts;
-  try {
-    Token first = percent.neighbour(-1);
-    while (is_list_separator(first.neighbour(-1)) && is_amount(first.neighbour(-2))) {
-      first = first.neighbour(-2);
-      amounts.insert(amounts.begin(), first);
-    }
-    // A range (*zwischen 3 und 5 Prozent*) lists no changes.
-    const std::string& before = first.neighbour(-1).text();
-    if (before == "zwischen" || before == "bis") return {};
-  } catch (const NoSuchNeighbour&) {
+  Token first = own_amount;
+  while (MaybeToken previous = previous_in_list(first)) {
+    first = *previous;
+    amounts.insert(amounts.begin(), first);
   }
+  // A range (*zwischen 3 und 5 Prozent*) lists no changes.
+  MaybeToken before = first.neighbour(-1);
+  if (before && is_one_of(before->text(), {"zwischen", "bis"})) return {};
   return amounts;
 }
 
@@ -75,24 +68,21 @@ MaybeToken next_percent(Token token) {
 
 // *um 1,5 statt der zugesagten Anhebung um 2 Prozent*: the amount set against
 // another one that has the percent word.
-bool sets_against(Token token) {
-  return token.text() == "statt" || token.text() == "anstatt" || token.text() == "anstelle";
+bool sets_against(MaybeToken token) {
+  return token && is_one_of(token->text(), {"statt", "anstatt", "anstelle"});
 }
 
 // *um 0,8 und ... um 0,4 Prozent*: a number after an *um* of its own, before
 // a conjunction, comma or *statt*, whose percent word comes later.
-std::vector<Token> elided_before(Token percent) {
+std::vector<Token> elided_before(Token own_amount, Token percent) {
   std::vector<Token> amounts;
-  if (!follows_um(percent.neighbour(-1))) return {};
+  if (!follows_um(own_amount)) return {};
   for (Token token : percent.sentence()) {
     if (token >= percent) break;
-    try {
-      if (is_amount(token) && follows_um(token) &&
-          (is_list_separator(token.neighbour(1)) || sets_against(token.neighbour(1))) &&
-          next_percent(token) == percent)
-        amounts.push_back(token);
-    } catch (const NoSuchNeighbour&) {
-    }
+    const MaybeToken next = token.neighbour(1);
+    if (is_amount(token) && follows_um(token) && (is_list_separator(next) || sets_against(next)) &&
+        next_percent(token) == percent)
+      amounts.push_back(token);
   }
   return amounts;
 }
@@ -100,13 +90,10 @@ std::vector<Token> elided_before(Token percent) {
 }  // namespace
 
 std::vector<Token> shared_amounts(Token percent) {
-  try {
-    if (!is_amount(percent.neighbour(-1))) return {};
-  } catch (const NoSuchNeighbour&) {
-    return {};
-  }
-  std::vector<Token> amounts = elided_before(percent);
-  for (Token token : listed_before(percent))
+  const MaybeToken own_amount = percent.neighbour(-1);
+  if (!is_amount(own_amount)) return {};
+  std::vector<Token> amounts = elided_before(*own_amount, percent);
+  for (Token token : listed_before(*own_amount))
     if (std::find(amounts.begin(), amounts.end(), token) == amounts.end()) amounts.push_back(token);
   std::sort(amounts.begin(), amounts.end());
   return amounts;
@@ -127,14 +114,15 @@ void set_amount(Expression& record, Token amount, Token percent) {
 }  // namespace
 
 Expression shared_amount_record(Token amount, Token percent, Token change) {
-  Expression record = hit(2, "shared-amount", percent, change, std::nullopt);
+  Expression record =
+      hit(StatementCase::without_level, "shared-amount", percent, change, std::nullopt);
   set_amount(record, amount, percent);
   record.title = find_title(change, percent, amount);
   return record;
 }
 
 void keep_own_amount(Expression& record, Token percent) {
-  set_amount(record, percent.neighbour(-1), percent);
+  set_amount(record, percent.neighbour(-1).value(), percent);
 }
 
 namespace {
@@ -148,33 +136,26 @@ std::pair<int, std::string_view> split_sign(std::string_view text) {
   return {0, text};
 }
 
-bool names_a_unit(Token token) {
+bool names_a_unit(MaybeToken token) {
   static const Regex unit("^(%|Prozent|Punkt|Zähler)");
-  return unit.matches(token.text());
+  return token && unit.matches(token->text());
 }
 
 }  // namespace
 
 MaybeToken amount_after_nach(Token percent) {
-  try {
-    if (percent.neighbour(1).text() != "nach") return std::nullopt;
-    Token amount = percent.neighbour(2);
-    static const Regex digits("^[0-9][0-9.,]*$");
-    if (amount.tag() != "CARD" || is_year(amount) ||
-        !digits.matches_whole(split_sign(amount.text()).second))
-      return std::nullopt;
-    try {
-      if (names_a_unit(amount.neighbour(1))) return std::nullopt;
-    } catch (const NoSuchNeighbour&) {
-    }
-    return amount;
-  } catch (const NoSuchNeighbour&) {
+  static const Regex digits("^[0-9][0-9.,]*$");
+  const MaybeToken amount = percent.neighbour(2);
+  if (!has_text(percent.neighbour(1), "nach") || !has_tag(amount, "CARD") || is_year(*amount) ||
+      !digits.matches_whole(split_sign(amount->text()).second) ||
+      names_a_unit(amount->neighbour(1)))
     return std::nullopt;
-  }
+  return amount;
 }
 
 Expression earlier_period_record(Token amount, Token percent, Token change) {
-  Expression record = hit(2, "earlier-period", percent, change, std::nullopt);
+  Expression record =
+      hit(StatementCase::without_level, "earlier-period", percent, change, std::nullopt);
   const auto [sign, digits] = split_sign(amount.text());
   const double value = parse_number(digits).value() / 100.0;
   record.percent = Span::from_tokens(percent.sentence(), {amount.index()});

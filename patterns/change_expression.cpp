@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/change_expression.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
@@ -40,12 +41,9 @@ bool is_hyphenated_change(Token percent) {
 // Test 6: *5 Prozent über dem Vorjahr*.
 MaybeToken following_preposition(Token percent) {
   if (follows_level_preposition(percent)) return std::nullopt;
-  try {
-    Token next = percent.neighbour(1);
-    if (next.tag() == "APPR" && is_one_of(next.text(), {"unter", "über", "unterhalb", "oberhalb"}))
-      return next;
-  } catch (const NoSuchNeighbour&) {
-  }
+  const MaybeToken next = percent.neighbour(1);
+  if (has_tag(next, "APPR") && is_one_of(next->text(), {"unter", "über", "unterhalb", "oberhalb"}))
+    return next;
   return std::nullopt;
 }
 
@@ -54,18 +52,16 @@ MaybeToken following_preposition(Token percent) {
 // the same clause (*einen Rückgang der Unfälle, und zwar um 14 Prozent*).
 MaybeToken preceding_change_noun(Token um) {
   constexpr int reach = 12;
-  try {
-    for (int k = 1; k <= reach; ++k) {
-      Token token = um.neighbour(-k);
-      if (token.text() == "zwar" && token.neighbour(-1).text() == "und" &&
-          token.neighbour(-2).text() == ",") {
-        k += 2;
-        continue;
-      }
-      if (token.tag().starts_with("$") || is_verb(token)) return std::nullopt;
-      if (is_noun(token) && has_polarity(token)) return token;
+  for (int k = 1; k <= reach; ++k) {
+    const MaybeToken token = um.neighbour(-k);
+    if (!token) return std::nullopt;
+    if (token->text() == "zwar" && has_text(token->neighbour(-1), "und") &&
+        has_text(token->neighbour(-2), ",")) {
+      k += 2;
+      continue;
     }
-  } catch (const NoSuchNeighbour&) {
+    if (token->tag().starts_with("$") || is_verb(token)) return std::nullopt;
+    if (is_noun(token) && has_polarity(token)) return token;
   }
   return std::nullopt;
 }
@@ -87,6 +83,13 @@ MaybeToken change_with_mit(Token mit) {
   return verb;
 }
 
+// The predicative adjective of the verb phrase at `token`, or absent.
+MaybeToken find_predicate(Token token) {
+  MaybeToken foot = vp_foot(token);
+  if (!foot) return std::nullopt;
+  return find_child(foot, {.dep = {"pd"}, .pos = "ADJD"});
+}
+
 // Test 7: the percent phrase is the object of a preposition.
 MaybeToken prepositional_phrase(Token preposition) {
   // For *um 3 oder um 5 Prozent* the first preposition of the coordination.
@@ -97,11 +100,8 @@ MaybeToken prepositional_phrase(Token preposition) {
   // *ein Verlust von vier Prozentpunkten und ein Zuwachs von einem Punkt*:
   // "von" and its amount belong to the change noun right before them, even
   // when the tree hangs them under another one.
-  try {
-    Token before = first.neighbour(-1);
-    if (to_lower(first.text()) == "von" && is_noun(before) && has_polarity(before)) return before;
-  } catch (const NoSuchNeighbour&) {
-  }
+  const MaybeToken before = first.neighbour(-1);
+  if (to_lower(first.text()) == "von" && is_noun(before) && has_polarity(before)) return before;
   if (is_change_preposition(preposition, preposition.head())) {
     // "gewinnen" above the phrase usually wins a share, not a change.
     if (MaybeToken head = change_head(first); head && lemmatize(head) != "gewinnen") return head;
@@ -110,18 +110,13 @@ MaybeToken prepositional_phrase(Token preposition) {
         return predicate;
     }
   }
-  try {
-    Token before = first.neighbour(-1);
-    if (is_change_preposition(preposition, before) && has_polarity(before)) return before;
-    Token governor = before.head();
+  if (before) {
+    if (is_change_preposition(preposition, *before) && has_polarity(before)) return before;
+    const Token governor = before->head();
     if (is_change_preposition(preposition, governor) && has_polarity(governor)) return governor;
-  } catch (const NoSuchNeighbour&) {
   }
-  try {
-    Token after = preposition.right_edge().neighbour(1);
-    if (is_change_preposition(preposition, after) && has_polarity(after)) return after;
-  } catch (const NoSuchNeighbour&) {
-  }
+  const MaybeToken after = preposition.right_edge().neighbour(1);
+  if (after && is_change_preposition(preposition, *after) && has_polarity(after)) return after;
   if (to_lower(first.text()) == "um") return preceding_change_noun(first);
   if (to_lower(preposition.text()) == "mit") return change_with_mit(preposition);
   return std::nullopt;
@@ -140,14 +135,13 @@ bool states_rate_level(Token percent) {
 // Test 8: *+ 5 %*; only a small number, and not the first half of a range.
 MaybeToken sign_before_number(Token percent) {
   if (states_rate_level(percent)) return std::nullopt;
-  try {
-    Token number = percent.neighbour(-1);
-    Token sign = percent.neighbour(-2);
-    if (is_sign_before_number(sign) && number.tag() == "CARD" &&
-        parse_number(number.text()).value() < 100 && percent.neighbour(1).text() != "-")
-      return sign;
-  } catch (const NoSuchNeighbour&) {
-  }
+  const MaybeToken number = percent.neighbour(-1);
+  const MaybeToken sign = percent.neighbour(-2);
+  const MaybeToken next = percent.neighbour(1);
+  // No sign is read at the Document's end, where no range can be ruled out.
+  if (sign && is_sign_before_number(*sign) && number->tag() == "CARD" &&
+      parse_number(number->text()).value() < 100 && next && next->text() != "-")
+    return sign;
   return std::nullopt;
 }
 
@@ -185,11 +179,8 @@ MaybeToken phrasal_change_noun(Token percent) {
 // Test 12: *5 Prozent mehr*, *5 Prozent höher*.
 MaybeToken following_comparative(Token percent) {
   if (follows_level_preposition(percent)) return std::nullopt;
-  try {
-    Token next = percent.neighbour(1);
-    if (adjective_polarity(next)) return next;
-  } catch (const NoSuchNeighbour&) {
-  }
+  const MaybeToken next = percent.neighbour(1);
+  if (next && adjective_polarity(*next)) return next;
   return std::nullopt;
 }
 
@@ -197,17 +188,10 @@ bool is_finite_verb(Token token) {
   return token.tag().starts_with("V") && token.tag().ends_with("FIN");
 }
 
-}  // namespace
-
-namespace {
-
 bool after_um_or_mit(Token percent) {
-  try {
-    const std::string preposition = to_lower(percent.neighbour(-2).text());
-    return percent.neighbour(-1).tag() == "CARD" && (preposition == "um" || preposition == "mit");
-  } catch (const NoSuchNeighbour&) {
-    return false;
-  }
+  const MaybeToken preposition = percent.neighbour(-2);
+  return preposition && has_tag(percent.neighbour(-1), "CARD") &&
+         is_one_of(to_lower(preposition->text()), {"um", "mit"});
 }
 
 // *ein Wachstum von 1,6 Prozent vorhergesagt, für 2017 1,5 Prozent*: the
@@ -217,23 +201,23 @@ bool after_parallel_adjunct(Token percent, Token earlier_percent) {
   static const std::vector<std::string> conjunctions = {"und", "oder", "sowie", "beziehungsweise",
                                                         "bzw."};
   if (has_child(percent, {.pred = find_heavy_genitive})) return false;
-  try {
-    Token first = percent.neighbour(-1);
-    if (first.tag() != "CARD") return false;
-    while (contains(conjunctions, first.neighbour(-1).text()) &&
-           first.neighbour(-2).tag() == "CARD")
-      first = first.neighbour(-2);
-    const Token kernel = first.neighbour(-1);
-    const Token preposition = first.neighbour(-2);
-    if (!is_nominal(kernel) || !preposition.tag().starts_with("APPR") ||
-        preposition.neighbour(-1).tag() != "$,")
-      return false;
-    for (Token token : percent.sentence())
-      if (token < earlier_percent && token.tag() == preposition.tag() &&
-          to_lower(token.text()) == to_lower(preposition.text()))
-        return true;
-  } catch (const NoSuchNeighbour&) {
+  MaybeToken first = percent.neighbour(-1);
+  if (!has_tag(first, "CARD")) return false;
+  while (true) {
+    const MaybeToken joint = first->neighbour(-1);
+    const MaybeToken previous = first->neighbour(-2);
+    if (!joint || !contains(conjunctions, joint->text()) || !has_tag(previous, "CARD")) break;
+    first = previous;
   }
+  const MaybeToken kernel = first->neighbour(-1);
+  const MaybeToken preposition = first->neighbour(-2);
+  if (!preposition || !is_nominal(*kernel) || !preposition->tag().starts_with("APPR") ||
+      !has_tag(preposition->neighbour(-1), "$,"))
+    return false;
+  for (Token token : percent.sentence())
+    if (token < earlier_percent && token.tag() == preposition->tag() &&
+        to_lower(token.text()) == to_lower(preposition->text()))
+      return true;
   return false;
 }
 
@@ -270,12 +254,8 @@ namespace {
 
 // "(", the amount, the percent word, ")", right after a noun.
 bool is_bare_aside(Token percent) {
-  try {
-    return percent.neighbour(-1).tag() == "CARD" && percent.neighbour(-2).text() == "(" &&
-           percent.neighbour(1).text() == ")" && is_noun(percent.neighbour(-3));
-  } catch (const NoSuchNeighbour&) {
-    return false;
-  }
+  return has_tag(percent.neighbour(-1), "CARD") && has_text(percent.neighbour(-2), "(") &&
+         has_text(percent.neighbour(1), ")") && is_noun(percent.neighbour(-3));
 }
 
 bool ends_clause(Token token) { return token.tag() == "$," || token.tag() == "$."; }
@@ -292,17 +272,13 @@ MaybeToken reported_change_noun(Token verb) {
 // reports a change noun; the asides of a list before it are crossed, also
 // after a comma (*in Linz (2,3 Prozent), in Graz (1,2 Prozent)*).
 MaybeToken clause_change_before(Token percent) {
-  try {
-    for (int k = 3;; ++k) {
-      Token token = percent.neighbour(-k);
-      if (ends_clause(token) && !(token.tag() == "$," && token.neighbour(-1).text() == ")"))
-        return std::nullopt;
-      if (is_verb(token))
-        return has_polarity(token) ? MaybeToken(token) : reported_change_noun(token);
-    }
-  } catch (const NoSuchNeighbour&) {
+  for (int k = 3;; ++k) {
+    const MaybeToken token = percent.neighbour(-k);
+    if (!token) return std::nullopt;
+    if (ends_clause(*token) && !(token->tag() == "$," && has_text(token->neighbour(-1), ")")))
+      return std::nullopt;
+    if (is_verb(token)) return has_polarity(token) ? token : reported_change_noun(*token);
   }
-  return std::nullopt;
 }
 
 bool counts_points(Token percent) {
@@ -361,21 +337,12 @@ bool find_heavy_genitive(Token token) {
   return token.dep() == "ag" && !contains(empty_nouns, lemmatize(token));
 }
 
-MaybeToken find_predicate(Token token) {
-  MaybeToken foot = vp_foot(token);
-  if (!foot) return std::nullopt;
-  return find_child(foot, {.dep = {"pd"}, .pos = "ADJD"});
-}
-
 MaybeToken find_im_plus(Token percent) {
-  try {
-    Token q = percent.neighbour(1);
-    Token r = percent.neighbour(2);
-    if (to_lower(q.text()) == "im" && q.tag() == "APPRART" && r.tag() == "NN" &&
-        (r.text() == "Minus" || r.text() == "Plus"))
-      return r;
-  } catch (const NoSuchNeighbour&) {
-  }
+  const MaybeToken im = percent.neighbour(1);
+  const MaybeToken plus = percent.neighbour(2);
+  if (has_tag(im, "APPRART") && to_lower(im->text()) == "im" && has_tag(plus, "NN") &&
+      is_one_of(plus->text(), {"Minus", "Plus"}))
+    return plus;
   return std::nullopt;
 }
 

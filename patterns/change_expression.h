@@ -37,19 +37,4 @@ MaybeToken aside_rate_change(Token percent, MaybeToken earlier_percent, MaybeTok
 // the labels of noun-phrase and modifier attachment.
 MaybeToken change_head(Token token);
 
-// Whether `preposition` can introduce the amount of a change under `candidate`
-// ("um" always; "von" under a change noun). The candidate need not be the
-// preposition's actual head.
-bool is_change_preposition(Token preposition, Token candidate);
-
-// A genitive attribute that is not semantically empty (*ihrer Einnahmen*, not
-// *des Betrags*): the percent phrase then names a share, not a change.
-bool find_heavy_genitive(Token token);
-
-// The predicative adjective of the verb phrase at `token`, or absent.
-MaybeToken find_predicate(Token token);
-
-// The noun of *im Plus* / *im Minus* right after the percent token, or absent.
-MaybeToken find_im_plus(Token percent);
-
 }  // namespace quantivo

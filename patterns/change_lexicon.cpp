@@ -5,6 +5,7 @@
 #include "base/regex.h"
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
+#include "patterns/internal/change_lexicon.h"
 
 namespace quantivo {
 
@@ -220,6 +221,10 @@ const WordTable<std::string>& lemma_exceptions() {
 
 // --- Operations --------------------------------------------------------------
 
+namespace {
+
+// Whether the word is one of the separable verb particles (*an, ab, zu,
+// zurück, hinauf* ...), which alone join the verb in its base form.
 bool is_separable_particle(std::string_view word) {
   static const std::vector<std::string> particles = {
       "ab",        "an",      "auf",      "aus",      "bei",    "da",     "dar",    "davon",
@@ -232,6 +237,8 @@ bool is_separable_particle(std::string_view word) {
       "zusammen",  "über",    "zurecht",  "bereit",   "kennen", "kaputt", "offen",  "zuvor"};
   return contains(particles, to_lower(word));
 }
+
+}  // namespace
 
 bool is_rate_noun(std::string_view lemma) {
   static const std::vector<std::string> endings = {"rate",     "raten",     "quote",   "quoten",

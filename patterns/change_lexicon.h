@@ -26,18 +26,8 @@ using RoleTable = WordTable<std::string>;
 // head text or label).
 using PhrasalTable = WordTable<std::pair<std::string, std::string>>;
 
-const std::vector<std::string>& increase_nouns();
-const RoleTable& increase_verbs();
-const std::vector<std::string>& other_increase_words();
-const std::vector<std::string>& decrease_nouns();
-const RoleTable& decrease_verbs();
-const std::vector<std::string>& other_decrease_words();
-
 // Decrease verbs, then increase verbs.
 const RoleTable& change_verbs();
-// Nouns, verbs, other words of each direction, in that order.
-const std::vector<std::string>& decrease_words();
-const std::vector<std::string>& increase_words();
 // Increase words with +1, then decrease words with -1.
 const PolarityTable& change_dictionary();
 
@@ -46,11 +36,6 @@ const std::vector<std::string>& pseudo_comparatives();
 const std::vector<std::string>& negative_adjectives();
 const PolarityTable& directions();
 const PolarityTable& directional_pp();
-const WordTable<std::string>& lemma_exceptions();
-
-// Whether the word is one of the separable verb particles (*an, ab, zu,
-// zurück, hinauf* ...), which alone join the verb in its base form.
-bool is_separable_particle(std::string_view word);
 
 // A noun that names a rate (*Inflationsrate, Arbeitslosenquote, Teuerung,
 // Rendite, Zinsen*), by its base form: what it is said to be is a level, not a

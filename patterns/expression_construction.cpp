@@ -5,6 +5,7 @@
 #include "base/one_of.h"
 #include "base/regex.h"
 #include "parse/tree_queries.h"
+#include "patterns/internal/expression_construction.h"
 #include "patterns/level_texts.h"
 #include "patterns/measure_and_captions.h"
 #include "patterns/number_formatting.h"
@@ -31,11 +32,8 @@ void add_modifiers(Token level, std::set<int>& words) {
 // The noun right after the phrase when the level hangs below it (*3 Millionen
 // Euro* seen from *Millionen*).
 void add_following_noun(Token level, std::set<int>& words) {
-  try {
-    const Token next = level.document()[static_cast<std::size_t>(*words.rbegin() + 1)];
-    if (next.tag() == "NN" && next.is_ancestor_of(level)) words.insert(next.index());
-  } catch (const NoSuchNeighbour&) {
-  }
+  const MaybeToken next = Token(level.document(), *words.rbegin()).neighbour(1);
+  if (has_tag(next, "NN") && next->is_ancestor_of(level)) words.insert(next->index());
 }
 
 void add_appositions(Token level, std::set<int>& words) {
@@ -131,8 +129,8 @@ std::vector<int> level_nodes(const MaybeToken& level_node) {
   return as_vector(words);
 }
 
-Expression hit(int case_number, const std::string& rule, Token percent_node, Token change_node,
-               const MaybeToken& goal_node, const MaybeToken& start_node) {
+Expression hit(StatementCase statement_case, const std::string& rule, Token percent_node,
+               Token change_node, const MaybeToken& goal_node, const MaybeToken& start_node) {
   const Document& doc = change_node.document();
   const Sentence sentence = percent_node.sentence();
 
@@ -153,7 +151,7 @@ Expression hit(int case_number, const std::string& rule, Token percent_node, Tok
     }
   }
 
-  Expression record(case_number, polarity_of(change_node));
+  Expression record(statement_case, polarity_of(change_node));
   record.rule = rule;
   record.percent = Span::from_tokens(sentence, as_vector(percent_words(percent_node)));
   record.change_expression = Span::from_tokens(sentence, as_vector(change_words(change_node)));

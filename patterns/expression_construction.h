@@ -13,15 +13,11 @@
 
 namespace quantivo {
 
-// Ascending Document indices of the level phrase around a level token:
-// modifiers, a following noun, adjacent appositions and one fraction phrase.
-// Empty without a token.
-std::vector<int> level_nodes(const MaybeToken& level_node);
-
 // A complete record for a percent token, its change token and the chosen
-// level tokens (nothing for a case-2 record). Level tokens are level
+// level tokens (nothing for a `without_level` record). Level tokens are level
 // candidates, so their values are present and non-zero.
-Expression hit(int case_number, const std::string& rule, Token percent_node, Token change_node,
-               const MaybeToken& goal_node, const MaybeToken& start_node = std::nullopt);
+Expression hit(StatementCase statement_case, const std::string& rule, Token percent_node,
+               Token change_node, const MaybeToken& goal_node,
+               const MaybeToken& start_node = std::nullopt);
 
 }  // namespace quantivo

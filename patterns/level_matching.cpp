@@ -8,11 +8,17 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/expression_construction.h"
+#include "patterns/internal/level_matching.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 
 namespace quantivo {
 namespace {
+
+// Defined below, where they are explained.
+MaybeToken find_apposition(Token percent, const std::vector<Token>& supers);
+MaybeToken find_start_level(const std::vector<Token>& candidates, Token perc, Token goal);
+MaybeToken find_goal_level(const std::vector<Token>& candidates, Token perc, Token start);
 
 bool contains(const std::vector<Token>& tokens, Token token) {
   return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
@@ -56,21 +62,25 @@ std::optional<Expression> try_candidate(Token percent, Token change, Token n, To
                                         Token change_verb, std::size_t pair_count,
                                         const std::vector<Token>& candidates) {
   if (pair_count == 1 && candidates.size() == 1 && n.index() < percent.index() && is_aside(percent))
-    return hit(1, "aside", percent, change, n);
+    return hit(StatementCase::with_level, "aside", percent, change, n);
   MaybeToken pp = change_pp(n);
   if (is_goal_level_preposition(pp) && vp_head(pp) == change_verb &&
       check_level_change_configuration(*pp, percent))
-    return hit(1, "prototypical", percent, change, n, find_start_level(candidates, percent, n));
+    return hit(StatementCase::with_level, "prototypical", percent, change, n,
+               find_start_level(candidates, percent, n));
   if (is_start_level_preposition(pp) && vp_head(pp) == change_verb)
-    return hit(1, "prototypical", percent, change, find_goal_level(candidates, percent, n), n);
+    return hit(StatementCase::with_level, "prototypical", percent, change,
+               find_goal_level(candidates, percent, n), n);
   Token level_verb = *vp_head(n);
   if (is_mit_preposition(n) && percent_verb == level_verb)
-    return hit(1, "comparative/1", percent, change, n, find_start_level(candidates, percent, n));
-  if (fires_comparative_2(percent, change, n)) return hit(1, "comparative/2", percent, change, n);
+    return hit(StatementCase::with_level, "comparative/1", percent, change, n,
+               find_start_level(candidates, percent, n));
+  if (fires_comparative_2(percent, change, n))
+    return hit(StatementCase::with_level, "comparative/2", percent, change, n);
   if (subclause(percent_verb, level_verb) && find_level_in_subclause(n)) {
     if (find_conjunction(level_verb) == "während")
-      return hit(1, "subclause", percent, change, std::nullopt, n);
-    return hit(1, "subclause", percent, change, n);
+      return hit(StatementCase::with_level, "subclause", percent, change, std::nullopt, n);
+    return hit(StatementCase::with_level, "subclause", percent, change, n);
   }
   return std::nullopt;
 }
@@ -96,7 +106,7 @@ std::optional<Expression> check_percent_token(Token percent, Token change,
   for (const auto& entry : by_distance) candidates.push_back(entry.second);
 
   if (MaybeToken apposition = find_apposition(percent, candidates))
-    return hit(1, "direct apposition", percent, change, apposition);
+    return hit(StatementCase::with_level, "direct apposition", percent, change, apposition);
   for (Token n : candidates)
     if (auto record = try_candidate(percent, change, n, percent_verb, change_verb,
                                     percent_candidates.size(), candidates))
@@ -104,7 +114,7 @@ std::optional<Expression> check_percent_token(Token percent, Token change,
   if (is_noun(change)) {
     for (Token n : candidates)
       if (*vp_head(n) == change_verb && is_one_of(link(n, change_verb).dep(), {"sb", "oa"}))
-        return hit(1, "remote apposition", percent, change, n);
+        return hit(StatementCase::with_level, "remote apposition", percent, change, n);
   }
   return std::nullopt;
 }
@@ -158,6 +168,9 @@ bool detect_change_part(Token change_expression, Token numeric_expression) {
          preposition.head() == change_expression;
 }
 
+namespace {
+
+// The candidate of which the percent phrase is an apposition, or nothing.
 MaybeToken find_apposition(Token percent, const std::vector<Token>& supers) {
   Token sub = percent;
   if (sub.head().tag() == "KON") sub = sub.head().head();
@@ -173,6 +186,8 @@ MaybeToken find_apposition(Token percent, const std::vector<Token>& supers) {
   }
   return std::nullopt;
 }
+
+}  // namespace
 
 bool is_aside(Token percent) {
   MaybeToken open, close;
@@ -217,6 +232,8 @@ bool check_level_change_configuration(Token level_token, Token change_token) {
   return true;
 }
 
+namespace {
+
 MaybeToken find_start_level(const std::vector<Token>& candidates, Token perc, Token goal) {
   for (Token candidate : candidates) {
     if (candidate == goal) continue;
@@ -242,6 +259,8 @@ MaybeToken find_goal_level(const std::vector<Token>& candidates, Token perc, Tok
       return candidate;
   return std::nullopt;
 }
+
+}  // namespace
 
 bool is_mit_preposition(Token node) {
   if (node.is_root()) return false;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "parse/tree_queries.h"
+#include "patterns/internal/level_texts.h"
 #include "patterns/number_formatting.h"
 
 namespace quantivo {
@@ -94,7 +95,7 @@ std::string dominated_text(const Document& doc, const Expression& expr, Token lo
 }  // namespace
 
 void compute_level_texts(Expression& expr, const Document& doc) {
-  if (expr.case_number != 1) return;
+  if (expr.statement_case != StatementCase::with_level) return;
   if (!expr.start_level.string().empty())
     expr.start_level_text = expr.start_level.without_parenthesized(doc).string();
   if (!expr.goal_level.string().empty())

@@ -12,25 +12,13 @@
 
 namespace quantivo {
 
-// Fills the level texts of a case-1 record, deriving a missing level's value
+// Fills the level texts of a `with_level` record, deriving a missing level's value
 // and text; other cases are left alone. `doc` is the record's Document.
 void compute_level_texts(Expression& expr, const Document& doc);
 // Fills `changes_text` from the change and percent words.
 void compute_changes_text(Expression& expr, const Document& doc);
 
-// The first token of the Span, in index order, that is a root or whose head
-// lies outside the Span; nothing for an empty Span.
-MaybeToken head(const Span& span, const Document& doc);
-// Indices of the tokens passed climbing from `token` until the next step
-// would enter the Span (or a root is reached); neither end included.
-std::vector<int> find_path(Token token, const Span& span);
-// For every index of a common noun, its number children labelled "nk" or "nmc".
-std::vector<int> find_number_attributes(const Document& doc, const std::vector<int>& indices);
 // The words at the distinct indices, ascending, joined for display.
 std::string substring(const Document& doc, const std::vector<int>& indices);
-// One display text for two word sets: the larger when one holds the other,
-// else both, joined directly when they touch and by ", " otherwise.
-std::string common_substring(const Document& doc, const std::vector<int>& indices1,
-                             const std::vector<int>& indices2);
 
 }  // namespace quantivo

@@ -11,10 +11,17 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/measure_and_captions.h"
 #include "patterns/percent_recognition.h"
 
 namespace quantivo {
 namespace {
+
+// Defined below, where they are explained.
+const std::vector<std::string>& measurement_nouns();
+const std::vector<std::string>& percent_nouns();
+MaybeToken find_topic(Token verb);
+MaybeToken relative_antecedent(Token pronoun);
 
 const char* const kDiscrete = "discrete";
 const char* const kContinuous = "continuous";
@@ -77,8 +84,7 @@ const std::set<std::string>& phrase_tags() {
   return tags;
 }
 
-}  // namespace
-
+// Units that make a quantity continuous (lemmas), in table order.
 const std::vector<std::string>& measurement_nouns() {
   static const std::vector<std::string> words = {
       "$",          "Dollar", "EUR",          "Euro",   "Franken",   "US-Dollar",
@@ -89,10 +95,13 @@ const std::vector<std::string>& measurement_nouns() {
   return words;
 }
 
+// Lemmas of percent and point words.
 const std::vector<std::string>& percent_nouns() {
   static const std::vector<std::string> words = {"%", "Prozent", "Prozentpunkt", "Punkt", "Zähler"};
   return words;
 }
+
+}  // namespace
 
 std::unordered_set<std::string> read_individuals(std::string_view text) {
   if (!is_valid_utf8(text)) throw std::runtime_error("individuals list is not UTF-8");
@@ -145,16 +154,14 @@ bool is_sign(Token token) { return is_one_of(token.text(), {"+", "-", "\u2212", 
 // *investierten mehr in Anlagen (+0,9 Prozent)*: the noun right before the
 // parenthesis that holds the percent phrase.
 MaybeToken noun_before_parenthesis(Token percent_node) {
-  try {
-    for (int k = 1; k <= 4; ++k) {
-      const Token token = percent_node.neighbour(-k);
-      if (token.text() == "(") {
-        const Token before = token.neighbour(-1);
-        return is_noun(before) ? MaybeToken(before) : std::nullopt;
-      }
-      if (token.tag().starts_with("$") && !is_sign(token)) return std::nullopt;
+  for (int k = 1; k <= 4; ++k) {
+    const MaybeToken token = percent_node.neighbour(-k);
+    if (!token) return std::nullopt;
+    if (token->text() == "(") {
+      const MaybeToken before = token->neighbour(-1);
+      return is_noun(before) ? before : std::nullopt;
     }
-  } catch (const NoSuchNeighbour&) {
+    if (token->tag().starts_with("$") && !is_sign(*token)) return std::nullopt;
   }
   return std::nullopt;
 }
@@ -218,14 +225,11 @@ MaybeToken domain_of_amount(Token verb, Token percent_node) {
 // and the noun that completes it.
 std::string truncated_coordination(Token truncated) {
   std::vector<int> words = {truncated.index()};
-  try {
-    for (int k = 1; k <= 2; ++k) {
-      const Token next = truncated.neighbour(k);
-      if (!(next.tag() == "KON" || is_noun(next))) break;
-      words.push_back(next.index());
-      if (is_noun(next)) break;
-    }
-  } catch (const NoSuchNeighbour&) {
+  for (int k = 1; k <= 2; ++k) {
+    const MaybeToken next = truncated.neighbour(k);
+    if (!(has_tag(next, "KON") || is_noun(next))) break;
+    words.push_back(next->index());
+    if (is_noun(next)) break;
   }
   return Span::from_tokens(truncated.document(), words).string();
 }
@@ -242,15 +246,12 @@ bool inside_prepositional_phrase(Token token) {
 
 // Whether a comma opens the part of the sentence the Token stands in.
 bool after_comma(Token token) {
-  try {
-    for (int k = 1;; ++k) {
-      const Token before = token.neighbour(-k);
-      if (before.tag() == "$,") return true;
-      if (before.tag() == "$." || before.tag() == "KON" || is_verb(before)) return false;
-    }
-  } catch (const NoSuchNeighbour&) {
+  for (int k = 1;; ++k) {
+    const MaybeToken before = token.neighbour(-k);
+    if (!before) return false;
+    if (before->tag() == "$,") return true;
+    if (is_one_of(before->tag(), {"$.", "KON"}) || is_verb(before)) return false;
   }
-  return false;
 }
 
 // *Der Umsatz stieg um 5 Prozent, der Gewinn um 3 Prozent*, *Die Einkommen
@@ -261,18 +262,14 @@ bool after_comma(Token token) {
 MaybeToken conjunct_subject_before(Token verb, Token percent_node) {
   const std::string* role = change_verbs().find(lemmatize(verb));
   const bool subject_changes = !role || *role == "sb";
-  try {
-    for (int k = 1;; ++k) {
-      const Token token = percent_node.neighbour(-k);
-      if (token.tag() == "$," || token.tag() == "$." || token.tag() == "KON" || is_verb(token))
-        return std::nullopt;
-      if (is_noun(token) && !inside_prepositional_phrase(token) &&
-          (token.dep() == "cj" || (subject_changes && token.dep() == "sb" && after_comma(token))))
-        return token;
-    }
-  } catch (const NoSuchNeighbour&) {
+  for (int k = 1;; ++k) {
+    const MaybeToken token = percent_node.neighbour(-k);
+    if (!token || is_one_of(token->tag(), {"$,", "$.", "KON"}) || is_verb(token))
+      return std::nullopt;
+    if (is_noun(token) && !inside_prepositional_phrase(*token) &&
+        (token->dep() == "cj" || (subject_changes && token->dep() == "sb" && after_comma(*token))))
+      return token;
   }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -384,6 +381,9 @@ MaybeToken topic_noun(Token verb) {
   return is_pronoun(topic) ? resolve_pronoun(*topic) : std::nullopt;
 }
 
+namespace {
+
+// The noun a relative pronoun stands for: the one its clause belongs to.
 MaybeToken relative_antecedent(Token pronoun) {
   const MaybeToken verb = vp_head(pronoun);
   if (!verb || verb->dep() != "rc" || verb->is_root()) return std::nullopt;
@@ -391,6 +391,7 @@ MaybeToken relative_antecedent(Token pronoun) {
   return is_noun(antecedent) ? MaybeToken(antecedent) : std::nullopt;
 }
 
+// The token that undergoes the change a verb expresses.
 MaybeToken find_topic(Token verb) {
   const std::string* role = change_verbs().find(lemmatize(verb));
   if (role && *role == "oa") {
@@ -399,8 +400,6 @@ MaybeToken find_topic(Token verb) {
   }
   return find_subject(verb);
 }
-
-namespace {
 
 // *Die Investitionen trugen zum Wachstum bei, sie stiegen um 0,6 Prozent*: a
 // personal pronoun as the subject of a clause joined to an earlier one names

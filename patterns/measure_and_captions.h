@@ -15,17 +15,9 @@
 
 namespace quantivo {
 
-// Units that make a quantity continuous (lemmas), in table order.
-const std::vector<std::string>& measurement_nouns();
-// Lemmas of percent and point words.
-const std::vector<std::string>& percent_nouns();
 // Lemmas of nouns that count individuals, read once from rsc/individuals.txt.
 // Throws std::runtime_error when the resource cannot be read.
 const std::unordered_set<std::string>& individuals();
-// The set a resource text gives: line ends normalised to line feeds, one
-// untrimmed member per piece between line feeds (so a final line feed adds the
-// empty text).
-std::unordered_set<std::string> read_individuals(std::string_view text);
 
 // Sets `measure` to "discrete" or "continuous"; `doc` is the record's Document.
 void compute_measure(Expression& expression, const Document& doc);
@@ -45,14 +37,6 @@ std::string conjunct_title(Token noun);
 // The noun whose change a verb's amounts give one by one, or nothing: the
 // verb's topic, or a personal pronoun's antecedent.
 MaybeToken topic_noun(Token verb);
-// The noun a relative pronoun stands for: the one its clause belongs to.
-MaybeToken relative_antecedent(Token pronoun);
-// The token that undergoes the change a verb expresses.
-MaybeToken find_topic(Token verb);
-// A noun that a pronoun may refer to, taken from a preceding adverbial clause.
-MaybeToken resolve_pronoun(Token node);
-// Ascending Document indices of the noun phrase around a noun.
-std::vector<int> find_phrase(Token token, Token percent_node, bool with_article = true);
 
 struct Captions {
   std::string start;
@@ -60,7 +44,5 @@ struct Captions {
 };
 // The captions of the start and the goal half of the graphic.
 Captions find_captions(const Document& doc, const Expression& expr, Token change_node);
-// The first adverbial left of `node` under the same head, not `node` and not excluded.
-MaybeToken find_adverbial(Token node, const std::vector<Token>& exclude);
 
 }  // namespace quantivo

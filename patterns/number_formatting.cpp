@@ -7,6 +7,7 @@
 
 #include "base/regex.h"
 #include "base/unicode.h"
+#include "patterns/internal/number_formatting.h"
 #include "patterns/number_values.h"
 
 namespace quantivo {

@@ -5,9 +5,11 @@
 #include <limits>
 #include <string>
 
+#include "base/one_of.h"
 #include "base/regex.h"
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
+#include "patterns/internal/number_values.h"
 
 namespace quantivo {
 namespace {
@@ -88,8 +90,6 @@ std::optional<Number> read_digits(const std::string& text) {
   return read_real(replaced(text, ',', '.'));
 }
 
-bool has_tag(Token token, std::string_view tag) { return token.tag() == tag; }
-
 std::vector<Token> children_tagged(Token token, std::string_view tag) {
   std::vector<Token> found;
   for (Token child : token.children())
@@ -110,12 +110,8 @@ bool starts_with(std::string_view text, std::string_view prefix) {
 // A cardinal after "Paragraph" or "§" names a legal provision, not a quantity.
 bool is_section_number(Token token) {
   if (!has_tag(token, "CARD")) return false;
-  try {
-    const std::string& before = token.neighbour(-1).text();
-    return before == "Paragraph" || before == "§";
-  } catch (const NoSuchNeighbour&) {
-    return false;
-  }
+  const MaybeToken before = token.neighbour(-1);
+  return before && is_one_of(before->text(), {"Paragraph", "§"});
 }
 
 // Numerals by decreasing length, equal lengths in table order: the longest
@@ -405,11 +401,8 @@ MaybeNumber find_denominator(Token token) {
 bool is_minus_sign(Token token) {
   if (token.text() == "\u2212") return true;
   if (token.text() != "-") return false;
-  try {
-    return token.char_offset() + 1 == token.neighbour(1).char_offset();
-  } catch (const NoSuchNeighbour&) {
-    return false;
-  }
+  const MaybeToken next = token.neighbour(1);
+  return next && token.char_offset() + 1 == next->char_offset();
 }
 
 MaybeNumber numeric_value(const MaybeToken& token) {

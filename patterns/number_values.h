@@ -24,9 +24,6 @@ namespace quantivo {
 const WordTable<std::int64_t>& compound_numbers();
 // Spelled numerals and their values (68 entries, in table order).
 const WordTable<Number>& numeral_values();
-// Value -> the last numeral of `numeral_values` with that value, in the order
-// the values first appear there.
-const std::vector<std::pair<double, std::string>>& numerals();
 // The numeral for a value, compared numerically (3.0 finds "drei").
 std::optional<std::string> numeral_for(double value);
 // "Drittel", "Viertel", "Fünftel", "Zehntel" with their values.
@@ -46,8 +43,6 @@ bool is_minus_sign(Token token);
 
 // The value of one token text; unreadable text gives the integer 1.
 Number parse_number(std::string_view text);
-// Whether a "Punkt" noun counts something (*drei Punkte*, *ein Punkt*).
-bool is_numeric_punkt(Token token);
 // The value of the number in a denominator phrase (*von 1.000*) under the
 // Token; may be absent or 0.
 MaybeNumber find_denominator(Token token);

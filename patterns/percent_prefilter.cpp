@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "patterns/internal/percent_prefilter.h"
+
 namespace quantivo {
 namespace {
 

@@ -15,11 +15,6 @@ namespace quantivo {
 // parser would see, that is after the string corrections.
 bool may_hold_percent(std::string_view corrected_text);
 
-// False only when the text can hold no change given by two levels in digits
-// either: no "von", a digit within a few characters after it, a later "auf"
-// and a digit within a few characters after that (*von 12.000 auf 9.000*).
-bool may_hold_two_levels(std::string_view corrected_text);
-
 // Whether the sentence must be parsed: it may hold a percent token or a
 // change given by two levels.
 bool may_hold_statement(std::string_view corrected_text);

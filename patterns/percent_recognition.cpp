@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/percent_recognition.h"
 #include "patterns/number_values.h"
 
 namespace quantivo {
@@ -57,24 +58,19 @@ bool are_percentage_points(Token punkt) {
         (percentage.search(token.text()) || (is_noun(token) && is_rate_noun(lemmatize(token)))))
       named = true;
   if (!named) return false;
-  try {
-    const std::string& next = punkt.neighbour(1).text();
+  const MaybeToken next = punkt.neighbour(1);
+  if (next && is_one_of(next->text(), {"oder", "bzw.", "beziehungsweise", "("})) {
     for (int k = 2; k <= 4; ++k)
-      if ((next == "oder" || next == "bzw." || next == "beziehungsweise" || next == "(") &&
-          percentage.search(punkt.neighbour(k).text()))
+      if (MaybeToken later = punkt.neighbour(k); later && percentage.search(later->text()))
         return false;
-  } catch (const NoSuchNeighbour&) {
   }
   // *stieg um 3,4 % (52,10 Punkte)*: points in parentheses right after a
   // percentage restate it.
-  try {
-    for (int k = 1; k <= 4; ++k)
-      if (punkt.neighbour(-k).text() == "(") {
-        if (percentage.search(punkt.neighbour(-k - 1).text())) return false;
-        break;
-      }
-  } catch (const NoSuchNeighbour&) {
-  }
+  for (int k = 1; k <= 4; ++k)
+    if (has_text(punkt.neighbour(-k), "(")) {
+      const MaybeToken before = punkt.neighbour(-k - 1);
+      return !(before && percentage.search(before->text()));
+    }
   return true;
 }
 
@@ -114,12 +110,8 @@ bool is_time_phrase(Token noun) {
     for (Token child : head.children())
       if (child.text() == "innerhalb") return true;
   }
-  try {
-    const std::string& next = noun.neighbour(1).text();
-    return next == "nach" || next == "vor";
-  } catch (const NoSuchNeighbour&) {
-    return false;
-  }
+  const MaybeToken next = noun.neighbour(1);
+  return next && is_one_of(next->text(), {"nach", "vor"});
 }
 
 // *um 20, 25 Prozent*: two whole numbers, the smaller first, split by a
@@ -127,18 +119,14 @@ bool is_time_phrase(Token noun) {
 // (*um 5, 4 oder 3 Prozent*).
 bool is_loose_range(Token token) {
   static const Regex whole("^[0-9]+$");
-  if (token.index() < 3 || !whole.matches_whole(token.text())) return false;
-  const Token comma = token.neighbour(-1);
-  const Token first = token.neighbour(-2);
-  const Token before = token.neighbour(-3);
-  if (comma.text() != "," || first.tag() != "CARD" || !whole.matches_whole(first.text()))
+  const MaybeToken first = token.neighbour(-2);
+  const MaybeToken before = token.neighbour(-3);
+  if (!before || !whole.matches_whole(token.text()) || !has_text(token.neighbour(-1), ",") ||
+      first->tag() != "CARD" || !whole.matches_whole(first->text()))
     return false;
-  const auto is_joint = [](Token t) { return t.tag() == "KON" || t.text() == ","; };
-  if (before.tag() == "CARD" || is_joint(before)) return false;
-  if (static_cast<std::size_t>(token.index()) + 1 < token.document().size() &&
-      is_joint(token.neighbour(1)))
-    return false;
-  return parse_number(first.text()).value() < parse_number(token.text()).value();
+  const auto is_joint = [](MaybeToken t) { return has_tag(t, "KON") || has_text(t, ","); };
+  if (is_joint(before) || before->tag() == "CARD" || is_joint(token.neighbour(1))) return false;
+  return parse_number(first->text()).value() < parse_number(token.text()).value();
 }
 
 bool has_mehr_after(Token token) {
@@ -167,29 +155,33 @@ bool find_percent(Token token) {
 }
 
 bool follows_level_preposition(Token percent) {
-  try {
-    Token before = percent.neighbour(-2);
-    if (percent.neighbour(-1).tag() != "CARD") return false;
-    if (before.tag() == "ADV") before = before.neighbour(-1);
-    return before.text() == "mit" || before.text() == "bei";
-  } catch (const NoSuchNeighbour&) {
-    return false;
-  }
+  MaybeToken before = percent.neighbour(-2);
+  if (!before || !has_tag(percent.neighbour(-1), "CARD")) return false;
+  if (before->tag() == "ADV") before = before->neighbour(-1);
+  return before && is_one_of(before->text(), {"mit", "bei"});
 }
 
+namespace {
+
+// *3 - 5*, *3 bis 5*, *zwischen 3 und 5*, read from the words around the
+// number. At the Document's end none is read, not even one whose words all
+// stand before it; the tree still shows a "bis" among the children.
+bool is_written_range(Token token) {
+  const MaybeToken next = token.neighbour(1);
+  if (!next) return false;
+  if (next->text() == "-") return true;
+  const MaybeToken previous = token.neighbour(-1);
+  if (!previous) return false;
+  // *um 0,02 bis 0,09 Prozent*, whichever number the tree hangs "bis" under.
+  const MaybeToken first = token.neighbour(-2);
+  if (is_one_of(previous->text(), {"-", "bis"}) && first && is_number(*first)) return true;
+  return to_lower(previous->text()) == "zwischen" && to_lower(next->text()) == "und";
+}
+
+}  // namespace
+
 bool is_range_expression(Token token) {
-  try {
-    if (token.neighbour(1).text() == "-") return true;
-    if (token.neighbour(-1).text() == "-" && is_number(token.neighbour(-2))) return true;
-    // *um 0,02 bis 0,09 Prozent*, whichever number the tree hangs "bis" under.
-    if (token.neighbour(-1).text() == "bis" && is_number(token.neighbour(-2))) return true;
-    if (to_lower(token.neighbour(-1).text()) == "zwischen" &&
-        to_lower(token.neighbour(1).text()) == "und")
-      return true;
-  } catch (const NoSuchNeighbour&) {
-    // A range needs a word on either side; at the Document's end only "bis" is left.
-  }
-  if (is_loose_range(token)) return true;
+  if (is_written_range(token) || is_loose_range(token)) return true;
   for (Token child : token.children())
     if (child.text() == "bis" && child.tag() == "KON") return true;
   return false;
@@ -200,16 +192,12 @@ Fraction detect_fraction(Token token) {
   static constexpr std::array<std::string_view, 7> denominators = {
       "hundert", "h.", "1000", "1.000", "1,000", "100.000", "100,000"};
   if (token.tag() != "CARD") return {};
-  try {
-    Token preposition = token.neighbour(1);
-    if (!is_one_of(preposition.text(), prepositions)) return {};
-    Token denominator = token.neighbour(2);
-    if (denominator.text() == "je") denominator = token.neighbour(3);
-    if (is_one_of(to_lower(denominator.text()), denominators))
-      return {token, preposition, denominator};
-  } catch (const NoSuchNeighbour&) {
-    // The phrase runs past the Document's end: no fraction.
-  }
+  const MaybeToken preposition = token.neighbour(1);
+  if (!preposition || !is_one_of(preposition->text(), prepositions)) return {};
+  MaybeToken denominator = token.neighbour(2);
+  if (has_text(denominator, "je")) denominator = token.neighbour(3);
+  if (denominator && is_one_of(to_lower(denominator->text()), denominators))
+    return {token, preposition, denominator};
   return {};
 }
 

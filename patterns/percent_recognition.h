@@ -19,8 +19,6 @@ struct Fraction {
 };
 
 bool find_percent(Token token);
-// Whether a number (the number child of a percent word) is part of a range.
-bool is_range_expression(Token token);
 
 // The percent phrase states a level: *mit* or *bei* right before its number,
 // perhaps with a hedge between (*bei Jüngeren mit rund 22 Prozent höher als

@@ -3,6 +3,7 @@
 #include "base/regex.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/polarity.h"
 #include "patterns/number_values.h"
 
 namespace quantivo {
@@ -65,11 +66,8 @@ bool is_sign_before_number(Token sign) {
   const std::string& text = sign.text();
   if (text != "+" && text != "-" && text != "\u2212" && text != "plus" && text != "minus")
     return false;
-  try {
-    if (!digit.matches(sign.neighbour(1).text())) return false;
-  } catch (const NoSuchNeighbour&) {
-    return false;
-  }
+  const MaybeToken next = sign.neighbour(1);
+  if (!next || !digit.matches(next->text())) return false;
   return text != "-" || is_minus_sign(sign);
 }
 

@@ -17,10 +17,6 @@ namespace quantivo {
 // present-participle attribute of a change verb (*sinkende Zinsen*).
 std::optional<int> find_polarity(const MaybeToken& token);
 
-// True when `lemma` (computed by the caller for `token`) is a change word here;
-// a sign counts only directly before a number.
-bool is_change_word(Token token, const std::string& lemma);
-
 // "+", "−" (U+2212), "plus" or "minus" before a number, or a hyphen-minus
 // glued to it: a hyphen-minus standing alone is a dash (*Befragte – 41
 // Prozent lehnen ab*, the en dash being corrected to a hyphen-minus).

@@ -7,6 +7,7 @@
 #include "patterns/amount_lists.h"
 #include "patterns/change_expression.h"
 #include "patterns/expression_construction.h"
+#include "patterns/internal/sentence_analysis.h"
 #include "patterns/level_matching.h"
 #include "patterns/level_texts.h"
 #include "patterns/measure_and_captions.h"
@@ -17,6 +18,9 @@
 
 namespace quantivo {
 namespace {
+
+// Defined below, where they are explained.
+std::vector<Expression> find_instances(const Sentence& sentence);
 
 bool contains(const std::vector<Expression>& records, const Expression& record) {
   return std::any_of(records.begin(), records.end(),
@@ -30,15 +34,9 @@ std::optional<Expression> jeweils_copy(const Expression& record, const Sentence&
     return std::nullopt;
   const Document& document = sentence.document();
   Token first = document[static_cast<std::size_t>(record.goal_level.indices().front())];
-  MaybeToken second;
-  try {
-    if (first.tag() != "CARD" || first.neighbour(1).tag() != "KON" ||
-        first.neighbour(2).tag() != "CARD")
-      return std::nullopt;
-    second = first.neighbour(2);
-  } catch (const NoSuchNeighbour&) {
+  const MaybeToken second = first.neighbour(2);
+  if (first.tag() != "CARD" || !has_tag(first.neighbour(1), "KON") || !has_tag(second, "CARD"))
     return std::nullopt;
-  }
   MaybeNumber first_value = numeric_value(first);
   MaybeNumber second_value = numeric_value(second);
   if (!first_value || !second_value || first_value->value() == 0) return std::nullopt;
@@ -54,7 +52,7 @@ std::optional<Expression> jeweils_copy(const Expression& record, const Sentence&
   return copy;
 }
 
-// Adds a case-1 record unless a similar one is there, with its "jeweils" copy.
+// Adds a `with_level` record unless a similar one is there, with its "jeweils" copy.
 void offer(std::vector<Expression>& collection, Expression record, const Sentence& sentence) {
   if (contains(collection, record)) return;
   std::optional<Expression> copy = jeweils_copy(record, sentence);
@@ -76,7 +74,7 @@ void title_by_conjunct(std::vector<Expression>& collection, const std::vector<To
   if (!topic) return;
   const std::vector<Token> nouns = conjuncts(*topic);
   std::vector<Token> numbers = amounts;
-  numbers.push_back(percent.neighbour(-1));
+  numbers.push_back(percent.neighbour(-1).value());  // its own amount, which the list shares
   if (nouns.size() < 2 || nouns.size() != numbers.size()) return;
   for (Expression& record : collection)
     for (std::size_t i = 0; i < numbers.size(); ++i)
@@ -85,12 +83,13 @@ void title_by_conjunct(std::vector<Expression>& collection, const std::vector<To
         record.title = conjunct_title(nouns[i]);
 }
 
-}  // namespace
-
+// Switches of the rule engine; the only one, "allow-double-percent", is off.
 const std::map<std::string, bool>& flags() {
   static const std::map<std::string, bool> switches = {{"allow-double-percent", false}};
   return switches;
 }
+
+}  // namespace
 
 std::vector<Expression> analyze_doc(Document& document,
                                     const std::optional<std::string>& sentence) {
@@ -107,6 +106,9 @@ std::vector<Expression> analyze_doc(Document& document,
   return running;
 }
 
+namespace {
+
+// The records of one Sentence, sorted by the record ordering.
 std::vector<Expression> find_instances(const Sentence& sentence) {
   std::vector<PercentPair> pairs;
   std::vector<Token> quantities;
@@ -155,7 +157,8 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
   }
   for (const auto& [percent, change] : pairs)
     if (std::find(done.begin(), done.end(), percent) == done.end())
-      collection.push_back(hit(2, "default", percent, change, std::nullopt));
+      collection.push_back(
+          hit(StatementCase::without_level, "default", percent, change, std::nullopt));
   // Each amount of a list sharing the percent word is a change of its own.
   for (const auto& [percent, change] : pairs) {
     const std::vector<Token> amounts = shared_amounts(percent);
@@ -178,6 +181,8 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
   std::stable_sort(collection.begin(), collection.end());
   return collection;
 }
+
+}  // namespace
 
 MaybeToken find_jeweils(const std::vector<Token>& tokens) {
   for (Token token : tokens)

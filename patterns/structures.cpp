@@ -121,7 +121,7 @@ Dict Expression::to_dict() const {
   };
   Dict dict = {
       {"sentence", text(sentence_)},
-      {"case", std::int64_t{case_number}},
+      {"case", static_cast<std::int64_t>(statement_case)},
       {"polarity", polarity ? DictValue(std::int64_t{*polarity}) : DictValue()},
       {"change_expression", change_expression},
       {"percent", percent},

@@ -1,10 +1,26 @@
 #pragma once
 
-// The two record classes of the rule engine. A Span is a group of words: its
-// Document positions (ascending, not necessarily contiguous) and its display
-// string. An Expression is one statement of change with its words, values and
-// the texts a graphic needs. Records keep positions and strings, never Tokens,
-// so they outlive the Document they were found in. Neither has value equality:
+// The two record classes of the rule engine, and the words the rule engine
+// uses for what it finds:
+//
+// - A statement (of relative change) is what a sentence says: *Der Umsatz
+//   stieg um 5 Prozent auf 3,2 Millionen Euro*. The rules find statements;
+//   they never hold one as an object.
+// - A record describes one statement: its words, values and the texts a
+//   graphic needs. Its class is `Expression` (the class the answers and the
+//   Python module name); "record" and "Expression" are one thing.
+// - A `Span` is a group of words of a record: its Document positions
+//   (ascending, not necessarily contiguous) and its display string.
+// - A hit is a rule that fired on a percent token: `hit`
+//   (expression_construction.h) is the one operation that builds a record,
+//   whichever rule fired.
+// - An instance is a statement found in one Sentence; `find_instances`
+//   (sentence_analysis.cpp) gives the records of one Sentence.
+// - The case of a record (`StatementCase`) says whether its statement names a
+//   level; the answer carries it as the number under "case".
+//
+// Records keep positions and strings, never Tokens, so they outlive the
+// Document they were found in. Neither class has value equality:
 // `is_similar` is the duplicate test between records.
 
 #include <cstdint>
@@ -59,14 +75,22 @@ class Span {
   std::map<int, std::string> override_form_;
 };
 
+// Whether a record's statement names a level, by the number the answer
+// carries under "case". A third kind, 4, once folded neighbouring level-less
+// statements into one record; every statement now keeps a record of its own.
+enum class StatementCase : int {
+  with_level = 1,     // a start or goal level, or both (*um 5 Prozent auf 3,2 Millionen Euro*)
+  without_level = 2,  // the amount alone (*stieg um 5 Prozent*)
+};
+
 // One value of a record's dictionary form.
 using DictValue = std::variant<std::monostate, bool, std::int64_t, double, std::string, Span>;
 using Dict = std::vector<std::pair<std::string, DictValue>>;
 
 class Expression {
  public:
-  Expression(int case_number, std::optional<int> polarity)
-      : case_number(case_number), polarity(polarity) {}
+  Expression(StatementCase statement_case, std::optional<int> polarity)
+      : statement_case(statement_case), polarity(polarity) {}
 
   const std::optional<std::string>& sentence() const { return sentence_; }
   // Stores the text without leading and trailing white space.
@@ -78,7 +102,7 @@ class Expression {
   // The record's dictionary form, keys in the answer's order.
   Dict to_dict() const;
 
-  int case_number;
+  StatementCase statement_case;
   std::optional<int> polarity;
   std::string rule;
   Span change_expression;

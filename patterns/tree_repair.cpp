@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/tree_repair.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
@@ -16,6 +17,22 @@
 namespace quantivo {
 
 namespace {
+
+// Nouns after which a number belongs to the noun (*Platz 3*, *§ 5*).
+const std::vector<std::string>& left_number_heads() {
+  static const std::vector<std::string> words = {"Platz",   "§",      "Paragraph",
+                                                 "Artikel", "Absatz", "Satz"};
+  return words;
+}
+
+// Nouns after which a year belongs to the noun (*Jahr 2019*, *März 2020*).
+const std::vector<std::string>& left_year_heads() {
+  static const std::vector<std::string> words = {
+      "Jahr",      "Halbjahr", "Geschäftsjahr", "Saison",  "Januar", "Februar",
+      "März",      "April",    "Mai",           "Juni",    "Juli",   "August",
+      "September", "Oktober",  "November",      "Dezember"};
+  return words;
+}
 
 // Numbers, ordinals and a few words the tagger regularly gets wrong. Only the
 // first number case that applies is taken.
@@ -37,10 +54,7 @@ void correct_number_tag(MutableToken token) {
     token.set_tag("CARD");
   } else if (lower == "h.") {
     // *v. H.*: "vom Hundert"
-    try {
-      if (token.neighbour(-1).text() == "v.") token.set_tag("CARD");
-    } catch (const NoSuchNeighbour&) {
-    }
+    if (has_text(token.neighbour(-1), "v.")) token.set_tag("CARD");
   }
 }
 
@@ -52,16 +66,10 @@ void correct_tags(MutableToken token) {
 
   correct_number_tag(token);
   const std::string& text = token.text();
-  // "5" "." followed by more text is an ordinal, not a number ending a sentence.
-  if (digits_only.matches_whole(text)) {
-    try {
-      if (token.neighbour(1).text() == ".") {
-        token.neighbour(2);  // fails at the Document's end: a final "5 ." stays a number
-        token.set_tag("ADJA");
-      }
-    } catch (const NoSuchNeighbour&) {
-    }
-  }
+  // "5" "." followed by more text is an ordinal, not a number ending a
+  // sentence; a final "5 ." stays a number.
+  if (digits_only.matches_whole(text) && has_text(token.neighbour(1), ".") && token.neighbour(2))
+    token.set_tag("ADJA");
   if (ordinal.matches_whole(text)) token.set_tag("ADJA");
   if (token.tag() == "CARD" && digit_then_letter.search(text)) token.set_tag("ADJA");
   if (text == "schloss") token.set_tag("VVFIN");
@@ -168,18 +176,30 @@ void correct_attachments(MutableToken token) {
     maybe_redepend(head, head.head().head());
 }
 
+// Whether a rule that reads the words around a number found every neighbour
+// it looked for. Near the Document's end one may be missing, and then the
+// rules after it leave the Token alone (correct_around_numbers).
+enum class Neighbours { found, missing };
+
 // *EUR 3 Millionen*
-void attach_number_word_to_currency(MutableToken token) {
-  if (!is_currency(token) || token.neighbour(1).tag() != "CARD") return;
-  MutableToken word = token.neighbour(2);
-  if (is_compound_number(word) && token.head() != word) maybe_redepend(word, token);
+Neighbours attach_number_word_to_currency(MutableToken token) {
+  if (!is_currency(token)) return Neighbours::found;
+  const MaybeMutableToken number = token.neighbour(1);
+  if (!number) return Neighbours::missing;
+  if (number->tag() != "CARD") return Neighbours::found;
+  const MaybeMutableToken word = token.neighbour(2);
+  if (!word) return Neighbours::missing;
+  if (is_compound_number(*word) && token.head() != *word) maybe_redepend(*word, token);
+  return Neighbours::found;
 }
 
-void attach_number_to_percent(MutableToken token) {
-  if (token.tag() != "CARD") return;
-  MutableToken next = token.neighbour(1);
+Neighbours attach_number_to_percent(MutableToken token) {
+  if (token.tag() != "CARD") return Neighbours::found;
+  const MaybeMutableToken after = token.neighbour(1);
+  if (!after) return Neighbours::missing;
+  const MutableToken next = *after;
   if (!is_one_of(next.text(), {"%", "Prozent"}) || token.dep() == "cj" || token.head() == next)
-    return;
+    return Neighbours::found;
   if (next.head() == token && next.index() != token.index()) {
     // *(+0,8 Prozent)* built upside down: the percent word takes the number's
     // place, and the number goes under it.
@@ -188,27 +208,32 @@ void attach_number_to_percent(MutableToken token) {
     token.set_dep("nk");
   }
   maybe_redepend(token, next);
+  return Neighbours::found;
 }
 
 // *5 Prozent höher*
-void attach_percent_to_comparative(MutableToken token) {
-  if (!find_percent(token) || follows_level_preposition(token)) return;
-  MutableToken next = token.neighbour(1);
-  if (next.tag().starts_with("ADJD") && token.head() != next && next.text().ends_with("er") &&
-      !contains(pseudo_comparatives(), next.text()))
-    maybe_redepend(token, next);
+Neighbours attach_percent_to_comparative(MutableToken token) {
+  if (!find_percent(token) || follows_level_preposition(token)) return Neighbours::found;
+  const MaybeMutableToken next = token.neighbour(1);
+  if (!next) return Neighbours::missing;
+  if (next->tag().starts_with("ADJD") && token.head() != *next && next->text().ends_with("er") &&
+      !contains(pseudo_comparatives(), next->text()))
+    maybe_redepend(token, *next);
+  return Neighbours::found;
 }
 
 // A number hung under the noun before it belongs to the noun after it, unless
 // the first noun takes numbers (*Platz 3*, *Jahr 2019*).
-void attach_number_to_following_noun(MutableToken token) {
+Neighbours attach_number_to_following_noun(MutableToken token) {
   static const Regex plain_number("^[0-9,.]+$");
   MutableToken head = token.head();
   if (token.tag() != "CARD" || head.index() != token.index() - 1 ||
       !plain_number.matches_whole(token.text()))
-    return;
-  MutableToken next = token.neighbour(1);
-  if (next.tag() != "NN" || head.head() == next) return;
+    return Neighbours::found;
+  const MaybeMutableToken after = token.neighbour(1);
+  if (!after) return Neighbours::missing;
+  const MutableToken next = *after;
+  if (next.tag() != "NN" || head.head() == next) return Neighbours::found;
   if (head.tag() == "NN") {
     bool year_of_head = contains(left_year_heads(), head.lemma()) && is_year(token);
     if (!year_of_head && !contains(left_number_heads(), head.lemma())) maybe_redepend(token, next);
@@ -217,51 +242,59 @@ void attach_number_to_following_noun(MutableToken token) {
     next.set_dep("nk");
     maybe_redepend(token, next);
   }
+  return Neighbours::found;
 }
 
 // A percent phrase inside a prepositional phrase under a genitive belongs to
 // the change word that governs the genitive.
-void lift_percent_phrase_from_genitive(MutableToken token) {
-  if (!find_percent(token)) return;
+Neighbours lift_percent_phrase_from_genitive(MutableToken token) {
+  if (!find_percent(token)) return Neighbours::found;
   MutableToken preposition = token.head();
-  if (preposition.tag() != "APPR") return;
+  if (preposition.tag() != "APPR") return Neighbours::found;
   MutableToken genitive = preposition.head();
   if (genitive.tag() == "NN" && genitive.dep() == "ag" && find_polarity(genitive.head()))
     maybe_redepend(preposition, genitive.head());
+  return Neighbours::found;
 }
 
 // *27 von 1.000*: the denominator under the preposition, the preposition
 // under the numerator.
-void build_fraction(MutableToken token) {
-  if (token.tag() != "CARD") return;
+Neighbours build_fraction(MutableToken token) {
+  if (token.tag() != "CARD") return Neighbours::found;
   Fraction fraction = detect_fraction(token);
-  if (!fraction.numerator) return;
+  if (!fraction.numerator) return Neighbours::found;
   maybe_redepend(token.edit(*fraction.denominator), *fraction.preposition);
   maybe_redepend(token.edit(*fraction.preposition), token);
   token.set_dep("nk");
+  return Neighbours::found;
 }
 
 // *um 5 Prozent*: the number under its noun, not beside it.
-void attach_number_to_sibling_noun(MutableToken token) {
-  if (token.tag() != "CARD" || token.dep() != "nk" || token.head().tag() != "APPR") return;
-  MutableToken next = token.neighbour(1);
-  if (next.tag() == "NN" && next.dep() == "nk" && next.head() == token.head())
-    maybe_redepend(token, next);
+Neighbours attach_number_to_sibling_noun(MutableToken token) {
+  if (token.tag() != "CARD" || token.dep() != "nk" || token.head().tag() != "APPR")
+    return Neighbours::found;
+  const MaybeMutableToken next = token.neighbour(1);
+  if (!next) return Neighbours::missing;
+  if (next->tag() == "NN" && next->dep() == "nk" && next->head() == token.head())
+    maybe_redepend(token, *next);
+  return Neighbours::found;
 }
 
 // *3 oder 4 Prozent* built upside down: the first number under the percent
 // word, "oder" under it, the second number under "oder".
-void turn_alternative_numbers(MutableToken token) {
-  MutableToken next = token.neighbour(1);
-  MutableToken second = token.neighbour(2);
-  MutableToken percent = token.neighbour(3);
-  if (token.tag() == "CARD" && next.text() == "oder" && second.tag() == "CARD" &&
-      percent.text() == "Prozent" && token.head() == percent && next.head() == token &&
-      second.head() == next) {
-    maybe_redepend(token, percent.head());
-    maybe_redepend(second, percent);
-    maybe_redepend(percent, next);
+Neighbours turn_alternative_numbers(MutableToken token) {
+  const MaybeMutableToken next = token.neighbour(1);
+  const MaybeMutableToken second = token.neighbour(2);
+  const MaybeMutableToken percent = token.neighbour(3);
+  if (!next || !second || !percent) return Neighbours::missing;
+  if (token.tag() == "CARD" && next->text() == "oder" && second->tag() == "CARD" &&
+      percent->text() == "Prozent" && token.head() == *percent && next->head() == token &&
+      second->head() == *next) {
+    maybe_redepend(token, percent->head());
+    maybe_redepend(*second, *percent);
+    maybe_redepend(*percent, *next);
   }
+  return Neighbours::found;
 }
 
 // *um 0,8 statt 0,6 Prozent*: the amount that counts is the first; the one
@@ -269,12 +302,13 @@ void turn_alternative_numbers(MutableToken token) {
 // number's place, the first number goes under it and "statt" with the
 // replaced number under the first.
 void turn_replaced_amount(MutableToken token) {
-  if (token.tag() != "CARD" || token.index() < 2 ||
-      static_cast<std::size_t>(token.index()) + 1 >= token.document().size())
-    return;
-  MutableToken replacing = token.neighbour(-1);
-  MutableToken first = token.neighbour(-2);
-  MutableToken percent = token.neighbour(1);
+  const MaybeMutableToken before = token.neighbour(-1);
+  const MaybeMutableToken earlier = token.neighbour(-2);
+  const MaybeMutableToken after = token.neighbour(1);
+  if (token.tag() != "CARD" || !before || !earlier || !after) return;
+  const MutableToken replacing = *before;
+  const MutableToken first = *earlier;
+  const MutableToken percent = *after;
   if (!is_one_of(replacing.text(), {"statt", "anstatt"}) || first.tag() != "CARD" ||
       !is_one_of(percent.text(), {"%", "Prozent", "Prozentpunkte"}))
     return;
@@ -295,11 +329,13 @@ void turn_replaced_amount(MutableToken token) {
 // percent phrase. The percent word takes its place; "über" becomes an adverb
 // of the number.
 void turn_hedging_preposition(MutableToken token) {
+  const MaybeMutableToken next = token.neighbour(1);
+  const MaybeMutableToken after_next = token.neighbour(2);
   if (token.tag() != "APPR" || !is_one_of(token.text(), {"über", "unter"}) || token.is_root() ||
-      static_cast<std::size_t>(token.index()) + 2 >= token.document().size())
+      !after_next)
     return;
-  MutableToken number = token.neighbour(1);
-  MutableToken percent = token.neighbour(2);
+  const MutableToken number = *next;
+  const MutableToken percent = *after_next;
   if (number.tag() != "CARD" || !is_one_of(percent.text(), {"%", "Prozent", "Prozentpunkte"}) ||
       percent.head() != token)
     return;
@@ -315,42 +351,42 @@ void turn_hedging_preposition(MutableToken token) {
 // A year is a time adverbial of the clause, not an amount of the percent word:
 // before it (*2019 um 5 Prozent*) or right after it (*nach einem Plus von 3
 // Prozent 2019*, which multiplied the year into the amount).
-void detach_year_from_percent(MutableToken token) {
-  if (token.tag() != "CARD" || !is_year(token)) return;
+Neighbours detach_year_from_percent(MutableToken token) {
+  if (token.tag() != "CARD" || !is_year(token)) return Neighbours::found;
   MutableToken head = token.head();
   if (find_percent(head) &&
       (head.index() > token.index() + 1 || head.index() == token.index() - 1)) {
     if (MaybeToken verb = vp_head(token)) maybe_redepend(token, *verb);
   }
+  return Neighbours::found;
 }
 
 // *um 3 5 Prozent* read as a chain: the first number belongs to the preposition.
-void attach_number_to_preposition(MutableToken token) {
-  if (token.tag() != "CARD") return;
-  MutableToken next = token.neighbour(1);
-  if (next.tag() != "CARD") return;
-  MutableToken percent = token.neighbour(2);
-  if (!find_percent(percent) || token.head() != next || next.head() != percent) return;
-  MutableToken previous = token.neighbour(-1);
-  if (previous.tag() == "APPR") maybe_redepend(token, previous);
+Neighbours attach_number_to_preposition(MutableToken token) {
+  if (token.tag() != "CARD") return Neighbours::found;
+  const MaybeMutableToken next = token.neighbour(1);
+  if (!next) return Neighbours::missing;
+  if (next->tag() != "CARD") return Neighbours::found;
+  const MaybeMutableToken percent = token.neighbour(2);
+  if (!percent) return Neighbours::missing;
+  if (!find_percent(*percent) || token.head() != *next || next->head() != *percent)
+    return Neighbours::found;
+  const MaybeMutableToken previous = token.neighbour(-1);
+  if (!previous) return Neighbours::missing;
+  if (previous->tag() == "APPR") maybe_redepend(token, *previous);
+  return Neighbours::found;
 }
 
-// Rules that look at neighbours; the first missing neighbour ends them for
-// this MutableToken, keeping what was already changed.
+// Rules that read the words around a number, in this order; the first that
+// misses a neighbour ends them for this Token, keeping what was already
+// changed. The last two check their neighbours first and always run.
 void correct_around_numbers(MutableToken token) {
-  try {
-    attach_number_word_to_currency(token);
-    attach_number_to_percent(token);
-    attach_percent_to_comparative(token);
-    attach_number_to_following_noun(token);
-    lift_percent_phrase_from_genitive(token);
-    build_fraction(token);
-    attach_number_to_sibling_noun(token);
-    turn_alternative_numbers(token);
-    detach_year_from_percent(token);
-    attach_number_to_preposition(token);
-  } catch (const NoSuchNeighbour&) {
-  }
+  for (auto rule :
+       {attach_number_word_to_currency, attach_number_to_percent, attach_percent_to_comparative,
+        attach_number_to_following_noun, lift_percent_phrase_from_genitive, build_fraction,
+        attach_number_to_sibling_noun, turn_alternative_numbers, detach_year_from_percent,
+        attach_number_to_preposition})
+    if (rule(token) == Neighbours::missing) break;
   turn_replaced_amount(token);
   turn_hedging_preposition(token);
 }
@@ -394,10 +430,7 @@ void attach_preposition_to_verb(MutableToken token) {
 
 void correct_voller_als(MutableToken token) {
   if (to_lower(token.text()) != "voller" || token.tag() != "APPR") return;
-  try {
-    if (token.neighbour(1).text() == "als") token.set_tag("ADJD");
-  } catch (const NoSuchNeighbour&) {
-  }
+  if (has_text(token.neighbour(1), "als")) token.set_tag("ADJD");
 }
 
 // The accusative object of a passive without subject is its subject.
@@ -426,12 +459,8 @@ void correct_year_object(MutableToken token) {
 void complete_coordination(MutableToken token) {
   if (token.tag() != "KON" || token.head().dep() != "cj" || has_child(token, {.dep = {"cj"}}))
     return;
-  MaybeMutableToken next;
-  try {
-    next = token.neighbour(1);
-  } catch (const NoSuchNeighbour&) {
-    return;
-  }
+  const MaybeMutableToken next = token.neighbour(1);
+  if (!next) return;
   MaybeToken phrase = np_head(*next);
   if (!phrase) return;
   MutableToken conjunct = token.head();
@@ -458,20 +487,6 @@ void correct_token(MutableToken token) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& left_number_heads() {
-  static const std::vector<std::string> words = {"Platz",   "§",      "Paragraph",
-                                                 "Artikel", "Absatz", "Satz"};
-  return words;
-}
-
-const std::vector<std::string>& left_year_heads() {
-  static const std::vector<std::string> words = {
-      "Jahr",      "Halbjahr", "Geschäftsjahr", "Saison",  "Januar", "Februar",
-      "März",      "April",    "Mai",           "Juni",    "Juli",   "August",
-      "September", "Oktober",  "November",      "Dezember"};
-  return words;
-}
 
 bool maybe_redepend(MutableToken node, Token new_head) {
   for (Token current = new_head; !current.is_root();) {

@@ -17,6 +17,28 @@
 namespace quantivo {
 namespace {
 
+// One level as written: its number and the words after it that make its unit
+// (*3,2 Millionen Euro*, *26 Prozent*, *5.120 Fällen*, or the bare *31,4*).
+struct WrittenLevel {
+  Token number;
+  std::vector<int> words;  // ascending Document positions: number, number word, unit noun
+  MaybeToken unit;         // the unit noun, absent for a bare number
+  double value;            // the number times its number word, before a percent word's 1/100
+};
+
+// Start and goal of *von X auf Y* after the preposition `von`, with the word
+// that says what changed. The two levels must be one quantity: units that
+// differ, a bare pair of years, a range (*bis*, *zwischen*) or a replaced
+// level (*statt*) give none. Goals listed with *bzw.* give a pair each (*von
+// 30 auf 27 bzw. 25 Euro*); of goals offered with *oder* the first counts. A
+// bare level takes the unit of the other (*von 31,4 auf 26 Prozent*).
+struct LevelPair {
+  Token change;
+  Token von;
+  WrittenLevel start;
+  WrittenLevel goal;
+};
+
 // Words between the preposition and the number that leave the level as it is
 // (*von rund 5*, *auf knapp 26*, *auf mehr als 9.000*, *auf nur noch 3*).
 bool is_hedge(Token token) {
@@ -120,16 +142,12 @@ void borrow_scale(WrittenLevel& bare, const WrittenLevel& other) {
 // *stieg die Quote, wie erwartet (von 48 auf 53 Prozent)*: levels
 // in parentheses give the change of the nearest change word before them.
 MaybeToken change_before_parenthesis(Token von) {
-  try {
-    if (von.neighbour(-1).text() != "(") return std::nullopt;
-    for (int k = 2;; ++k) {
-      const Token token = von.neighbour(-k);
-      if (token.tag() == "$.") return std::nullopt;
-      if ((is_verb(token) || is_noun(token)) && find_polarity(token)) return token;
-    }
-  } catch (const NoSuchNeighbour&) {
+  if (!has_text(von.neighbour(-1), "(")) return std::nullopt;
+  for (int k = 2;; ++k) {
+    const MaybeToken token = von.neighbour(-k);
+    if (!token || token->tag() == "$.") return std::nullopt;
+    if ((is_verb(token) || is_noun(token)) && find_polarity(*token)) return token;
   }
-  return std::nullopt;
 }
 
 MaybeToken change_of(Token von, Token auf) {
@@ -155,8 +173,6 @@ std::vector<int> with_particle(Token change) {
 }
 
 double rounded(double value) { return std::round(value * 1e10) / 1e10; }
-
-}  // namespace
 
 std::vector<LevelPair> find_level_pairs(Token von) {
   if (to_lower(von.text()) != "von") return {};
@@ -205,6 +221,9 @@ std::vector<LevelPair> find_level_pairs(Token von) {
   return pairs;
 }
 
+// The record of a level pair; nothing when the levels are equal, when the
+// start is 0 (no relative change), or when the change word's own direction
+// contradicts the levels' order (a sign the levels were misread).
 std::optional<Expression> two_level_record(const LevelPair& pair) {
   const bool percent_levels = (pair.start.unit && is_percent_word(*pair.start.unit)) ||
                               (pair.goal.unit && is_percent_word(*pair.goal.unit));
@@ -218,7 +237,7 @@ std::optional<Expression> two_level_record(const LevelPair& pair) {
 
   const Document& doc = pair.change.document();
   const Sentence sentence = pair.start.number.sentence();
-  Expression record(1, polarity);
+  Expression record(StatementCase::with_level, polarity);
   record.rule = "two-levels";
   record.level_points = percent_levels;
   record.change_expression = Span::from_tokens(sentence, with_particle(pair.change));
@@ -243,6 +262,8 @@ std::optional<Expression> two_level_record(const LevelPair& pair) {
   record.changes_text = substring(doc, words);
   return record;
 }
+
+}  // namespace
 
 std::vector<Expression> two_level_records(const Sentence& sentence,
                                           const std::vector<Expression>& found) {

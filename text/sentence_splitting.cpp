@@ -1,26 +1,21 @@
 #include "text/sentence_splitting.h"
 
-#include <unordered_set>
+#include "german/tokenizer/abbreviations.h"
 
 namespace quantivo {
 
 const std::vector<std::string_view>& abbreviations() {
-  static const std::vector<std::string_view> table = {
-      "a",   "abb",   "abs",    "art",  "az",   "bspcorp", "dr",   "i",       "inc",  "mio",  "mr",
-      "mrd", "nr",    "prof",   "s",    "tel",  "tsd",     "v",    "a.a.O",   "bspw", "bzgl", "bzw",
-      "ca",  "d",     "d.h",    "dgl",  "e.V",  "etc",     "evt.", "eurinkl", "gem",  "ggf",  "i.A",
-      "i.g", "i.Ü",   "i.H.v.", "inkl", "insb", "lt",      "m.E",  "max",     "mind", "min",  "o.a",
-      "o.g", "o.Ä",   "o.ä",    "p.a",  "q",    "resp",    "s.a",  "s.o",     "s.u",  "u",    "u.U",
-      "u.a", "u.v.m", "u.Ä",    "usf",  "usw",  "v.H",     "v.a",  "vs",      "vgl",  "xxiv", "z",
-      "z.B", "z.Hd",  "z.T",    "zz",   "zzgl", "zzt",
-  };
-  return table;
+  static const std::vector<std::string_view> words = [] {
+    std::vector<std::string_view> listed;
+    for (const german::Abbreviation& entry : german::abbreviation_table())
+      if (entry.uses & german::kHoldsTextSentence) listed.push_back(entry.word);
+    return listed;
+  }();
+  return words;
 }
 
 bool is_abbreviation(std::string_view word) {
-  static const std::unordered_set<std::string_view> set(abbreviations().begin(),
-                                                        abbreviations().end());
-  return set.contains(word);
+  return german::is_listed_abbreviation(word, german::kHoldsTextSentence);
 }
 
 void custom_seg(Document& document) {

@@ -13,9 +13,11 @@
 
 namespace quantivo {
 
-// Words after which a full stop does not end a sentence, in table order.
+// Words after which a full stop does not end a sentence: the entries of the
+// German abbreviation table (german/tokenizer/abbreviations.h) marked for this
+// rule, in table order.
 const std::vector<std::string_view>& abbreviations();
-// Exact, case-sensitive comparison with the table ("Mio" is not "mio").
+// Exact, case-sensitive comparison with those words ("Mio" is not "mio").
 bool is_abbreviation(std::string_view word);
 
 // Forbids a sentence start right after "<abbreviation> ." (neither the first

@@ -16,9 +16,9 @@
 #include "base/resource_location.h"
 #include "batch/batch_extraction.h"
 #include "batch/corpus_extraction.h"
-#include "host/request_handling.h"
 #include "support/fake_parser.h"
-#include "support/shipped_parser.h"
+#include "support/host_process.h"
+#include "support/shipped_pipeline.h"
 #include "support/test_paths.h"
 
 namespace quantivo::batch {
@@ -371,17 +371,32 @@ TEST_F(ExtractWithModelTest, RecordsCarryIdsInInputOrderWhateverTheJobs) {
   EXPECT_EQ(single.summary.records, single.out.size());
 }
 
+// The host program's records for the same article: its one answer's sentence
+// groups, flattened in order.
+std::vector<ordered_json> host_records(const InputFolder& folder, const std::string& html) {
+  testing::HostProcess host(folder.path("host-errors.txt"));
+  host.write(testing::frame(ordered_json{{"tab_id", 1}, {"article_content", html}}.dump()));
+  host.close_input();
+  const std::string answer = host.read_frame();
+  EXPECT_EQ(host.wait().status, 0);
+  std::vector<ordered_json> records;
+  if (answer.size() < 4) return records;
+  const ordered_json parsed = ordered_json::parse(answer.substr(4));
+  for (const auto& group : parsed.at("result"))
+    for (const auto& record : group) records.push_back(record);
+  return records;
+}
+
 TEST_F(ExtractWithModelTest, RecordsAreTheHostsRecords) {
   const std::string html = "<p>" + own_article(5) + "</p><p>Die Preise stiegen um 2,1 Prozent.</p>";
   InputFolder folder;
   const std::string path = folder.write("a.html", html);
-  Strings from_host;
-  for (const auto& record :
-       host::handle_message(*pipeline, {{"tab_id", 1}, {"article_content", html}})) {
-    from_host.push_back(record_line(path, record));
-  }
+  std::vector<ordered_json> from_extract;
+  for (const auto& line : extract_with_model({path}, 2).out)
+    from_extract.push_back(ordered_json::parse(line).at("record"));
+  const std::vector<ordered_json> from_host = host_records(folder, html);
   ASSERT_FALSE(from_host.empty());
-  EXPECT_EQ(extract_with_model({path}, 2).out, from_host);
+  EXPECT_EQ(from_extract, from_host);
 }
 
 // The input line's other members come back in every record line of the

@@ -111,7 +111,7 @@ TEST_F(AnswerLimitTest, LogSaysWhatWasLeftOut) {
 TEST_F(AnswerLimitTest, ArticleAnswerOverOneMebibyteIsSentWithinIt) {
   std::vector<Expression> records;
   for (int i = 0; i < 400; ++i) {
-    Expression record(2, 1);
+    Expression record(StatementCase::without_level, 1);
     record.set_sentence("Satz " + std::to_string(i) + " " + std::string(4000, 'w'));
     records.push_back(record);
   }

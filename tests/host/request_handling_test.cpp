@@ -128,7 +128,7 @@ TEST_F(HandleMessageTest, MalformedRequestsFail) {
 TEST(AnswerTest, GroupsBySentenceTextInFirstOccurrenceOrder) {
   std::vector<Expression> records;
   for (const char* sentence : {" Erster Satz. ", "Zweiter Satz.", "Erster Satz."}) {
-    records.emplace_back(2, std::nullopt);
+    records.emplace_back(StatementCase::without_level, std::nullopt);
     records.back().set_sentence(sentence);
     records.back().changes_text = std::to_string(records.size());
   }
@@ -143,7 +143,7 @@ TEST(AnswerTest, GroupsBySentenceTextInFirstOccurrenceOrder) {
 }
 
 TEST(AnswerTest, RecordFormHasSpanStringsAndNumberKinds) {
-  Expression fresh(2, std::nullopt);
+  Expression fresh(StatementCase::without_level, std::nullopt);
   fresh.set_sentence(" Text. ");
   EXPECT_EQ(write_json(expression_to_dict(fresh)),
             "{\"sentence\": \"Text.\", \"case\": 2, \"polarity\": null, \"change_expression\": "
@@ -152,7 +152,7 @@ TEST(AnswerTest, RecordFormHasSpanStringsAndNumberKinds) {
             "\"absolute\": false, \"measure\": null, \"black_caption\": \"Betroffene\", "
             "\"grey_caption\": \"andere\", \"changes_text\": \"Text.\"}");
 
-  Expression found(1, 1);
+  Expression found(StatementCase::with_level, 1);
   found.percent = Span("5 Prozentpunkte", {4, 5});
   found.percent_value = Number::real(0.05);
   found.start_level_value = Number::integer(3);

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "json/json_depth.h"
+#include "patterns/number.h"
 
 namespace quantivo::host {
 namespace {
@@ -136,6 +137,14 @@ TEST(JsonWriterTest, RefusesNestingBeyondItsBound) {
   EXPECT_EQ(json_depth(write_json(nested_value(max_written_depth))), max_written_depth);
   EXPECT_THROW(write_json(nested_value(max_written_depth + 1)), std::invalid_argument);
   EXPECT_THROW(write_json(nested_value(100000)), std::invalid_argument);
+}
+
+// A level's value in a caption or level text is written as the answer writes
+// the value itself.
+TEST(JsonWriterTest, RealsAreWrittenAsTheRulesWriteThem) {
+  for (double value : {0.0, -0.0, 1.0, 2.5, 1e-05, 0.0001, 123456789.125, 1e16, 9.5e15, -3e-7,
+                       1.0 / 3.0, 2880000.0000000005})
+    EXPECT_EQ(to_string(Number::real(value)), write_real(value)) << value;
 }
 
 }  // namespace

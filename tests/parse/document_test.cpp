@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -27,11 +28,11 @@ std::unique_ptr<Document> two_sentences() {
       "4 . $. . 2 --\n");
 }
 
-TEST(Neighbour, CrossesSentencesAndFailsBeyondTheDocument) {
+TEST(Neighbour, CrossesSentencesAndIsNoneBeyondTheDocument) {
   auto doc = two_sentences();
   struct Case {
     int index, k;
-    int expected;  // -1: fails
+    int expected;  // -1: none
   };
   const std::vector<Case> cases = {
       {0, -1, -1}, {7, 1, -1}, {3, 1, 4},   {4, -1, 3}, {0, 7, 7},
@@ -39,14 +40,18 @@ TEST(Neighbour, CrossesSentencesAndFailsBeyondTheDocument) {
   };
   for (const auto& c : cases) {
     Token token = (*doc)[c.index];
+    const MaybeToken found = token.neighbour(c.k);
     if (c.expected < 0)
-      EXPECT_THROW(token.neighbour(c.k), NoSuchNeighbour) << c.index << " " << c.k;
+      EXPECT_FALSE(found.has_value()) << c.index << " " << c.k;
     else
-      EXPECT_EQ(token.neighbour(c.k).index(), c.expected) << c.index << " " << c.k;
+      EXPECT_EQ(found.value().index(), c.expected) << c.index << " " << c.k;
+    // The writable Token finds the same neighbour.
+    const MaybeMutableToken writable = (*doc)[static_cast<std::size_t>(c.index)].neighbour(c.k);
+    EXPECT_EQ(writable.has_value(), found.has_value()) << c.index << " " << c.k;
   }
-  EXPECT_EQ((*doc)[2].neighbour().text(), ".");
-  EXPECT_THROW((*doc)[8], NoSuchNeighbour);
-  EXPECT_THROW(doc->sentences()[0][4], NoSuchNeighbour);
+  EXPECT_EQ((*doc)[2].neighbour().value().text(), ".");
+  EXPECT_THROW((*doc)[8], std::out_of_range);
+  EXPECT_THROW(doc->sentences()[0][4], std::out_of_range);
 }
 
 TEST(Sentence, IndexedFromItsFirstToken) {

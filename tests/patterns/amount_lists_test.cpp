@@ -149,7 +149,7 @@ TEST(SharedAmounts, ListsOfBareNumbersBeforeAPercentWord) {
 TEST(SharedAmountRecord, TakesTheChangeAndTheAmountWithThePercentWord) {
   auto document = read_conll(list_cases[0].tree);
   Expression record = shared_amount_record((*document)[2], (*document)[5], (*document)[0]);
-  EXPECT_EQ(record.case_number, 2);
+  EXPECT_EQ(record.statement_case, StatementCase::without_level);
   EXPECT_EQ(record.polarity, 1);
   EXPECT_EQ(record.percent.string(), "60 Prozent");
   ASSERT_TRUE(record.percent_value);
@@ -160,7 +160,7 @@ TEST(SharedAmountRecord, TakesTheChangeAndTheAmountWithThePercentWord) {
 
 TEST(KeepOwnAmount, NarrowsThePhraseToTheNumberBeforeThePercentWord) {
   auto document = read_conll(list_cases[0].tree);
-  Expression record(2, 1);
+  Expression record(StatementCase::without_level, 1);
   record.change_expression = Span::from_tokens(*document, {0});
   record.percent = Span::from_tokens(*document, {2, 4, 5});
   keep_own_amount(record, (*document)[5]);

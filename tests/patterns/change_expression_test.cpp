@@ -5,6 +5,7 @@
 #include <string>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/change_expression.h"
 
 namespace quantivo {
 namespace {

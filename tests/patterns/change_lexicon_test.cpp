@@ -8,6 +8,7 @@
 
 #include "base/unicode.h"
 #include "parse/conll_format.h"
+#include "patterns/internal/change_lexicon.h"
 #include "support/test_paths.h"
 
 namespace quantivo {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/expression_construction.h"
 
 namespace quantivo {
 namespace {
@@ -214,7 +215,7 @@ TEST_F(ExpressionConstruction, LevelNodesCollectTheLevelPhrase) {
 
 struct HitCase {
   std::string name, document;
-  int case_number;
+  StatementCase statement_case;
   int percent, change;
   std::optional<int> goal, start;
   // Expected record.
@@ -237,7 +238,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
   const std::vector<HitCase> cases = {
       {"case 2: no levels, derived fields still set",
        "umsatz",
-       2,
+       StatementCase::without_level,
        5,
        2,
        std::nullopt,
@@ -259,7 +260,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "stieg um 5 Prozent"},
       {"goal only: start derived in the goal's style",
        "umsatz",
-       1,
+       StatementCase::with_level,
        5,
        2,
        9,
@@ -281,7 +282,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "stieg um 5 Prozent"},
       {"number word written once serves both levels",
        "implizit",
-       1,
+       StatementCase::with_level,
        5,
        2,
        11,
@@ -303,7 +304,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "stieg um 33 Prozent"},
       {"start brought to the goal's denominator",
        "nenner",
-       1,
+       StatementCase::with_level,
        5,
        2,
        9,
@@ -325,7 +326,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "stieg um 35 Prozent"},
       {"goal written like the start in words",
        "worte",
-       1,
+       StatementCase::with_level,
        5,
        2,
        13,
@@ -347,7 +348,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "stieg um 17 Prozent"},
       {"auxiliary: the participle is the change word",
        "gekuerzt",
-       2,
+       StatementCase::without_level,
        5,
        2,
        std::nullopt,
@@ -369,7 +370,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "um 5 Prozent gekürzt"},
       {"verb with particle and direction words",
        "zurueck",
-       2,
+       StatementCase::without_level,
        5,
        2,
        std::nullopt,
@@ -391,7 +392,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "ging um 5 Prozent nach unten zurück"},
       {"über after the percent phrase",
        "ueber",
-       2,
+       StatementCase::without_level,
        4,
        5,
        std::nullopt,
@@ -413,7 +414,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "5 Prozent über"},
       {"unter after the percent phrase",
        "unter",
-       2,
+       StatementCase::without_level,
        4,
        5,
        std::nullopt,
@@ -435,7 +436,7 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
        "5 Prozent unter"},
       {"a stated zero percent stays zero",
        "null",
-       2,
+       StatementCase::without_level,
        5,
        2,
        std::nullopt,
@@ -459,9 +460,9 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
   for (const HitCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Expression r =
-        hit(c.case_number, "rule", token(c.document, c.percent), token(c.document, c.change),
+        hit(c.statement_case, "rule", token(c.document, c.percent), token(c.document, c.change),
             maybe(c.document, c.goal), maybe(c.document, c.start));
-    EXPECT_EQ(r.case_number, c.case_number);
+    EXPECT_EQ(r.statement_case, c.statement_case);
     EXPECT_EQ(r.rule, "rule");
     EXPECT_EQ(r.change_expression.string(), c.change_words);
     EXPECT_EQ(r.polarity, c.polarity);
@@ -485,8 +486,8 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
 }
 
 TEST_F(ExpressionConstruction, BorrowedNumberWordJoinsTheOtherLevelsWords) {
-  const Expression r = hit(1, "rule", token("implizit", 5), token("implizit", 2),
-                           token("implizit", 11), token("implizit", 7));
+  const Expression r = hit(StatementCase::with_level, "rule", token("implizit", 5),
+                           token("implizit", 2), token("implizit", 11), token("implizit", 7));
   EXPECT_EQ(r.start_level.indices(), (std::vector<int>{7, 10}));
   EXPECT_EQ(r.goal_level.indices(), (std::vector<int>{9, 10, 11}));
 }
@@ -504,8 +505,8 @@ TEST(HitPercentValue, AZeroPercentChangeKeepsTheLevel) {
 9  Millionen  NN     Million    10 nk
 10 Euro       NN     Euro       7  nk
 )");
-  Expression record =
-      hit(1, "prototypical", (*document)[5], (*document)[2], (*document)[9], std::nullopt);
+  Expression record = hit(StatementCase::with_level, "prototypical", (*document)[5], (*document)[2],
+                          (*document)[9], std::nullopt);
   ASSERT_TRUE(record.percent_value && record.start_level_value && record.goal_level_value);
   EXPECT_EQ(record.percent_value->value(), 0.0);
   EXPECT_DOUBLE_EQ(record.start_level_value->value(), record.goal_level_value->value());

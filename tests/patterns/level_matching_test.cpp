@@ -5,6 +5,7 @@
 #include <string>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/level_matching.h"
 #include "support/test_paths.h"
 
 namespace quantivo {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/level_texts.h"
 
 namespace quantivo {
 namespace {
@@ -95,7 +96,7 @@ class LevelTexts : public ::testing::Test {
 struct LevelCase {
   std::string name;
   std::string document;
-  int case_number;
+  StatementCase statement_case;
   std::optional<int> polarity;
   Number percent_value;
   std::vector<int> percent, start;
@@ -115,7 +116,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
   const std::vector<LevelCase> cases = {
       {"both levels named",
        "euro",
-       1,
+       StatementCase::with_level,
        1,
        real(0.5),
        {4, 5},
@@ -129,7 +130,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
        integer(3)},
       {"goal only, parenthesized words left out",
        "euro",
-       1,
+       StatementCase::with_level,
        1,
        real(0.5),
        {4, 5},
@@ -143,7 +144,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
        integer(3)},
       {"goal only, both texts alike after rounding",
        "euro",
-       1,
+       StatementCase::with_level,
        1,
        real(0.05),
        {4, 5},
@@ -157,7 +158,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
        integer(3)},
       {"start only",
        "euro",
-       1,
+       StatementCase::with_level,
        1,
        real(0.5),
        {4, 5},
@@ -171,7 +172,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
        real(2 * 1.5)},
       {"decrease by 100 percent, goal only: factor taken as 1",
        "euro",
-       1,
+       StatementCase::with_level,
        -1,
        real(1.0),
        {4, 5},
@@ -185,7 +186,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
        integer(3)},
       {"decrease by 100 percent, start only: goal 0",
        "euro",
-       1,
+       StatementCase::with_level,
        -1,
        real(1.0),
        {4, 5},
@@ -199,7 +200,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
        real(0.0)},
       {"goal words all parenthesized: goal derived from start",
        "euro",
-       1,
+       StatementCase::with_level,
        1,
        real(0.5),
        {4, 5},
@@ -213,7 +214,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
        real(3.0)},
       {"points: a difference, not a ratio",
        "punkte",
-       1,
+       StatementCase::with_level,
        1,
        real(0.02),
        {4, 5},
@@ -227,7 +228,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
        real(0.2)},
       {"without a direction nothing is derived",
        "euro",
-       1,
+       StatementCase::with_level,
        std::nullopt,
        real(0.5),
        {4, 5},
@@ -241,7 +242,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
        integer(3)},
       {"case 2 gets no texts",
        "euro",
-       2,
+       StatementCase::without_level,
        1,
        real(0.5),
        {4, 5},
@@ -257,7 +258,7 @@ TEST_F(LevelTexts, NamedLevelsAreShownAndAMissingOneIsDerived) {
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Document& d = doc(c.document);
-    Expression record(c.case_number, c.polarity);
+    Expression record(c.statement_case, c.polarity);
     record.percent = Span::from_tokens(d, c.percent);
     record.change_expression = Span::from_tokens(d, {2});
     record.start_level = Span::from_tokens(d, c.start);
@@ -296,7 +297,7 @@ TEST_F(LevelTexts, ChangesTextFollowsTheTreeBetweenChangeAndPercentWords) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Document& d = doc(c.document);
-    Expression record(2, 1);
+    Expression record(StatementCase::without_level, 1);
     record.change_expression = Span::from_tokens(d, c.change);
     record.percent = Span::from_tokens(d, c.percent);
     compute_changes_text(record, d);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/measure_and_captions.h"
 
 namespace quantivo {
 namespace {
@@ -144,7 +145,9 @@ TEST_F(Measure, UnitsIndividualsRiskWordsAndPercentNounsDecideInThatOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Document& d = doc(c.document);
-    Expression record(c.goal.empty() && c.start.empty() ? 2 : 1, 1);
+    Expression record(c.goal.empty() && c.start.empty() ? StatementCase::without_level
+                                                        : StatementCase::with_level,
+                      1);
     record.percent = Span::from_tokens(d, c.percent);
     record.start_level = Span::from_tokens(d, c.start);
     record.goal_level = Span::from_tokens(d, c.goal);
@@ -646,7 +649,7 @@ TEST_F(Caption, SmallDiscreteValuesAreCountedPerThousand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Expression record(1, -1);
+    Expression record(StatementCase::with_level, -1);
     record.measure = c.measure;
     record.start_level = Span::from_tokens(d, c.start);
     record.goal_level = Span::from_tokens(d, c.goal);
@@ -673,7 +676,7 @@ TEST_F(Caption, ComparisonWithAlsNamesBothSides) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document);
     const Document& d = *documents_.at(c.document);
-    Expression record(1, 1);
+    Expression record(StatementCase::with_level, 1);
     record.measure = "continuous";
     const Captions captions = find_captions(d, record, d[static_cast<std::size_t>(c.change)]);
     EXPECT_EQ(captions.start, c.start_caption);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "json/json_writer.h"
+#include "patterns/internal/number_formatting.h"
 
 namespace quantivo {
 namespace {
@@ -24,12 +24,6 @@ TEST(PlainText, WritesIntegersAndShortestReals) {
       {Number::real(1e16), "1e+16"},    {Number::real(9999999999999998.0), "9999999999999998.0"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(plain_text(value), text);
-}
-
-TEST(PlainText, WritesRealsAsTheAnswerDoes) {
-  for (double value : {0.0, -0.0, 1.0, 2.5, 1e-05, 0.0001, 123456789.125, 1e16, 9.5e15, -3e-7,
-                       1.0 / 3.0, 2880000.0000000005})
-    EXPECT_EQ(plain_text(Number::real(value)), write_real(value)) << value;
 }
 
 TEST(FindDecimalNumber, TakesTheFirstNumberWithItsSeparators) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/number_values.h"
 
 namespace quantivo {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/percent_recognition.h"
 
 namespace quantivo {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "parse/conll_format.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/internal/polarity.h"
 
 namespace quantivo {
 namespace {

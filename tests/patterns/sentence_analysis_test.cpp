@@ -8,12 +8,13 @@
 #include <string>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/sentence_analysis.h"
 #include "support/test_paths.h"
 
 namespace quantivo {
 namespace {
 
-std::vector<Expression> analyze_fixture(std::string_view name, const std::string& text) {
+std::vector<Expression> analyse_fixture(std::string_view name, const std::string& text) {
   auto document = load_conll_fixture(testing::fixture_dir() / "level_matching.conll", name);
   return analyze_doc(*document, text);
 }
@@ -25,24 +26,27 @@ bool holds(const Span& span, int index) {
 TEST(AnalyzeDoc, RulesChooseTheLevelSlots) {
   struct Case {
     const char* fixture;
-    int case_number;
+    StatementCase statement_case;
     const char* rule;
     int goal_token;   // -1: no goal level
     int start_token;  // -1: no start level
   };
+  constexpr auto with_level = StatementCase::with_level;
+  constexpr auto without_level = StatementCase::without_level;
   const Case cases[] = {
-      {"goal", 1, "prototypical", 9, -1},
-      {"start", 1, "prototypical", -1, 5},
-      {"no-level", 2, "default", -1, -1},
-      {"percent-level", 2, "default", -1, -1},  // a percent level needs a change in points
-      {"points-level", 1, "prototypical", 8, -1},
-      {"auf-with-object-between", 2, "default", -1, -1},
+      {"goal", with_level, "prototypical", 9, -1},
+      {"start", with_level, "prototypical", -1, 5},
+      {"no-level", without_level, "default", -1, -1},
+      {"percent-level", without_level, "default", -1,
+       -1},  // a percent level needs a change in points
+      {"points-level", with_level, "prototypical", 8, -1},
+      {"auf-with-object-between", without_level, "default", -1, -1},
   };
   for (const auto& c : cases) {
-    auto records = analyze_fixture(c.fixture, " Satz. ");
+    auto records = analyse_fixture(c.fixture, " Satz. ");
     ASSERT_EQ(records.size(), 1u) << c.fixture;
     const Expression& record = records[0];
-    EXPECT_EQ(record.case_number, c.case_number) << c.fixture;
+    EXPECT_EQ(record.statement_case, c.statement_case) << c.fixture;
     EXPECT_EQ(record.rule, c.rule) << c.fixture;
     EXPECT_EQ(record.sentence(), "Satz.") << c.fixture;
     EXPECT_EQ(record.goal_level.is_empty(), c.goal_token < 0) << c.fixture;
@@ -83,10 +87,10 @@ TEST(AnalyzeDoc, ALevelOutOfRangeHasNoValue) {
 // Level-less changes used to be folded into one case-4 record that kept only
 // the first amount and direction; each now keeps a record of its own.
 TEST(AnalyzeDoc, NeighbouringLevelLessStatementsKeepTheirOwnRecords) {
-  auto records = analyze_fixture("two-changes", "S");
+  auto records = analyse_fixture("two-changes", "S");
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].case_number, 2);
-  EXPECT_EQ(records[1].case_number, 2);
+  EXPECT_EQ(records[0].statement_case, StatementCase::without_level);
+  EXPECT_EQ(records[1].statement_case, StatementCase::without_level);
   EXPECT_TRUE(holds(records[0].percent, 5));
   EXPECT_TRUE(holds(records[1].percent, 12));
   EXPECT_EQ(records[0].polarity, 1);   // stieg
@@ -94,7 +98,7 @@ TEST(AnalyzeDoc, NeighbouringLevelLessStatementsKeepTheirOwnRecords) {
 }
 
 TEST(AnalyzeDoc, JeweilsCopiesTheRecordForTheSecondNumber) {
-  auto records = analyze_fixture("jeweils", "S");
+  auto records = analyse_fixture("jeweils", "S");
   ASSERT_EQ(records.size(), 2u);
   const Expression& matched = records[0];
   const Expression& copy = records[1];
@@ -134,9 +138,9 @@ TEST(AnalyzeDoc, EverySentenceKeepsItsRecordsInOrder) {
 )"));
   auto records = analyze_doc(*document, "Text");
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0].case_number, 1);
-  EXPECT_EQ(records[1].case_number, 2);
-  EXPECT_EQ(records[2].case_number, 2);
+  EXPECT_EQ(records[0].statement_case, StatementCase::with_level);
+  EXPECT_EQ(records[1].statement_case, StatementCase::without_level);
+  EXPECT_EQ(records[2].statement_case, StatementCase::without_level);
   EXPECT_EQ(records[1].percent_value->value(), 0.02);
   EXPECT_EQ(records[2].percent_value->value(), 0.01);
   for (const auto& record : records) EXPECT_EQ(record.sentence(), "Text");

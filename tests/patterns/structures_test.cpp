@@ -79,7 +79,7 @@ TEST(Span, OrdersByPositionsLexicographically) {
 }
 
 TEST(Expression, FreshCaseTwoRecordHasTheDefaultDictionaryForm) {
-  Expression record(2, std::nullopt);
+  Expression record(StatementCase::without_level, std::nullopt);
   record.set_sentence(" Text. ");
   Dict dict = record.to_dict();
   std::vector<std::string> keys;
@@ -98,7 +98,7 @@ TEST(Expression, FreshCaseTwoRecordHasTheDefaultDictionaryForm) {
 }
 
 TEST(Expression, OptionalKeysFollowInAnswerOrderWithGoalCaptionFirst) {
-  Expression record(1, 1);
+  Expression record(StatementCase::with_level, 1);
   record.rule = "prototypical";
   record.title = "Umsatz";
   record.start_caption = "vorher";
@@ -119,7 +119,7 @@ TEST(Expression, OptionalKeysFollowInAnswerOrderWithGoalCaptionFirst) {
 }
 
 TEST(Expression, AbsoluteWhenThePercentWordsSpeakOfPoints) {
-  Expression record(2, 1);
+  Expression record(StatementCase::without_level, 1);
   for (const auto& [words, absolute] :
        std::vector<std::pair<std::string, bool>>{{"5 Prozentpunkte", true},
                                                  {"PUNKTE", true},
@@ -131,7 +131,7 @@ TEST(Expression, AbsoluteWhenThePercentWordsSpeakOfPoints) {
 }
 
 TEST(Expression, OrderingAndSimilarity) {
-  Expression a(1, 1), b(1, 1);
+  Expression a(StatementCase::with_level, 1), b(StatementCase::with_level, 1);
   a.percent = b.percent = Span("5 %", {4, 5});
   a.change_expression = b.change_expression = Span("stieg", {2});
   a.start_level = Span("A", {8});
@@ -148,7 +148,7 @@ TEST(Expression, OrderingAndSimilarity) {
 }
 
 TEST(Dict, PrintedFormShowsSpansWithTheirPositions) {
-  Expression record(2, -1);
+  Expression record(StatementCase::without_level, -1);
   record.percent = Span("5 %", {4, 5});
   record.set_sentence("S.");
   std::string printed = to_string(record.to_dict());

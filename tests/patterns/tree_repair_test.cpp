@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "parse/conll_format.h"
+#include "patterns/internal/tree_repair.h"
 
 namespace quantivo {
 namespace {

@@ -117,7 +117,7 @@ TEST(TwoLevelRecords, TheChangeComputedFromTheLevels) {
     ASSERT_EQ(records.size(), 1u) << c.name;
     const Expression& record = records[0];
     EXPECT_EQ(record.rule, "two-levels") << c.name;
-    EXPECT_EQ(record.case_number, 1) << c.name;
+    EXPECT_EQ(record.statement_case, StatementCase::with_level) << c.name;
     EXPECT_TRUE(record.percent.is_empty()) << c.name;
     EXPECT_EQ(record.polarity, c.polarity) << c.name;
     ASSERT_TRUE(record.percent_value && record.start_level_value && record.goal_level_value)

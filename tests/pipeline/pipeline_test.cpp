@@ -16,7 +16,7 @@
 #include "json/record_json.h"
 #include "support/fake_parser.h"
 #include "support/scoped_environment.h"
-#include "support/shipped_parser.h"
+#include "support/shipped_pipeline.h"
 #include "support/test_paths.h"
 
 namespace quantivo {

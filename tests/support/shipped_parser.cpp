@@ -13,13 +13,4 @@ std::unique_ptr<GermanParser> shipped_parser(std::string& why) {
   }
 }
 
-std::unique_ptr<Pipeline> shipped_pipeline(std::string& why) {
-  try {
-    return std::make_unique<Pipeline>(Pipeline::default_model_dir());
-  } catch (const std::exception& failure) {
-    why = failure.what();
-    return nullptr;
-  }
-}
-
 }  // namespace quantivo::testing

@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <latch>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "german/parser/punctuation_attachment.h"
 #include "german/training/dep_parser_trainer.h"
+#include "german/training/lexicon_compiler.h"
+#include "german/training/supertags.h"
 #include "german/training/treebank.h"
 #include "support/small_treebank.h"
 #include "support/test_paths.h"
@@ -174,6 +179,58 @@ TEST(DepParser, GivesWellFormedTreesOnTheTestSplit) {
       if (HasFatalFailure()) return;
       expect_marks_by_rule(parse, s.words, s.tags);
     }
+  }
+}
+
+// A parser with a supertagger tags every sentence again; the supertagger's word
+// cache is per thread, so threads sharing the parser (with the greedy parse and
+// with the beam) get the trees one thread gets. Made-up words fill the caches.
+TEST(DepParser, ServesSeveralThreadsAtOnceWithASupertagger) {
+  auto lexicon = std::make_shared<const Lexicon>(compile_lexicon_text(""));
+  TaggerOptions tagging;
+  tagging.epochs = 10;
+  auto supertagger =
+      std::make_shared<const Tagger>(train_supertagger(small_treebank(), {}, lexicon, tagging));
+  std::vector<TreebankSentence> inputs;
+  for (int i = 0; i < 300; ++i) {
+    for (TreebankSentence s : small_treebank()) {
+      s.words[1] = "Wort" + std::to_string(i);
+      s.words.back() = "Ende" + std::to_string(i);
+      inputs.push_back(std::move(s));
+    }
+  }
+  for (int beam : kBeams) {
+    ParserTraining options;
+    options.epochs = 5;
+    options.min_lift_count = 1;
+    options.prune_below = 0.0f;
+    options.beam = beam;
+    options.lexicon = lexicon;
+    options.supertagger = supertagger;
+    auto training = small_treebank();
+    for (auto& s : training) s.supertags = tree_supertags(s);
+    const DepParser parser = train_dep_parser(training, options);
+    std::vector<DependencyParse> alone;
+    for (const auto& s : inputs) alone.push_back(parser.parse(s.words, s.tags, s.lemmas));
+    // A copy is another cache owner: whatever cache this thread filled is given
+    // up, so that the workers start without the words in any cache.
+    Tagger(*supertagger).tag({"leer"});
+
+    std::vector<int> different(4, 0);
+    std::vector<std::thread> workers;
+    std::latch start(4);
+    for (int t = 0; t < 4; ++t)
+      workers.emplace_back([&, t] {
+        start.arrive_and_wait();
+        // Each thread starts elsewhere, so that they meet different words at once.
+        for (std::size_t k = 0; k < inputs.size(); ++k) {
+          std::size_t i = (k + static_cast<std::size_t>(t) * inputs.size() / 4) % inputs.size();
+          auto parse = parser.parse(inputs[i].words, inputs[i].tags, inputs[i].lemmas);
+          different[t] += parse.heads != alone[i].heads || parse.labels != alone[i].labels;
+        }
+      });
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(different, std::vector<int>(4, 0)) << "beam " << beam;
   }
 }
 
