@@ -138,17 +138,17 @@ endif()
 # The browsers read native-messaging manifests from fixed system folders, so they are
 # written only for an installation into /usr (the package, or `--prefix /usr` as root);
 # below DESTDIR when staging. Any other prefix is registered per user with
-# tools/install-host.sh --host DIR/bin/quantivo.
+# tools/install_host.sh --host DIR/bin/quantivo.
 install(CODE "
   if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
     execute_process(
       COMMAND \"${CMAKE_COMMAND}\" -E env \"DESTDIR=\$ENV{DESTDIR}\"
-              \"${CMAKE_SOURCE_DIR}/tools/install-host.sh\" --system --host /usr/bin/quantivo
+              \"${CMAKE_SOURCE_DIR}/tools/install_host.sh\" --system --host /usr/bin/quantivo
               --browser chromium --chrome-id \"${QUANTIVO_CHROME_EXTENSION_ID}\"
               --browser firefox --firefox-id \"${QUANTIVO_FIREFOX_ADDON_ID}\"
       COMMAND_ERROR_IS_FATAL ANY)
   else()
-    message(STATUS \"Browser manifests: run tools/install-host.sh --host \"
+    message(STATUS \"Browser manifests: run tools/install_host.sh --host \"
                    \"\${CMAKE_INSTALL_PREFIX}/bin/quantivo with your extension's id\")
   endif()" COMPONENT quantivo)
 

@@ -9,9 +9,7 @@
 #include "host/message_channel.h"
 #include "host/request_handling.h"
 #include "host/tab_id_check.h"
-#include "html/article_fragments.h"
 #include "json/json_writer.h"
-#include "patterns/measure_and_captions.h"
 
 namespace quantivo::host {
 
@@ -41,10 +39,8 @@ int main_loop(const Pipeline& pipeline, std::istream& in, std::ostream& out) {
 int run_host(std::istream& in, std::ostream& out, std::ostream& error_stream) {
   std::unique_ptr<Pipeline> pipeline;
   try {
-    // The rule engine's resource and the model are read before logging
-    // starts, so that a missing file stops the host at once.
-    individuals();
-    sentence_boundary_re();
+    // The model and the word lists are read before logging starts, so that a
+    // missing file stops the host at once.
     pipeline = std::make_unique<Pipeline>(Pipeline::default_model_dir(),
                                           PipelineOptions{.log_corrections = true});
   } catch (const std::exception& failure) {

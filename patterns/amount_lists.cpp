@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,8 +24,12 @@ bool is_list_separator(MaybeToken token) {
   return token && is_one_of(token->text(), words);
 }
 
+// *um 84.000 bzw. 0,6 Prozentpunkte*: a change given as a count and as a
+// percentage; a number of a thousand or more is the count, no percentage.
 bool is_amount(MaybeToken token) {
-  return has_tag(token, "CARD") && !is_year(*token) && numeric_value(*token).has_value();
+  if (!has_tag(token, "CARD") || is_year(*token)) return false;
+  const MaybeNumber value = numeric_value(*token);
+  return value && std::abs(value->value()) < 1000;
 }
 
 bool follows_um(Token token) { return has_text(token.neighbour(-1), "um"); }
@@ -99,6 +104,13 @@ std::vector<Token> shared_amounts(Token percent) {
   return amounts;
 }
 
+bool lists_count_before(Token percent) {
+  const MaybeToken count = percent.neighbour(-3);
+  return is_amount(percent.neighbour(-1)) && is_list_separator(percent.neighbour(-2)) &&
+         has_tag(count, "CARD") && !is_year(*count) && !is_amount(count) &&
+         numeric_value(*count).has_value();
+}
+
 namespace {
 
 // The changes text names the change, the amount and the percent word (*stieg
@@ -113,9 +125,10 @@ void set_amount(Expression& record, Token amount, Token percent) {
 
 }  // namespace
 
-Expression shared_amount_record(Token amount, Token percent, Token change) {
+Expression shared_amount_record(Token amount, Token percent, Token change, const WordLists& words) {
   Expression record =
       hit(StatementCase::without_level, "shared-amount", percent, change, std::nullopt);
+  compute_measure(record, percent.sentence().document(), words);
   set_amount(record, amount, percent);
   record.title = find_title(change, percent, amount);
   return record;
@@ -153,9 +166,11 @@ MaybeToken amount_after_nach(Token percent) {
   return amount;
 }
 
-Expression earlier_period_record(Token amount, Token percent, Token change) {
+Expression earlier_period_record(Token amount, Token percent, Token change,
+                                 const WordLists& words) {
   Expression record =
       hit(StatementCase::without_level, "earlier-period", percent, change, std::nullopt);
+  compute_measure(record, percent.sentence().document(), words);
   const auto [sign, digits] = split_sign(amount.text());
   const double value = parse_number(digits).value() / 100.0;
   record.percent = Span::from_tokens(percent.sentence(), {amount.index()});

@@ -9,6 +9,7 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/growth_rates.h"
 #include "patterns/internal/change_expression.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
@@ -129,7 +130,7 @@ bool states_rate_level(Token percent) {
   if (!verb || !is_verb(verb) || !phrasal_change_verbs().contains(lemmatize(find_full_verb(*verb))))
     return false;
   const MaybeToken subject = find_subject(*verb);
-  return is_noun(subject) && is_rate_noun(lemmatize(subject));
+  return is_noun(subject) && is_rate_noun(lemmatize(subject)) && !stated_growth_rate(*subject);
 }
 
 // Test 8: *+ 5 %*; only a small number, and not the first half of a range.
@@ -168,6 +169,9 @@ MaybeToken phrasal_change_noun(Token percent) {
 
   const ChildFilter noun{.dep = {roles->first}, .pos = "NN"};
   MaybeToken child = find_child(verb, noun);
+  // *Das Wachstum wird auf 3 Prozent geschätzt*: the passive's subject.
+  if (!child && roles->first == "oa" && is_passive(*verb))
+    child = find_child(verb, {.dep = {"sb"}, .pos = "NN"});
   if (!child && verb->dep() == "cj" && verb->head().tag() == "KON") {
     // The second verb of a coordination shares the first one's subject.
     Token first = verb->head().head();

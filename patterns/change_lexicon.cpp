@@ -34,16 +34,34 @@ std::vector<std::string> concatenated(std::initializer_list<std::vector<std::str
 // --- Increase words ----------------------------------------------------------
 
 const std::vector<std::string>& increase_nouns() {
-  static const std::vector<std::string> words{
-      "Anhebung",       "Anstieg",        "Aufschlag",
-      "Aufstockung",    "Aufwertung",     "Erhöhung",
-      "Erholung",       "Gewinn",         "Heraufsetzung",
-      "Inflationsrate", "Mehr",           "Mehrung",
-      "Plus",           "Sprung",         "Steigerung",
-      "Umsatzplus",     "Umsatzwachstum", "Verbesserung",
-      "Vergrößerung",   "Vermehrung",     "Verstädterungsrate",
-      "Verstärkung",    "Verteuerung",    "Wachstum",
-      "Zunahme",        "Zuwachs"};
+  static const std::vector<std::string> words{"Anhebung",
+                                              "Anstieg",
+                                              "Aufschlag",
+                                              "Aufstockung",
+                                              "Aufwertung",
+                                              "Ausweitung",
+                                              "Erhöhung",
+                                              "Erholung",
+                                              "Expansion",
+                                              "Gewinn",
+                                              "Heraufsetzung",
+                                              "Inflationsrate",
+                                              "Mehr",
+                                              "Mehrung",
+                                              "Plus",
+                                              "Sprung",
+                                              "Steigerung",
+                                              "Umsatzplus",
+                                              "Umsatzwachstum",
+                                              "Verbesserung",
+                                              "Vergrößerung",
+                                              "Vermehrung",
+                                              "Verstädterungsrate",
+                                              "Verstärkung",
+                                              "Verteuerung",
+                                              "Wachstum",
+                                              "Zunahme",
+                                              "Zuwachs"};
   return words;
 }
 
@@ -52,17 +70,18 @@ const RoleTable& increase_verbs() {
       {{"anheben", "oa"},       {"ankurbeln", "oa"},     {"anspringen", "sb"},
        {"ansteigen", "sb"},     {"anwachsen", "sb"},     {"anziehen", "sb"},
        {"aufbessern", "oa"},    {"aufschlagen", "sb"},   {"aufstocken", "oa"},
-       {"aufwerten", "oa"},     {"ausbauen", "oa"},      {"bessern", "oa"},
-       {"emporschießen", "sb"}, {"erholen", "sb"},       {"erhöhen", "oa"},
-       {"gewinnen", "sb"},      {"heben", "oa"},         {"heraufsetzen", "oa"},
-       {"hinaufsetzen", "oa"},  {"hinzugewinnen", "sb"}, {"hochschießen", "sb"},
-       {"hochschnellen", "sb"}, {"hochschrauben", "oa"}, {"hochsetzen", "oa"},
-       {"hochspringen", "sb"},  {"hochtreiben", "oa"},   {"klettern", "sb"},
-       {"mehren", "sb"},        {"potenzieren", "oa"},   {"steigen", "sb"},
-       {"steigern", "oa"},      {"überschätzen", "oa"},  {"übertreffen", "sb"},
-       {"verbessern", "oa"},    {"vergrößern", "oa"},    {"vermehren", "oa"},
-       {"verstärken", "oa"},    {"verteuern", "oa"},     {"vorrücken", "sb"},
-       {"wachsen", "sb"},       {"zulegen", "sb"},       {"zunehmen", "sb"}});
+       {"aufwerten", "oa"},     {"ausbauen", "oa"},      {"ausweiten", "oa"},
+       {"bessern", "oa"},       {"emporschießen", "sb"}, {"erholen", "sb"},
+       {"erhöhen", "oa"},       {"expandieren", "sb"},   {"gewinnen", "sb"},
+       {"heben", "oa"},         {"heraufsetzen", "oa"},  {"hinaufsetzen", "oa"},
+       {"hinzugewinnen", "sb"}, {"hochschießen", "sb"},  {"hochschnellen", "sb"},
+       {"hochschrauben", "oa"}, {"hochsetzen", "oa"},    {"hochspringen", "sb"},
+       {"hochtreiben", "oa"},   {"klettern", "sb"},      {"mehren", "sb"},
+       {"potenzieren", "oa"},   {"steigen", "sb"},       {"steigern", "oa"},
+       {"überschätzen", "oa"},  {"übertreffen", "sb"},   {"verbessern", "oa"},
+       {"vergrößern", "oa"},    {"vermehren", "oa"},     {"verstärken", "oa"},
+       {"verteuern", "oa"},     {"vorrücken", "sb"},     {"wachsen", "sb"},
+       {"zulegen", "sb"},       {"zunehmen", "sb"}});
   return table;
 }
 
@@ -76,15 +95,15 @@ const std::vector<std::string>& other_increase_words() {
 
 const std::vector<std::string>& decrease_nouns() {
   static const std::vector<std::string> words{
-      "Abnahme",         "Abfall",        "Abschlag",  "Abschwächung", "Abschwung",
-      "Absenkung",       "Absturz",       "Abwertung", "Ausfall",      "Dezimierung",
-      "Drosselung",      "Einbruch",      "Einbuße",   "Einschnitt",   "Einsparung",
-      "Entgang",         "Ermäßigung",    "Ersparnis", "Fall",         "Herabsetzung",
-      "Kursrutsch",      "Kürzung",       "Minderung", "Minus",        "Nachlass",
-      "Niedergang",      "Rabatt",        "Reduktion", "Reduzierung",  "Rückfall",
-      "Rückgang",        "Schwund",       "Senkung",   "Sturz",        "Verbilligung",
-      "Verfall",         "Verkleinerung", "Verlust",   "Verminderung", "Verringerung",
-      "Verschlechterung"};
+      "Abnahme",      "Abfall",          "Abschlag",      "Abschwächung", "Abschwung",
+      "Absenkung",    "Absturz",         "Abwertung",     "Ausfall",      "Dezimierung",
+      "Drosselung",   "Einbruch",        "Einbuße",       "Einschnitt",   "Einsparung",
+      "Entgang",      "Ermäßigung",      "Ersparnis",     "Fall",         "Herabsetzung",
+      "Kursrutsch",   "Kürzung",         "Minderung",     "Minus",        "Nachlass",
+      "Niedergang",   "Rabatt",          "Reduktion",     "Reduzierung",  "Rückfall",
+      "Rückgang",     "Schrumpfung",     "Schwund",       "Senkung",      "Sturz",
+      "Verbilligung", "Verfall",         "Verkleinerung", "Verlust",      "Verminderung",
+      "Verringerung", "Verschlechterung"};
   return words;
 }
 

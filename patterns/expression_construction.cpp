@@ -5,6 +5,7 @@
 #include "base/one_of.h"
 #include "base/regex.h"
 #include "parse/tree_queries.h"
+#include "patterns/fraction_amounts.h"
 #include "patterns/internal/expression_construction.h"
 #include "patterns/level_texts.h"
 #include "patterns/measure_and_captions.h"
@@ -79,8 +80,19 @@ std::optional<int> polarity_of(Token change) {
 
 std::set<int> percent_words(Token percent) {
   std::set<int> words = {percent.index()};
-  for (Token child : find_children(percent, {.pred = is_number, .direction = "left"}))
+  for (Token child : find_children(percent, {.pred = is_number, .direction = "left"})) {
     words.insert(child.index());
+    if (std::optional<Token> whole = whole_part(child)) words.insert(whole->index());
+  }
+  // *um einen halben Prozentpunkt*: the half belongs to the amount.
+  for (Token child : percent.children())
+    if (child < percent && child.tag() == "ADJA" && child.text().starts_with("halb"))
+      words.insert(child.index());
+  // *3,1 v. H.*: the number is the percent token, the fraction phrase its word.
+  if (const Fraction fraction = detect_fraction(percent); fraction.numerator) {
+    words.insert(fraction.preposition->index());
+    words.insert(fraction.denominator->index());
+  }
   return words;
 }
 
@@ -176,11 +188,10 @@ Expression hit(StatementCase statement_case, const std::string& rule, Token perc
       divide(record.goal_level_value, start_denominator);
   }
 
-  compute_measure(record, doc);
   compute_level_texts(record, doc);
   harmonise_level_texts(record);
   record.title = find_title(change_node, percent_node);
-  const Captions captions = find_captions(doc, record, change_node);
+  const Captions captions = find_captions(change_node);
   record.start_caption = captions.start;
   record.goal_caption = captions.goal;
   compute_changes_text(record, doc);

@@ -96,9 +96,10 @@ std::optional<Expression> check_percent_token(Token percent, Token change,
   // Each distance is computed once: on a long chain of clauses one costs a
   // climb to the root.
   std::vector<std::pair<int, Token>> by_distance;
+  // The percent word's own number is its amount, never its level.
   for (Token n : numeric_candidates)
     if (check_terminology(percent, n, allow_double_percent) && !detect_change_part(change, n) &&
-        !is_fraction(n, percent))
+        !is_fraction(n, percent) && !(n.head() == percent && n < percent))
       by_distance.emplace_back(structural_distance(n, percent), n);
   std::stable_sort(by_distance.begin(), by_distance.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -112,8 +113,11 @@ std::optional<Expression> check_percent_token(Token percent, Token change,
                                     percent_candidates.size(), candidates))
       return record;
   if (is_noun(change)) {
+    // *Der Export sank auf 4,7 Mrd., ein Minus von 3,8 Prozent*: the goal of
+    // the verb is the goal of the change noun beside it, too.
     for (Token n : candidates)
-      if (*vp_head(n) == change_verb && is_one_of(link(n, change_verb).dep(), {"sb", "oa"}))
+      if (*vp_head(n) == change_verb && (is_one_of(link(n, change_verb).dep(), {"sb", "oa"}) ||
+                                         is_goal_level_preposition(change_pp(n))))
         return hit(StatementCase::with_level, "remote apposition", percent, change, n);
   }
   return std::nullopt;

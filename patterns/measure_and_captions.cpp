@@ -1,13 +1,10 @@
 #include "patterns/measure_and_captions.h"
 
 #include <algorithm>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 #include "base/one_of.h"
-#include "base/resource_location.h"
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
@@ -26,19 +23,13 @@ MaybeToken relative_antecedent(Token pronoun);
 const char* const kDiscrete = "discrete";
 const char* const kContinuous = "continuous";
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
 bool has_lemma_in(Token token, const std::vector<std::string>& words) {
   return contains(words, lemmatize(token));
 }
 
-bool has_individual_lemma(Token token) { return individuals().contains(lemmatize(token)); }
+bool has_individual_lemma(Token token, const WordLists& words) {
+  return words.individuals().contains(lemmatize(token));
+}
 
 // The words whose nouns decide the measure: a level's words, or, without
 // levels, the whole Document apart from the percent words.
@@ -52,12 +43,12 @@ std::vector<Token> measure_words(const Expression& expression, const Document& d
   return words;
 }
 
-std::string measure_of(const Expression& expression, const Document& doc) {
+std::string measure_of(const Expression& expression, const Document& doc, const WordLists& lists) {
   const std::vector<Token> words = measure_words(expression, doc);
   for (Token token : words)
     if (has_lemma_in(token, measurement_nouns())) return kContinuous;
   for (Token token : words)
-    if (has_individual_lemma(token)) return kDiscrete;
+    if (has_individual_lemma(token, lists)) return kDiscrete;
   static const std::vector<std::string> risk_words = {"Risiko", "Wahrscheinlichkeit"};
   if (find_lemma(doc, Span::from_tokens(doc), risk_words, true)) return kDiscrete;
   for (Token token : words) {
@@ -65,15 +56,15 @@ std::string measure_of(const Expression& expression, const Document& doc) {
     // Prozent der Patienten counts people; a bare percentage is an amount
     // unless the list holds the empty text.
     const std::string counted = lemmatize(find_child(token, {.dep = {"ag"}}));
-    return individuals().contains(counted) ? kDiscrete : kContinuous;
+    return lists.individuals().contains(counted) ? kDiscrete : kContinuous;
   }
   return kDiscrete;
 }
 
-std::string small_value_text(const Expression& expr, const Document& doc) {
+std::string small_value_text(const Expression& expr, const Document& doc, const WordLists& words) {
   const Span& level = expr.goal_level.is_empty() ? expr.start_level : expr.goal_level;
   for (Token token : level.tokens(doc))
-    if (has_individual_lemma(token)) return " " + token.text();
+    if (has_individual_lemma(token, words)) return " " + token.text();
   return "";
 }
 
@@ -103,32 +94,18 @@ const std::vector<std::string>& percent_nouns() {
 
 }  // namespace
 
-std::unordered_set<std::string> read_individuals(std::string_view text) {
-  if (!is_valid_utf8(text)) throw std::runtime_error("individuals list is not UTF-8");
-  std::unordered_set<std::string> words;
-  std::string piece;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      words.insert(piece);
-      piece.clear();
-    } else {
-      piece += c;
-    }
-  }
-  words.insert(piece);
-  return words;
+void compute_measure(Expression& expression, const Document& doc, const WordLists& words) {
+  expression.measure = measure_of(expression, doc, words);
+  caption_small_shares(expression, doc, words);
 }
 
-const std::unordered_set<std::string>& individuals() {
-  static const std::unordered_set<std::string> words =
-      read_individuals(read_file(find_resource("rsc/individuals.txt")));
-  return words;
-}
-
-void compute_measure(Expression& expression, const Document& doc) {
-  expression.measure = measure_of(expression, doc);
+void caption_small_shares(Expression& expression, const Document& doc, const WordLists& words) {
+  if (expression.measure != kDiscrete ||
+      !(below_one(expression.start_level_value) || below_one(expression.goal_level_value)))
+    return;
+  const std::string text = small_value_text(expression, doc, words);
+  expression.start_caption = "je 1000" + text + " in der Ausgangsgruppe";
+  expression.goal_caption = "je 1000" + text + " in der Alternativgruppe";
 }
 
 namespace {
@@ -466,14 +443,8 @@ std::vector<int> find_phrase(Token token, Token percent_node, bool with_article)
   return {words.begin(), words.end()};
 }
 
-Captions find_captions(const Document& doc, const Expression& expr, Token change_node) {
+Captions find_captions(Token change_node) {
   Captions captions{"Startlevel", "Ziellevel"};
-  if (expr.measure == kDiscrete &&
-      (below_one(expr.start_level_value) || below_one(expr.goal_level_value))) {
-    const std::string text = small_value_text(expr, doc);
-    return {"je 1000" + text + " in der Ausgangsgruppe",
-            "je 1000" + text + " in der Alternativgruppe"};
-  }
   if (change_node.tag() != "ADJD" || !is_verb(change_node.head())) return captions;
   const MaybeToken compared = find_child(change_node, {.dep = {"cc"}});
   if (!compared || !has_child(compared, {.text = "als"})) return captions;

@@ -6,21 +6,20 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "parse/document.h"
 #include "patterns/structures.h"
+#include "patterns/word_lists.h"
 
 namespace quantivo {
 
-// Lemmas of nouns that count individuals, read once from rsc/individuals.txt.
-// Throws std::runtime_error when the resource cannot be read.
-const std::unordered_set<std::string>& individuals();
-
-// Sets `measure` to "discrete" or "continuous"; `doc` is the record's Document.
-void compute_measure(Expression& expression, const Document& doc);
+// Sets `measure` to "discrete" or "continuous" (`words` says which nouns count
+// individuals); a discrete record with a level below one is drawn per thousand,
+// and its captions say so (*je 1000 Frauen in der Ausgangsgruppe*). `doc` is the
+// record's Document. Runs once the record is otherwise complete.
+void compute_measure(Expression& expression, const Document& doc, const WordLists& words);
 
 // The title of the graphic: the phrase of what changes, or "Vergleich".
 std::string find_title(Token change_node, Token percent_node);
@@ -42,7 +41,8 @@ struct Captions {
   std::string start;
   std::string goal;
 };
-// The captions of the start and the goal half of the graphic.
-Captions find_captions(const Document& doc, const Expression& expr, Token change_node);
+// The captions of the start and the goal half of the graphic, as the change word
+// gives them (*höher als im Vorjahr*); compute_measure may still replace them.
+Captions find_captions(Token change_node);
 
 }  // namespace quantivo

@@ -9,6 +9,7 @@
 #include "base/regex.h"
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
+#include "patterns/fraction_amounts.h"
 #include "patterns/internal/number_values.h"
 
 namespace quantivo {
@@ -90,6 +91,24 @@ std::optional<Number> read_digits(const std::string& text) {
   return read_real(replaced(text, ',', '.'));
 }
 
+// A number Token's value; a fraction adds its whole part (*2 3/4*).
+Number card_value(Token card) {
+  if (auto mixed = mixed_number_value(card)) return Number::real(*mixed);
+  return parse_number(card.text());
+}
+
+// The value of the number under a number noun, percent or point word. There
+// a lone comma is the decimal comma also before three digits (*3,423
+// Millionen*, *2,125 Prozent*): those words are German, and an English
+// thousands separator does not stand before them.
+Number counted_value(Token card) {
+  static const Regex decimal_comma("^[0-9]+,[0-9]+$");
+  if (decimal_comma.matches_whole(card.text())) {
+    if (auto value = read_real(replaced(card.text(), ',', '.'))) return *value;
+  }
+  return card_value(card);
+}
+
 std::vector<Token> children_tagged(Token token, std::string_view tag) {
   std::vector<Token> found;
   for (Token child : token.children())
@@ -132,8 +151,12 @@ Number percent_value(Token token) {
   for (Token card : children_tagged(token, "CARD")) {
     // *Prozent (5)*: a number in parentheses after the word is not its amount.
     if (between(token, card, "(")) continue;
-    value = multiply(value, parse_number(card.text()));
+    value = multiply(value, counted_value(card));
   }
+  // *um einen halben Prozentpunkt*, *ein halbes Prozent*.
+  for (Token adjective : children_tagged(token, "ADJA"))
+    if (adjective < token && to_lower(adjective.text()).starts_with("halb"))
+      value = multiply(value, Number::real(0.5));
   const std::string& text = token.text();
   if (text.find("prozentig") != std::string::npos) {
     for (const auto& [numeral, factor] : numerals_longest_first()) {
@@ -155,8 +178,7 @@ Number percent_value(Token token) {
 MaybeNumber punkt_value(Token token) {
   if (!is_numeric_punkt(token)) return std::nullopt;
   Number value = Number::integer(1);
-  for (Token card : children_tagged(token, "CARD"))
-    value = multiply(value, parse_number(card.text()));
+  for (Token card : children_tagged(token, "CARD")) value = multiply(value, counted_value(card));
   // Below 100 the points are percentage points; from 100 on they are an index level.
   if (value.value() < 100) return Number::real(value.value() / 100.0);
   return value;
@@ -164,8 +186,7 @@ MaybeNumber punkt_value(Token token) {
 
 Number compound_value(Token token) {
   Number value = Number::integer(*compound_numbers().find(token.text()));
-  for (Token card : children_tagged(token, "CARD"))
-    value = multiply(value, parse_number(card.text()));
+  for (Token card : children_tagged(token, "CARD")) value = multiply(value, counted_value(card));
   return value;
 }
 
@@ -184,7 +205,7 @@ MaybeNumber own_value(Token token) {
   static const Regex digits("^[0-9,.]+$");
   static const Regex percent("[pP]rozent|%");
   const std::string& text = token.text();
-  if (has_tag(token, "CARD") || digits.matches_whole(text)) return parse_number(text);
+  if (has_tag(token, "CARD") || digits.matches_whole(text)) return card_value(token);
   if (percent.search(text)) return percent_value(token);
   // Poll points are counted in "Zähler" as well (*legt um einen Zähler zu*).
   if (starts_with(text, "Punkt") || text == "Zähler" || text == "Zählern")
@@ -363,6 +384,7 @@ Number parse_number(std::string_view text) {
   static const Regex digits("^[0-9,.]+$");
   std::string lower = to_lower(text);
   if (const Number* value = numeral_values().find(lower)) return *value;
+  if (auto fraction = fraction_value(lower)) return Number::real(*fraction);
   if (auto groups = range.find(lower)) {
     auto low = read_integer((*groups)[1]);
     auto high = read_integer((*groups)[2]);

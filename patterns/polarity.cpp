@@ -3,6 +3,7 @@
 #include "base/regex.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/growth_rates.h"
 #include "patterns/internal/polarity.h"
 #include "patterns/number_values.h"
 
@@ -38,8 +39,10 @@ std::optional<int> find_polarity(const MaybeToken& token) {
   // A rate is a level (*die Inflationsrate lag bei 2 Prozent*, *Wachstumsraten
   // von 2 Prozent*), also where the lexicon lists it or a change word ends it.
   // A participle before it still says it changed (*sinkende Zinsen*).
-  if (is_noun(token) && is_rate_noun(lemma))
+  if (is_noun(token) && is_rate_noun(lemma)) {
+    if (auto growth = stated_growth_rate(*token)) return growth;
     return token->tag() == "NN" ? participle_attribute_polarity(*token) : std::nullopt;
+  }
   if (is_noun(token)) lemma = decompound(lemma, change_dictionary());
   if (is_change_word(*token, lemma)) return lookup(change_dictionary(), lemma);
 

@@ -6,6 +6,8 @@
 #include "parse/tree_queries.h"
 #include "patterns/amount_lists.h"
 #include "patterns/change_expression.h"
+#include "patterns/coordinated_amounts.h"
+#include "patterns/earlier_rates.h"
 #include "patterns/expression_construction.h"
 #include "patterns/internal/sentence_analysis.h"
 #include "patterns/level_matching.h"
@@ -13,6 +15,7 @@
 #include "patterns/measure_and_captions.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
+#include "patterns/separated_amounts.h"
 #include "patterns/tree_repair.h"
 #include "patterns/two_levels.h"
 
@@ -20,7 +23,7 @@ namespace quantivo {
 namespace {
 
 // Defined below, where they are explained.
-std::vector<Expression> find_instances(const Sentence& sentence);
+std::vector<Expression> find_instances(const Sentence& sentence, const WordLists& words);
 
 bool contains(const std::vector<Expression>& records, const Expression& record) {
   return std::any_of(records.begin(), records.end(),
@@ -91,12 +94,12 @@ const std::map<std::string, bool>& flags() {
 
 }  // namespace
 
-std::vector<Expression> analyze_doc(Document& document,
-                                    const std::optional<std::string>& sentence) {
+std::vector<Expression> analyze_doc(Document& document, const std::optional<std::string>& sentence,
+                                    const WordLists& words) {
   std::vector<Expression> running;
   for (const Sentence& s : document.sentences()) {
     autocorrect_tree(document, s);
-    for (Expression& record : find_instances(s)) running.push_back(std::move(record));
+    for (Expression& record : find_instances(s, words)) running.push_back(std::move(record));
   }
   // Every change keeps its own record, also without levels: folding the
   // level-less ones into one record lost every amount and direction but the
@@ -109,7 +112,9 @@ std::vector<Expression> analyze_doc(Document& document,
 namespace {
 
 // The records of one Sentence, sorted by the record ordering.
-std::vector<Expression> find_instances(const Sentence& sentence) {
+// Each record gets its measure as soon as it is made, before anything copies
+// or narrows it.
+std::vector<Expression> find_instances(const Sentence& sentence, const WordLists& words) {
   std::vector<PercentPair> pairs;
   std::vector<Token> quantities;
   std::vector<Token> unpaired;
@@ -136,6 +141,9 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
     if (MaybeToken change = gapped_change(token, later->first, later->second))
       pairs.insert(later, PercentPair(token, *change));
   }
+  add_coordinated_amounts(pairs, unpaired);
+  add_separated_amounts(pairs, unpaired);
+  add_earlier_rates(pairs, unpaired);
   for (Token token : sentence)
     if (is_quantity(token)) quantities.push_back(token);
   std::vector<Token> candidates = filter_doubles(quantities);
@@ -150,33 +158,36 @@ std::vector<Expression> find_instances(const Sentence& sentence) {
     std::optional<Expression> record =
         check_percent_token(percent, change, pairs, candidates, allow_double_percent);
     if (!record) continue;
+    compute_measure(*record, sentence.document(), words);
     done.push_back(percent);
     for (const Span* level : {&record->start_level, &record->goal_level})
       for (Token token : level->tokens(sentence)) done.push_back(token);
     offer(collection, std::move(*record), sentence);
   }
   for (const auto& [percent, change] : pairs)
-    if (std::find(done.begin(), done.end(), percent) == done.end())
+    if (std::find(done.begin(), done.end(), percent) == done.end()) {
       collection.push_back(
           hit(StatementCase::without_level, "default", percent, change, std::nullopt));
+      compute_measure(collection.back(), sentence.document(), words);
+    }
   // Each amount of a list sharing the percent word is a change of its own.
   for (const auto& [percent, change] : pairs) {
     const std::vector<Token> amounts = shared_amounts(percent);
-    if (amounts.empty()) continue;
+    if (amounts.empty() && !lists_count_before(percent)) continue;
     for (Expression& record : collection)
       if (std::find(record.percent.indices().begin(), record.percent.indices().end(),
                     percent.index()) != record.percent.indices().end())
         keep_own_amount(record, percent);
     for (Token amount : amounts)
       if (std::find(done.begin(), done.end(), amount) == done.end())
-        collection.push_back(shared_amount_record(amount, percent, change));
+        collection.push_back(shared_amount_record(amount, percent, change, words));
     title_by_conjunct(collection, amounts, percent, change);
   }
   for (const auto& [percent, change] : pairs)
     if (MaybeToken amount = amount_after_nach(percent))
-      collection.push_back(earlier_period_record(*amount, percent, change));
+      collection.push_back(earlier_period_record(*amount, percent, change, words));
   // Changes given by their two levels, where no record took the levels.
-  for (Expression& record : two_level_records(sentence, collection))
+  for (Expression& record : two_level_records(sentence, collection, words))
     collection.push_back(std::move(record));
   std::stable_sort(collection.begin(), collection.end());
   return collection;

@@ -9,10 +9,12 @@
 #include "base/unicode.h"
 #include "parse/tree_queries.h"
 #include "patterns/change_lexicon.h"
+#include "patterns/fraction_amounts.h"
 #include "patterns/internal/tree_repair.h"
 #include "patterns/number_values.h"
 #include "patterns/percent_recognition.h"
 #include "patterns/polarity.h"
+#include "patterns/signed_amounts.h"
 
 namespace quantivo {
 
@@ -408,6 +410,10 @@ void attach_was_clause(MutableToken token) {
   MutableToken anchor = verb.head();
   if (verb.dep() == "rc" && !anchor.tag().starts_with("V") && anchor.head().tag().starts_with("V"))
     maybe_redepend(verb, anchor.head());
+  // *betrug 4,7 Mrd., was einem Minus von 4 Prozent entspricht*: a verb with
+  // its object takes no object clause; the clause comments on the one before.
+  if (verb.dep() == "oc" && anchor.tag().starts_with("V") && find_child(anchor, {.dep = {"oa"}}))
+    verb.set_dep("rc");
 }
 
 // *wo* opens an adverbial clause of the verb, not a relative clause of a noun.
@@ -472,6 +478,10 @@ void complete_coordination(MutableToken token) {
 
 void correct_token(MutableToken token) {
   correct_tags(token);
+  attach_whole_part(token);
+  raise_fraction_numerator(token);
+  attach_sign_to_amount(token);
+  detach_number_from_sign(token);
   attach_separable_particle(token);
   correct_attachments(token);
   correct_around_numbers(token);

@@ -224,7 +224,7 @@ std::vector<LevelPair> find_level_pairs(Token von) {
 // The record of a level pair; nothing when the levels are equal, when the
 // start is 0 (no relative change), or when the change word's own direction
 // contradicts the levels' order (a sign the levels were misread).
-std::optional<Expression> two_level_record(const LevelPair& pair) {
+std::optional<Expression> two_level_record(const LevelPair& pair, const WordLists& lists) {
   const bool percent_levels = (pair.start.unit && is_percent_word(*pair.start.unit)) ||
                               (pair.goal.unit && is_percent_word(*pair.goal.unit));
   const double scale = percent_levels ? 0.01 : 1.0;
@@ -248,25 +248,26 @@ std::optional<Expression> two_level_record(const LevelPair& pair) {
   record.percent_value = Number::real(percent_levels ? rounded(std::abs(goal - start))
                                                      : std::abs(goal - start) / std::abs(start));
 
-  compute_measure(record, doc);
   compute_level_texts(record, doc);
   // The start level stands for the percent phrase: a *von* phrase holding it
   // stays out of the title (*die Mittel von 3,1 Prozent des BIP*).
   record.title = find_title(pair.change, pair.start.unit.value_or(pair.start.number));
-  const Captions captions = find_captions(doc, record, pair.change);
+  const Captions captions = find_captions(pair.change);
   record.start_caption = captions.start;
   record.goal_caption = captions.goal;
   // The change word and the words from *von* to the goal's last word.
   std::vector<int> words = record.change_expression.indices();
   for (int i = pair.von.index(); i <= pair.goal.words.back(); ++i) words.push_back(i);
   record.changes_text = substring(doc, words);
+  compute_measure(record, doc, lists);
   return record;
 }
 
 }  // namespace
 
 std::vector<Expression> two_level_records(const Sentence& sentence,
-                                          const std::vector<Expression>& found) {
+                                          const std::vector<Expression>& found,
+                                          const WordLists& words) {
   std::vector<int> used;
   for (const Expression& record : found)
     for (const Span* span :
@@ -284,7 +285,7 @@ std::vector<Expression> two_level_records(const Sentence& sentence,
         }))
       continue;
     for (const LevelPair& pair : pairs)
-      if (std::optional<Expression> record = two_level_record(pair))
+      if (std::optional<Expression> record = two_level_record(pair, words))
         records.push_back(std::move(*record));
   }
   return records;

@@ -12,13 +12,16 @@
 
 #include "parse/document.h"
 #include "patterns/structures.h"
+#include "patterns/word_lists.h"
 
 namespace quantivo {
 
 // The two-level records of a Sentence, leaving out pairs whose change word or
 // levels a record in `found` already uses: a change with a stated amount
 // keeps its levels in that record (*stieg um 2 Punkte von 5 auf 7 Prozent*).
+// `words` are the rules' word lists.
 std::vector<Expression> two_level_records(const Sentence& sentence,
-                                          const std::vector<Expression>& found);
+                                          const std::vector<Expression>& found,
+                                          const WordLists& words);
 
 }  // namespace quantivo

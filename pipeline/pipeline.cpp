@@ -16,6 +16,16 @@
 namespace quantivo {
 namespace {
 
+// Fills in the word-list folder beside the model's: <root>/models/de → <root>/rsc.
+PipelineOptions with_word_lists_beside(const std::filesystem::path& model_dir,
+                                       PipelineOptions options) {
+  if (options.word_list_dir) return options;
+  const std::filesystem::path beside =
+      std::filesystem::absolute(model_dir).lexically_normal().parent_path().parent_path() / "rsc";
+  if (std::filesystem::is_directory(beside)) options.word_list_dir = beside;
+  return options;
+}
+
 GermanParsers& checked(GermanParsers& parsers) {
   if (!parsers.segmenting || !parsers.analysing)
     throw std::invalid_argument("pipeline: a parser is missing");
@@ -93,7 +103,7 @@ std::unique_ptr<Document> parse_words(const GermanParser& parser,
 }  // namespace
 
 Pipeline::Pipeline(const std::filesystem::path& model_dir, PipelineOptions options)
-    : Pipeline(load_german_parsers(model_dir), options) {}
+    : Pipeline(load_german_parsers(model_dir), with_word_lists_beside(model_dir, options)) {}
 
 Pipeline::Pipeline(std::unique_ptr<GermanParser> segmenting,
                    std::unique_ptr<GermanParser> analysing, PipelineOptions options)
@@ -102,8 +112,12 @@ Pipeline::Pipeline(std::unique_ptr<GermanParser> segmenting,
 Pipeline::Pipeline(GermanParsers parsers, PipelineOptions options)
     : segmenting_(std::move(checked(parsers).segmenting)),
       analysing_(std::move(parsers.analysing)),
-      options_(options) {
+      options_(options),
+      words_(
+          WordLists::load(options.word_list_dir ? *options.word_list_dir : find_resource("rsc"))) {
   segmenting_->add_step_before_parser(custom_seg);
+  // Compiled now, so that a fault in it shows at start-up.
+  sentence_boundary_re();
 }
 
 std::filesystem::path Pipeline::default_model_dir() { return find_model_dir(); }
@@ -202,7 +216,7 @@ std::optional<AnalysedText> Pipeline::analysed(std::string_view sentence,
   const std::string text = corrected(sentence);
   if (!may_hold_statement(text) || !budget.spend(text)) return std::nullopt;
   AnalysedText result{analysing_->parse(text), {}};
-  result.records = analyze_doc(*result.document, std::string(sentence));
+  result.records = analyze_doc(*result.document, std::string(sentence), words_);
   return result;
 }
 
@@ -222,14 +236,14 @@ ParsedText Pipeline::parsed_sentences(std::string_view text) const {
 AnalysedText Pipeline::analyse_sentence(const std::string& sentence) const {
   require_utf8(sentence, "the sentence");
   AnalysedText result{analysing_->parse(corrected(sentence)), {}};
-  result.records = analyze_doc(*result.document, sentence);
+  result.records = analyze_doc(*result.document, sentence, words_);
   return result;
 }
 
 AnalysedText Pipeline::analyse_words(const std::vector<std::string>& words) const {
   for (const auto& word : words) require_utf8(word, "a word");
   AnalysedText result{parse_words(*analysing_, words), {}};
-  result.records = analyze_doc(*result.document);
+  result.records = analyze_doc(*result.document, std::nullopt, words_);
   return result;
 }
 

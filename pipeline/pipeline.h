@@ -8,11 +8,12 @@
 // called from any number of threads at once on one instance; the model is held
 // once, and each thread keeps its own caches and buffers.
 //
-// Errors: the constructors throw std::runtime_error when the model cannot be
-// loaded. Every method that takes text throws std::invalid_argument when the
-// text is not valid UTF-8, and nothing else for any valid text: a sentence or
-// an article beyond the parse budget (analysis_bounds.h) is analysed in part,
-// not refused.
+// Errors: the constructors throw std::runtime_error when the model or a word
+// list the rules read cannot be loaded: every resource is read there, so a
+// missing file stops a front end at start-up, not at its first article. Every method that takes
+// text throws std::invalid_argument when the text is not valid UTF-8, and nothing else for any
+// valid text: a sentence or an article beyond the parse budget (analysis_bounds.h) is analysed in
+// part, not refused.
 //
 // Lifetime: a Pipeline can be neither copied nor moved (front ends hold it
 // behind a pointer or for their whole run); records and documents it returns
@@ -29,6 +30,7 @@
 #include "parse/document.h"
 #include "parse/german_parser.h"
 #include "patterns/structures.h"
+#include "patterns/word_lists.h"
 #include "pipeline/correction_alignment.h"
 #include "pipeline/parsed_sentence.h"
 #include "text/analysis_bounds.h"
@@ -90,11 +92,16 @@ struct PipelineOptions {
   // Whether the string corrections of each sentence go to the rule engine's
   // log (the host logs them; batch runs and the Python module do not).
   bool log_corrections = false;
+  // The folder of the rules' word lists (individuals.txt). Without it: the
+  // folder rsc/ beside the model's folder models/ (models/de → rsc/), as in
+  // the source tree and every installation; for a model folder elsewhere, the
+  // shipped lists (find_resource).
+  std::optional<std::filesystem::path> word_list_dir;
 };
 
 class Pipeline {
  public:
-  // Loads the model in `model_dir` once for both parsers.
+  // Loads the model in `model_dir` once for both parsers, and the word lists.
   explicit Pipeline(const std::filesystem::path& model_dir, PipelineOptions options = {});
   // Over given parsers (tests use stand-ins); the abbreviation step is
   // inserted into the segmenting one.
@@ -154,6 +161,7 @@ class Pipeline {
   const std::unique_ptr<GermanParser> segmenting_;
   const std::unique_ptr<GermanParser> analysing_;
   const PipelineOptions options_;
+  const WordLists words_;
 };
 
 }  // namespace quantivo

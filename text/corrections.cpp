@@ -60,6 +60,10 @@ const std::vector<Correction>& corrections() {
     t.push_back({Regex("(?<![\\p{L}\\p{N}])[-\u2212]([0-9,.]+ *(%|Prozent))"),
                  "\u2212 \\1",
                  {"%", "Prozent"}});
+    // A minus that opens a parenthesis is a sign even with a blank after it
+    // (*die Werften (- 3,2 %)*): a dash cannot open one.
+    t.push_back(
+        {Regex("\\(( *)[-\u2212] +([0-9,.]+ *(%|Prozent))"), "(\\1\u2212 \\2", {"%", "Prozent"}});
     t.push_back({Regex(R"(([0-9])'([0-9]))"), R"(\1.\2)", {"'"}});
     t.push_back({Regex(R"(\\+ *u202f)"), " ", {"u202f"}});
     t.push_back({Regex("\u00a0"), " ", {"\u00a0"}});

@@ -46,7 +46,7 @@ node_problem() {
 problem=$(node_problem)
 if [ -n "$problem" ]; then
   cat >&2 <<EOF
-setup: $problem for the extension's tools (tools/build-extension.sh, tools/test-extension.sh).
+setup: $problem for the extension's tools (tools/build_extension.sh, tools/test_extension.sh).
   They need Node.js 20.19+, 22.13+ or 24+ with npm. Debian 12's nodejs package is 18, too old:
   install the nodejs package (which brings npm) of NodeSource's Debian repository for
   Node.js 22 (or 20), then run this again. tools/build.sh works without it.

@@ -10,11 +10,11 @@ jobs=${QUANTIVO_JOBS:-$(nproc)}
 # The plain build keeps tools/run.sh's options, so that one does not recompile the other.
 "$root/tools/build.sh" build -DQUANTIVO_WERROR=ON
 # The extension first, so that the package test also makes and installs webext-quantivo.
-"$root/tools/build-extension.sh"
+"$root/tools/build_extension.sh"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 # The Python module and the Dask runner, with Debian's Python (it has pytest and Dask).
 QUANTIVO_BINARY_DIR="$root/build" /usr/bin/python3 -m pytest -q -p no:cacheprovider "$root/tests/python"
-"$root/tools/test-extension.sh"
+"$root/tools/test_extension.sh"
 # One sanitized build serves the tests below and the fuzz targets at the end.
 "$root/tools/sanitized_build.sh"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -6,7 +6,7 @@
 //   1 s on this machine);
 // - the page's main-thread tasks of 50 ms or more during the analyses (target: none).
 // Prints figures; not a test.
-//   node bench/analysis.bench.mjs [RUNS] [chromium|firefox]   (tools/bench-extension.sh
+//   node bench/analysis.bench.mjs [RUNS] [chromium|firefox]   (tools/bench_extension.sh
 //   builds first). Firefox reports no long tasks to pages, so only Chromium measures them.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";

@@ -215,6 +215,9 @@ std::optional<std::string> Lemmatizer::from_compound_head(std::string_view word,
     if (noun) head = upper_first(head);
     if (auto lemma = lexicon_->lemma(head, classes)) {
       std::string prefix = to_utf8(std::u32string_view(cps).substr(0, start));
+      // The dictionary may list a participle under its particle verb (*gesackt*
+      // under *absacken*): the particle is then not added twice.
+      if (!noun && lemma->starts_with(prefix)) return *lemma;
       return prefix + (noun ? lower_first(*lemma) : *lemma);
     }
   }

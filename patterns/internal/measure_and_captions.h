@@ -1,22 +1,21 @@
 #pragma once
 
 // The searches behind the titles and captions of patterns/measure_and_captions.h,
-// and the reading of its word list, for its own tests; callers outside
-// patterns/ use that header.
+// for its own tests; callers outside patterns/ use that header.
 
 #include <string>
-#include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "parse/document.h"
+#include "patterns/structures.h"
+#include "patterns/word_lists.h"
 
 namespace quantivo {
 
-// The set a resource text gives: line ends normalised to line feeds, one
-// untrimmed member per piece between line feeds (so a final line feed adds the
-// empty text).
-std::unordered_set<std::string> read_individuals(std::string_view text);
+// A discrete record with a level below one is drawn per thousand: its captions
+// say so (*je 1000 Frauen in der Ausgangsgruppe*), naming the level's noun
+// that counts individuals when it has one.
+void caption_small_shares(Expression& expression, const Document& doc, const WordLists& words);
 // A noun that a pronoun may refer to, taken from a preceding adverbial clause.
 MaybeToken resolve_pronoun(Token node);
 // Ascending Document indices of the noun phrase around a noun.

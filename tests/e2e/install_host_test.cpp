@@ -1,4 +1,4 @@
-// tools/install-host.sh run in a throw-away home: where the manifests go, what they hold, what
+// tools/install_host.sh run in a throw-away home: where the manifests go, what they hold, what
 // is refused, and that --uninstall removes exactly what was written.
 
 #include <gtest/gtest.h>
@@ -209,7 +209,7 @@ TEST_F(InstallHost, RefusesWhatCannotGoIntoAFileNameOrJsonAndWritesNothing) {
   for (const auto& c : cases) {
     const Outcome run = install(c.args);
     EXPECT_NE(run.status, 0) << c.why;
-    EXPECT_NE(run.error_text.find("install-host: "), std::string::npos) << c.why;
+    EXPECT_NE(run.error_text.find("install_host: "), std::string::npos) << c.why;
     EXPECT_TRUE(files().empty()) << c.why;
   }
 }
@@ -279,7 +279,7 @@ TEST_F(InstallHost, SystemRegistrationRefusesAHostOthersCouldReplace) {
     EXPECT_TRUE(files().empty());
     run = install({"--chrome-id", chrome_a});
     EXPECT_EQ(run.status, 0) << run.error_text;
-    EXPECT_NE(run.error_text.find("install-host: warning: " + temp.string()), std::string::npos)
+    EXPECT_NE(run.error_text.find("install_host: warning: " + temp.string()), std::string::npos)
         << run.error_text;
   }
 

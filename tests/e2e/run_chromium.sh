@@ -139,11 +139,11 @@ extension_id=$(printf '%s' "$work/extension" | sha256sum | cut -c1-32 | tr 0-9a-
 mkdir "$work/report"
 cp "$here/report_host.sh" "$work/report/report_host.sh"
 profile="$work/profile"
-"$root/tools/install-host.sh" --user-data-dir "$profile" --chrome-id "$extension_id" \
-  --host "$host" >/dev/null || fail "install-host.sh could not register the host"
-"$root/tools/install-host.sh" --user-data-dir "$profile" --chrome-id "$extension_id" \
+"$root/tools/install_host.sh" --user-data-dir "$profile" --chrome-id "$extension_id" \
+  --host "$host" >/dev/null || fail "install_host.sh could not register the host"
+"$root/tools/install_host.sh" --user-data-dir "$profile" --chrome-id "$extension_id" \
   --name org.quantivo.e2e_report --host "$work/report/report_host.sh" >/dev/null ||
-  fail "install-host.sh could not register the report host"
+  fail "install_host.sh could not register the report host"
 
 # --- the run ----------------------------------------------------------------------------
 # This machine has no network: everything that would reach out is switched off. setsid gives

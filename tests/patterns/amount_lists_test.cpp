@@ -137,6 +137,32 @@ const ListCase list_cases[] = {
      {}},
 };
 
+// *sank um 84.000 bzw. 0,6 Prozentpunkte*, with the first number given.
+std::string count_list(const std::string& first) {
+  return "1 sank VVFIN sinken 0 ROOT\n"
+         "2 um APPR um 1 mo\n"
+         "3 " +
+         first + " CARD " + first +
+         " 6 nk\n"
+         "4 bzw. KON bzw. 3 cd\n"
+         "5 0,6 CARD 0,6 4 cj\n"
+         "6 Prozentpunkte NN Prozentpunkt 2 nk\n";
+}
+
+TEST(SharedAmounts, ACountListedBeforeAPercentageIsNoAmountOfIt) {
+  struct Case {
+    std::string first;
+    bool count;
+  };
+  for (const auto& [first, count] :
+       {Case{"84.000", true}, Case{"1200", true}, Case{"12", false}, Case{"2019", false}}) {
+    auto document = read_conll(count_list(first));
+    const Token percent = (*document)[5];
+    EXPECT_EQ(lists_count_before(percent), count) << first;
+    EXPECT_EQ(shared_amounts(percent).size(), count || first == "2019" ? 0u : 1u) << first;
+  }
+}
+
 TEST(SharedAmounts, ListsOfBareNumbersBeforeAPercentWord) {
   for (const auto& c : list_cases) {
     auto document = read_conll(c.tree);
@@ -148,7 +174,8 @@ TEST(SharedAmounts, ListsOfBareNumbersBeforeAPercentWord) {
 
 TEST(SharedAmountRecord, TakesTheChangeAndTheAmountWithThePercentWord) {
   auto document = read_conll(list_cases[0].tree);
-  Expression record = shared_amount_record((*document)[2], (*document)[5], (*document)[0]);
+  Expression record =
+      shared_amount_record((*document)[2], (*document)[5], (*document)[0], WordLists::shipped());
   EXPECT_EQ(record.statement_case, StatementCase::without_level);
   EXPECT_EQ(record.polarity, 1);
   EXPECT_EQ(record.percent.string(), "60 Prozent");
@@ -221,7 +248,7 @@ TEST(EarlierPeriodRecord, ItsOwnSignDecidesTheDirection) {
   for (const auto& c : cases) {
     auto document = read_conll(after_nach(c.amount, ""));
     const Document& d = *document;
-    Expression record = earlier_period_record(d[5], d[3], d[0]);
+    Expression record = earlier_period_record(d[5], d[3], d[0], WordLists::shipped());
     EXPECT_EQ(record.polarity, c.polarity) << c.amount;
     EXPECT_EQ(record.percent.string(), c.amount);
     ASSERT_TRUE(record.percent_value) << c.amount;

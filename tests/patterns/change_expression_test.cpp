@@ -6,13 +6,14 @@
 
 #include "parse/conll_format.h"
 #include "patterns/internal/change_expression.h"
+#include "support/shared_trees.h"
 
 namespace quantivo {
 namespace {
 
 struct FinderCase {
   const char* name;
-  const char* tree;
+  std::string tree;
   int percent;         // Document index of the percent token
   const char* change;  // text of the expected change token; "" for none
 };
@@ -279,18 +280,7 @@ const FinderCase finder_cases[] = {
 6 .         $.    .         2 punct
 )",
      3, "mehr"},
-    {"preposition über after the percent phrase", R"(
-1 Der     ART   der     2 nk
-2 Umsatz  NN    Umsatz  3 sb
-3 lag     VVFIN liegen  0 ROOT
-4 5       CARD  5       5 nk
-5 Prozent NN    Prozent 3 mo
-6 über    APPR  über    3 mo
-7 dem     ART   der     8 nk
-8 Vorjahr NN    Vorjahr 6 nk
-9 .       $.    .       3 punct
-)",
-     4, "über"},
+    {"preposition über after the percent phrase", testing::shared_tree("ueber"), 4, "über"},
     {"predicate of the verb for um", R"(
 1  Der     ART     der     2 nk
 2  Preis   NN      Preis   3 sb
@@ -415,15 +405,7 @@ TEST(FindChangeExpression, OrderedStructuralTests) {
 // shares the first one's change (it had none).
 TEST(GappedChange, SharesTheEarlierChangeWhenNoVerbIntervenes) {
   // *Der Umsatz stieg um 5 Prozent ,* and then each case's own words.
-  const std::string stieg = R"(
-1  Der     ART   der     2  nk
-2  Umsatz  NN    Umsatz  3  sb
-3  stieg   VVFIN steigen 0  ROOT
-4  um      APPR  um      3  mo
-5  5       CARD  5       6  nk
-6  Prozent NN    Prozent 4  nk
-7  ,       $,    ,       3  punct
-)";
+  const std::string stieg = testing::shared_tree("umsatz-comma");
   struct Case {
     const char* name;
     std::string tree;
@@ -709,6 +691,17 @@ TEST(FindChangeExpression, RatesComparisonsAndTheirSigns) {
       {"a rate's level with a sign", subject("Teuerung"), 5, ""},
       {"an inflation rate's level", subject("Inflationsrate"), 5, ""},
       {"a change noun's amount with a sign", subject("Wachstum"), 5, "Wachstum"},
+      {"a growth rate's amount with a sign", subject("Zuwachsrate"), 5, "Zuwachsrate"},
+      {"the subject of a passive verb of estimating", R"(
+1 Das      ART   der       2 nk
+2 Wachstum NN    Wachstum  3 sb
+3 wird     VAFIN werden    0 ROOT
+4 auf      APPR  auf       7 mo
+5 3        CARD  3         6 nk
+6 Prozent  NN    Prozent   4 nk
+7 geschätzt VVPP schätzen  3 oc
+)",
+       5, "Wachstum"},
       {"below a reference", R"(
 1 Verkäufe  NN    Verkauf   2 sb
 2 lagen     VVFIN liegen    0 ROOT

@@ -31,16 +31,16 @@ TEST(ChangeTables, SizesAndEnds) {
     std::string first, last;
   };
   const std::vector<Case> cases = {
-      {"increase_nouns", increase_nouns(), 26, "Anhebung", "Zuwachs"},
-      {"increase_verbs", words_of(increase_verbs()), 42, "anheben", "zunehmen"},
+      {"increase_nouns", increase_nouns(), 28, "Anhebung", "Zuwachs"},
+      {"increase_verbs", words_of(increase_verbs()), 44, "anheben", "zunehmen"},
       {"other_increase_words", other_increase_words(), 10, "aufwärts", "rauf"},
-      {"decrease_nouns", decrease_nouns(), 41, "Abnahme", "Verschlechterung"},
+      {"decrease_nouns", decrease_nouns(), 42, "Abnahme", "Verschlechterung"},
       {"decrease_verbs", words_of(decrease_verbs()), 44, "abflachen", "zurückschrauben"},
       {"other_decrease_words", other_decrease_words(), 16, "abwärts", "runter"},
-      {"change_verbs", words_of(change_verbs()), 86, "abflachen", "zunehmen"},
-      {"decrease_words", decrease_words(), 101, "Abnahme", "runter"},
-      {"increase_words", increase_words(), 78, "Anhebung", "rauf"},
-      {"change_dictionary", words_of(change_dictionary()), 179, "Anhebung", "runter"},
+      {"change_verbs", words_of(change_verbs()), 88, "abflachen", "zunehmen"},
+      {"decrease_words", decrease_words(), 102, "Abnahme", "runter"},
+      {"increase_words", increase_words(), 82, "Anhebung", "rauf"},
+      {"change_dictionary", words_of(change_dictionary()), 184, "Anhebung", "runter"},
       {"phrasal_change_verbs", words_of(phrasal_change_verbs()), 10, "abschätzen", "summieren"},
       {"pseudo_comparatives", pseudo_comparatives(), 38, "achtziger", "zwanziger"},
       {"negative_adjectives", negative_adjectives(), 12, "billiger", "tiefer"},
@@ -63,11 +63,11 @@ TEST(ChangeTables, DerivedTablesKeepTheOrderOfTheirParts) {
   std::vector<std::string> expected = increase_words();
   expected.insert(expected.end(), decrease_words().begin(), decrease_words().end());
   EXPECT_EQ(keys, expected);
-  EXPECT_EQ(keys[26], "anheben");   // first increase verb after the nouns
-  EXPECT_EQ(keys[68], "aufwärts");  // first other increase word after the verbs
-  EXPECT_EQ(keys[78], "Abnahme");
-  EXPECT_EQ(keys[119], "abflachen");
-  EXPECT_EQ(keys[163], "abwärts");
+  EXPECT_EQ(keys[28], "anheben");   // first increase verb after the nouns
+  EXPECT_EQ(keys[72], "aufwärts");  // first other increase word after the verbs
+  EXPECT_EQ(keys[82], "Abnahme");
+  EXPECT_EQ(keys[124], "abflachen");
+  EXPECT_EQ(keys[168], "abwärts");
   const auto verbs = words_of(change_verbs());
   EXPECT_EQ(verbs[43], "zurückschrauben");
   EXPECT_EQ(verbs[44], "anheben");

@@ -7,26 +7,14 @@
 
 #include "parse/conll_format.h"
 #include "patterns/internal/expression_construction.h"
+#include "patterns/measure_and_captions.h"
+#include "support/shared_trees.h"
 
 namespace quantivo {
 namespace {
 
 // Trees as the parser delivers them; comments give the Document positions.
 constexpr const char* kDocuments = R"(
-### umsatz
-# 2 stieg, 4 5, 5 Prozent, 7 3,2, 8 Millionen, 9 Euro
-1  Der        ART    der        2  nk
-2  Umsatz     NN     Umsatz     3  sb
-3  stieg      VVFIN  steigen    0  ROOT
-4  um         APPR   um         3  mo
-5  5          CARD   5          6  nk
-6  Prozent    NN     Prozent    4  nk
-7  auf        APPR   auf        3  mo
-8  3,2        CARD   3,2        9  nk
-9  Millionen  NN     Million    10 nk
-10 Euro       NN     Euro       7  nk
-11 .          $.     .          3  punct
-
 ### implizit
 # 2 stieg, 5 Prozent, 7 3, 9 4, 10 Millionen, 11 Euro
 1  Der        ART    der        2  nk
@@ -101,18 +89,6 @@ constexpr const char* kDocuments = R"(
 8  unten    ADV    unten    7  nk
 9  zurück   PTKVZ  zurück   3  svp
 10 .        $.     .        3  punct
-
-### ueber
-# 4 Prozent, 5 über
-1  Der      ART    der      2  nk
-2  Umsatz   NN     Umsatz   3  sb
-3  lag      VVFIN  liegen   0  ROOT
-4  5        CARD   5        5  nk
-5  Prozent  NN     Prozent  3  mo
-6  über     APPR   über     3  mo
-7  dem      ART    der      8  nk
-8  Vorjahr  NN     Vorjahr  6  nk
-9  .        $.     .        3  punct
 
 ### unter
 # 4 Prozent, 5 unter
@@ -191,7 +167,9 @@ class ExpressionConstruction : public ::testing::Test {
     if (!index) return std::nullopt;
     return token(document, *index);
   }
-  std::map<std::string, std::unique_ptr<Document>> documents_ = read_conll_documents(kDocuments);
+  std::map<std::string, std::unique_ptr<Document>> documents_ = read_conll_documents(
+      std::string(kDocuments) + "### umsatz\n" + testing::shared_tree("umsatz") + "### ueber\n" +
+      testing::shared_tree("ueber"));
 };
 
 TEST_F(ExpressionConstruction, LevelNodesCollectTheLevelPhrase) {
@@ -459,9 +437,11 @@ TEST_F(ExpressionConstruction, HitBuildsCompleteRecords) {
   };
   for (const HitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Expression r =
+    Expression r =
         hit(c.statement_case, "rule", token(c.document, c.percent), token(c.document, c.change),
             maybe(c.document, c.goal), maybe(c.document, c.start));
+    // The measure is the last step, once the whole sentence's records are made.
+    compute_measure(r, *documents_.at(c.document), WordLists::shipped());
     EXPECT_EQ(r.statement_case, c.statement_case);
     EXPECT_EQ(r.rule, "rule");
     EXPECT_EQ(r.change_expression.string(), c.change_words);

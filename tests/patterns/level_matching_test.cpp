@@ -6,6 +6,7 @@
 
 #include "parse/conll_format.h"
 #include "patterns/internal/level_matching.h"
+#include "support/shared_trees.h"
 #include "support/test_paths.h"
 
 namespace quantivo {
@@ -198,16 +199,8 @@ TEST(CheckPercentToken, ALevelAfterWaehrendIsTheStart) {
   };
   const Case cases[] = {{"während", true}, {"Während", true}, {"weil", false}, {"nachdem", false}};
   for (const auto& c : cases) {
-    const std::string tree = std::string(R"(
-1  Der       ART    der       2  nk
-2  Umsatz    NN     Umsatz    3  sb
-3  stieg     VVFIN  steigen   0  ROOT
-4  um        APPR   um        3  mo
-5  5         CARD   5         6  nk
-6  Prozent   NN     Prozent   4  nk
-7  ,         $,     ,         3  punct
-8  )") + c.conjunction + " KOUS " +
-                             c.conjunction + R"( 15 cp
+    const std::string tree = testing::shared_tree("umsatz-comma") + "8  " + c.conjunction +
+                             " KOUS " + c.conjunction + R"( 15 cp
 9  er        PPER   er        15 sb
 10 zuvor     ADV    zuvor     15 mo
 11 bei       APPR   bei       15 mo

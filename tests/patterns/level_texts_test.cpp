@@ -4,6 +4,7 @@
 
 #include "parse/conll_format.h"
 #include "patterns/internal/level_texts.h"
+#include "support/shared_trees.h"
 
 namespace quantivo {
 namespace {
@@ -57,18 +58,6 @@ constexpr const char* kDocuments = R"(
 9  Prozent        NN     Prozent       7  nk
 10 .              $.     .             3  punct
 
-### ueber
-# 3 5, 4 Prozent, 5 über, 7 Vorjahr
-1  Der      ART    der      2  nk
-2  Umsatz   NN     Umsatz   3  sb
-3  lag      VVFIN  liegen   0  ROOT
-4  5        CARD   5        5  nk
-5  Prozent  NN     Prozent  3  mo
-6  über     APPR   über     3  mo
-7  dem      ART    der      8  nk
-8  Vorjahr  NN     Vorjahr  6  nk
-9  .        $.     .        3  punct
-
 ### plus
 # 3 5, 4 Prozent, 5 im, 6 Plus
 1  Die      ART      die      2  nk
@@ -90,7 +79,8 @@ constexpr const char* kDocuments = R"(
 class LevelTexts : public ::testing::Test {
  protected:
   const Document& doc(const std::string& name) { return *documents_.at(name); }
-  std::map<std::string, std::unique_ptr<Document>> documents_ = read_conll_documents(kDocuments);
+  std::map<std::string, std::unique_ptr<Document>> documents_ =
+      read_conll_documents(std::string(kDocuments) + "### ueber\n" + testing::shared_tree("ueber"));
 };
 
 struct LevelCase {

@@ -7,6 +7,7 @@
 
 #include "parse/conll_format.h"
 #include "patterns/internal/measure_and_captions.h"
+#include "support/shared_trees.h"
 
 namespace quantivo {
 namespace {
@@ -26,37 +27,24 @@ TEST(Individuals, ResourceTextIsSplitAtNormalisedLineEnds) {
       {" Frau \r\n", {" Frau ", ""}},  // pieces stay untrimmed
       {"Ärztin", {"Ärztin"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(read_individuals(c.text), c.words) << c.text;
-  EXPECT_THROW(read_individuals("Frau\n\xff"), std::runtime_error);
+  for (const Case& c : cases) EXPECT_EQ(read_word_list(c.text), c.words) << c.text;
+  EXPECT_THROW(read_word_list("Frau\n\xff"), std::runtime_error);
 }
 
 TEST(Individuals, ShippedListHoldsLemmasOfCountedNounsAndNoEmptyText) {
-  const Words& words = individuals();
+  const WordLists& words = WordLists::shipped();
   for (const char* lemma : {"Patient", "Frau", "Haushalt", "Unternehmen", "Befragte", "Fall"})
-    EXPECT_TRUE(words.contains(lemma)) << lemma;
+    EXPECT_TRUE(words.individuals().contains(lemma)) << lemma;
   for (const char* lemma : {"Euro", "Prozent", "Umsatz", "Fälle", "Patienten"})
-    EXPECT_FALSE(words.contains(lemma)) << lemma;
+    EXPECT_FALSE(words.individuals().contains(lemma)) << lemma;
   // The list ends without a line feed, so a bare percentage stays continuous.
-  EXPECT_FALSE(words.contains(""));
-  for (const std::string& word : words) EXPECT_EQ(word.find_first_of(" \t\r"), std::string::npos);
+  EXPECT_FALSE(words.individuals().contains(""));
+  for (const std::string& word : words.individuals())
+    EXPECT_EQ(word.find_first_of(" \t\r"), std::string::npos);
 }
 
 // Trees as the parser delivers them; comments give the Document positions.
 constexpr const char* kDocuments = R"(
-### umsatz
-# 4 5, 5 Prozent, 7 3,2, 8 Millionen, 9 Euro
-1  Der        ART    der        2  nk
-2  Umsatz     NN     Umsatz     3  sb
-3  stieg      VVFIN  steigen    0  ROOT
-4  um         APPR   um         3  mo
-5  5          CARD   5          6  nk
-6  Prozent    NN     Prozent    4  nk
-7  auf        APPR   auf        3  mo
-8  3,2        CARD   3,2        9  nk
-9  Millionen  NN     Million    10 nk
-10 Euro       NN     Euro       7  nk
-11 .          $.     .          3  punct
-
 ### patienten
 # 7 500, 8 Patienten
 1  Die        ART    die        2  nk
@@ -121,7 +109,8 @@ constexpr const char* kDocuments = R"(
 class Measure : public ::testing::Test {
  protected:
   const Document& doc(const std::string& name) { return *documents_.at(name); }
-  std::map<std::string, std::unique_ptr<Document>> documents_ = read_conll_documents(kDocuments);
+  std::map<std::string, std::unique_ptr<Document>> documents_ = read_conll_documents(
+      std::string(kDocuments) + "### umsatz\n" + testing::shared_tree("umsatz"));
 };
 
 TEST_F(Measure, UnitsIndividualsRiskWordsAndPercentNounsDecideInThatOrder) {
@@ -151,7 +140,7 @@ TEST_F(Measure, UnitsIndividualsRiskWordsAndPercentNounsDecideInThatOrder) {
     record.percent = Span::from_tokens(d, c.percent);
     record.start_level = Span::from_tokens(d, c.start);
     record.goal_level = Span::from_tokens(d, c.goal);
-    compute_measure(record, d);
+    compute_measure(record, d, WordLists::shipped());
     EXPECT_EQ(record.measure, c.measure);
   }
 }
@@ -270,17 +259,6 @@ constexpr const char* kTitleDocuments = R"(
 9  5        CARD   5        10 nk
 10 Prozent  NN     Prozent  8  nk
 11 .        $.     .        7  punct
-
-### ueber
-1  Der      ART    der      2  nk
-2  Umsatz   NN     Umsatz   3  sb
-3  lag      VVFIN  liegen   0  ROOT
-4  5        CARD   5        5  nk
-5  Prozent  NN     Prozent  3  mo
-6  über     APPR   über     3  mo
-7  dem      ART    der      8  nk
-8  Vorjahr  NN     Vorjahr  6  nk
-9  .        $.     .        3  punct
 
 ### nikkei
 1  Nikkei   NE     Nikkei   4  mo
@@ -470,8 +448,8 @@ constexpr const char* kTitleDocuments = R"(
 
 class Title : public ::testing::Test {
  protected:
-  std::map<std::string, std::unique_ptr<Document>> documents_ =
-      read_conll_documents(kTitleDocuments);
+  std::map<std::string, std::unique_ptr<Document>> documents_ = read_conll_documents(
+      std::string(kTitleDocuments) + "### ueber\n" + testing::shared_tree("ueber"));
 };
 
 TEST_F(Title, NamesWhatChanges) {
@@ -655,9 +633,11 @@ TEST_F(Caption, SmallDiscreteValuesAreCountedPerThousand) {
     record.goal_level = Span::from_tokens(d, c.goal);
     record.start_level_value = c.start_value;
     record.goal_level_value = c.goal_value;
-    const Captions captions = find_captions(d, record, d[2]);
-    EXPECT_EQ(captions.start, c.start_caption);
-    EXPECT_EQ(captions.goal, c.goal_caption);
+    record.start_caption = "Startlevel";
+    record.goal_caption = "Ziellevel";
+    caption_small_shares(record, d, WordLists::shipped());
+    EXPECT_EQ(record.start_caption, c.start_caption);
+    EXPECT_EQ(record.goal_caption, c.goal_caption);
   }
 }
 
@@ -678,7 +658,7 @@ TEST_F(Caption, ComparisonWithAlsNamesBothSides) {
     const Document& d = *documents_.at(c.document);
     Expression record(StatementCase::with_level, 1);
     record.measure = "continuous";
-    const Captions captions = find_captions(d, record, d[static_cast<std::size_t>(c.change)]);
+    const Captions captions = find_captions(d[static_cast<std::size_t>(c.change)]);
     EXPECT_EQ(captions.start, c.start_caption);
     EXPECT_EQ(captions.goal, c.goal_caption);
   }

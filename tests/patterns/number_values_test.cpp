@@ -438,6 +438,32 @@ const ValueCase value_cases[] = {
 2 Gäste   NN   Gast    0 ROOT
 )",
      "hundert", "100"},
+    {"a comma before three digits under a number noun is a decimal comma", R"(
+1 3,423     CARD  3,423     2 nk
+2 Millionen NN    Million   0 ROOT
+)",
+     "Millionen", "3423000.0"},
+    {"a comma before three digits under a percent word is a decimal comma", R"(
+1 2,125   CARD  2,125   2 nk
+2 Prozent NN    Prozent 0 ROOT
+)",
+     "Prozent", "0.02125"},
+    {"a comma before three digits alone stays a thousands separator", R"(
+1 2,500 CARD  2,500 2 nk
+2 Gäste NN    Gast  0 ROOT
+)",
+     "2,500", "2500"},
+    {"half a percentage point", R"(
+1 einen          ART   ein           3 nk
+2 halben         ADJA  halb          3 nk
+3 Prozentpunkt   NN    Prozentpunkt  0 ROOT
+)",
+     "Prozentpunkt", "0.005"},
+    {"a fraction", R"(
+1 3/4     CARD  3/4     2 nk
+2 Prozent NN    Prozent 0 ROOT
+)",
+     "Prozent", "0.0075"},
     {"verb has no value", R"(
 1 Er    PPER  er    2 sb
 2 kam   VVFIN kommen 0 ROOT

@@ -194,6 +194,35 @@ const PolarityCase polarity_cases[] = {
 2 Einschnitt NN Einschnitt 0 ROOT
 )",
      "Einschnitt", -1},
+    // Words of economic reports.
+    {"an economy that expands", R"(
+1 Wirtschaft NN Wirtschaft 2 sb
+2 expandierte VVFIN expandieren 0 ROOT
+)",
+     "expandierte", 1},
+    {"credit that widens", R"(
+1 Kreditvergabe NN Kreditvergabe 2 sb
+2 weitete VVFIN weiten 0 ROOT
+3 sich PRF sich 2 oa
+4 aus PTKVZ aus 2 svp
+)",
+     "weitete", 1},
+    {"a shrinking economy", R"(
+1 Die ART der 2 nk
+2 Schrumpfung NN Schrumpfung 0 ROOT
+)",
+     "Schrumpfung", -1},
+    {"a growth rate a verb of being states", R"(
+1 Zuwachsrate NN Zuwachsrate 2 sb
+2 betrug VVFIN betragen 0 ROOT
+)",
+     "Zuwachsrate", 1},
+    {"a growth rate in a phrase stays a level", R"(
+1 Länder NN Land 0 ROOT
+2 mit APPR mit 1 mnr
+3 Zuwachsraten NN Zuwachsrate 2 nk
+)",
+     "Zuwachsraten", std::nullopt},
     {"plain noun", R"(
 1 Der ART der 2 nk
 2 Tisch NN Tisch 0 ROOT

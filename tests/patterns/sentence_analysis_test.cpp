@@ -291,6 +291,55 @@ TEST(AnalyzeDoc, UnterhalbComparesDownwards) {
   EXPECT_EQ(records[0].title, "Verkäufe");
 }
 
+// A level stated before the change noun that restates the change is its goal.
+TEST(AnalyzeDoc, AGoalStatedBeforeTheChange) {
+  struct Case {
+    const char* name;
+    const char* tree;
+    int goal;  // Document index of the goal's number noun
+  };
+  const Case cases[] = {
+      {"a was-clause", R"(
+1  Export     NN    Export      2  sb
+2  betrug     VVFIN betragen    0  ROOT
+3  4,7        CARD  4,7         4  nmc
+4  Mrd.       NN    Mrd.        2  oa
+5  ,          $,    ,           2  punct
+6  was        PRELS was         12 sb
+7  einem      ART   ein         8  nk
+8  Minus      NN    Minus       12 da
+9  von        APPR  von         8  pg
+10 3,8        CARD  3,8         11 nk
+11 %          NN    %           9  nk
+12 entspricht VVFIN entsprechen 2  oc
+)",
+       3},
+      {"a change noun beside the verb", R"(
+1  Export  NN    Export  2  sb
+2  sank    VVFIN sinken  0  ROOT
+3  auf     APPR  auf     2  mo
+4  4,7     CARD  4,7     5  nmc
+5  Mrd.    NN    Mrd.    3  nk
+6  ,       $,    ,       2  punct
+7  ein     ART   ein     8  nk
+8  Minus   NN    Minus   2  oa
+9  von     APPR  von     8  pg
+10 3,8     CARD  3,8     11 nk
+11 %       NN    %       9  nk
+)",
+       4},
+  };
+  for (const auto& c : cases) {
+    auto document = read_conll(c.tree);
+    auto records = analyze_doc(*document, "S");
+    ASSERT_EQ(records.size(), 1u) << c.name;
+    EXPECT_EQ(records[0].polarity, -1) << c.name;
+    EXPECT_TRUE(holds(records[0].goal_level, c.goal)) << c.name;
+    ASSERT_TRUE(records[0].goal_level_value) << c.name;
+    EXPECT_DOUBLE_EQ(records[0].goal_level_value->value(), 4.7e9) << c.name;
+  }
+}
+
 TEST(FindJeweils, FirstJeOrJeweilsChildOverTheTokens) {
   auto document = load_conll_fixture(testing::fixture_dir() / "level_matching.conll", "jeweils");
   Token percent = (*document)[6];

@@ -537,6 +537,27 @@ TEST(AutocorrectTree, PrepositionsNumbersAndClauses) {
 7 überraschte VVFIN überraschen 4 rc
 )",
        {{7, 3, "rc", "VVFIN"}}},
+      {"was clause after a verb with its object comments on it",
+       R"(
+1 Export   NN    Export      2 sb
+2 betrug   VVFIN betragen    0 ROOT
+3 2,3      CARD  2,3         4 nmc
+4 Mrd.     NN    Mrd.        2 oa
+5 ,        $,    ,           2 punct
+6 was      PRELS was         8 sb
+7 Minus    NN    Minus       8 da
+8 entspricht VVFIN entsprechen 2 oc
+)",
+       {{8, 2, "rc", "VVFIN"}}},
+      {"was clause as the object of a verb without one stays",
+       R"(
+1 Er       PPER  er          2 sb
+2 weiß     VVFIN wissen      0 ROOT
+3 ,        $,    ,           2 punct
+4 was      PRELS was         5 sb
+5 geschah  VVFIN geschehen   2 oc
+)",
+       {{5, 2, "oc", "VVFIN"}}},
       {"um with a clause tag",
        "1 stieg VVFIN steigen 0 ROOT\n2 um KOUI um 1 mo\n",
        {{2, 1, "mo", "APPR"}}},

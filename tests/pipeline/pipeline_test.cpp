@@ -1,7 +1,9 @@
 #include "pipeline/pipeline.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -161,6 +163,70 @@ TEST(PipelineTest, AModelFolderThatIsNotThereIsNamed) {
     FAIL() << "loaded a model from nowhere";
   } catch (const std::runtime_error& failure) {
     EXPECT_NE(std::string(failure.what()).find("/nonexistent/model"), std::string::npos);
+  }
+}
+
+// A folder under the system's temporary folder, removed with the object.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The word lists are read when the Pipeline is made: a missing or broken list
+// stops every front end there, naming the file.
+TEST(PipelineTest, AWordListThatCannotBeReadIsNamedAtConstruction) {
+  ScratchFolder folder("quantivo-word-lists");
+  const auto make = [&folder] {
+    Pipeline pipeline(std::make_unique<testing::FakeParser>(),
+                      std::make_unique<testing::FakeParser>(),
+                      PipelineOptions{.word_list_dir = folder.path()});
+  };
+  const auto message = [&make]() -> std::string {
+    try {
+      make();
+    } catch (const std::runtime_error& failure) {
+      return failure.what();
+    }
+    return "";
+  };
+  const std::string file = (folder.path() / "individuals.txt").string();
+  EXPECT_NE(message().find(file), std::string::npos) << "no list at all";
+  std::ofstream(folder.path() / "individuals.txt", std::ios::binary) << "Frau\n\xff";
+  EXPECT_NE(message().find(file + " is not UTF-8"), std::string::npos)
+      << "a list that is not UTF-8";
+  std::ofstream(folder.path() / "individuals.txt", std::ios::binary) << "Frau\nKind";
+  EXPECT_NO_THROW(make());
+}
+
+// Without a word-list folder, a model folder <root>/models/de takes the lists
+// in <root>/rsc, not the shipped ones.
+TEST(PipelineTest, TheWordListsBesideTheModelFolderAreRead) {
+  std::filesystem::path model;
+  try {
+    model = std::filesystem::absolute(Pipeline::default_model_dir());
+  } catch (const std::runtime_error& failure) {
+    GTEST_SKIP() << failure.what();
+  }
+  ScratchFolder root("quantivo-model-beside");
+  std::filesystem::create_directories(root.path() / "models");
+  std::filesystem::create_directories(root.path() / "rsc");
+  std::filesystem::create_directory_symlink(model, root.path() / "models" / "de");
+  try {
+    Pipeline pipeline(root.path() / "models" / "de");
+    FAIL() << "took word lists from elsewhere";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_NE(std::string(failure.what()).find((root.path() / "rsc" / "individuals.txt").string()),
+              std::string::npos)
+        << failure.what();
   }
 }
 

@@ -39,6 +39,11 @@ TEST(AutocorrectStringTest, CorrectionsInOrder) {
       {"Nikkei \u20131,3 Prozent", "Nikkei \u2212 1,3 Prozent"},  // en dash first
       {"Befragte \u2013 41 Prozent", "Befragte - 41 Prozent"},    // a dash stays a dash
       {"2-3 Prozent", "2-3 Prozent"},                             // a range
+      // A minus opening a parenthesis is a sign, also with a blank after it.
+      {"Werften (- 3,2 %)", "Werften (\u2212 3,2 %)"},
+      {"Werften ( \u2212 3,2 Prozent)", "Werften ( \u2212 3,2 Prozent)"},
+      {"Werften (– 3,2 %)", "Werften (\u2212 3,2 %)"},
+      {"Werften - 3,2 %", "Werften - 3,2 %"},  // a dash outside parentheses
       {"2-3%", "2-3%"},
       {"Covid-19%", "Covid-19%"},
       {"+5 Prozentpunkte", "+ 5 Prozentpunkte"},

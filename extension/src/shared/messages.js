@@ -4,7 +4,7 @@
 // a developer's way out, shown apart from the text (folded away), ready to copy.
 
 // How a developer registers a host built from the source tree.
-export const INSTALL_COMMAND = "tools/build.sh build && tools/install-host.sh";
+export const INSTALL_COMMAND = "tools/build.sh build && tools/install_host.sh";
 // The extension's page on installing the host (the "Installing it" section of the docs).
 export const INSTALL_HELP = "help/install.html";
 

@@ -89,7 +89,7 @@ for (const name of ["chromium", "firefox"]) {
     const tabState = (tabId) => session.inExtension(async (id) => (await chrome.storage.session.get(`tab:${id}`))[`tab:${id}`], tabId);
     const article = await open("/artikel.html");
 
-    await t.test("the extension has the fixed id that install-host.sh allows", () => {
+    await t.test("the extension has the fixed id that install_host.sh allows", () => {
       assert.equal(session.installedId, session.expectedId);
     });
 

@@ -35,7 +35,7 @@ export function findBrowser(name) {
 // Why a session of this browser cannot be had here, or null.
 export function whyNoSession(name) {
   if (!findBrowser(name)) return `${name} is not installed (apt-get install ${packages[name]})`;
-  if (!existsSync(join(built(name), "manifest.json"))) return `no built extension in ${built(name)} (tools/build-extension.sh)`;
+  if (!existsSync(join(built(name), "manifest.json"))) return `no built extension in ${built(name)} (tools/build_extension.sh)`;
   if (!existsSync(hostPath)) return `no host at ${hostPath} (tools/build.sh build)`;
   return null;
 }
@@ -89,7 +89,7 @@ async function chromiumSession(puppeteer, scratch) {
     extensionOrigin,
     installedId,
     expectedId: chromiumIdOf(CHROMIUM_KEY),
-    installHost: (host) => execFileSync(join(repository, "tools", "install-host.sh"), ["--user-data-dir", profile, "--host", host], { stdio: "pipe" }),
+    installHost: (host) => execFileSync(join(repository, "tools", "install_host.sh"), ["--user-data-dir", profile, "--host", host], { stdio: "pipe" }),
     inExtension: (fn, arg) => worker.evaluate(fn, arg),
     mediaFeature: async (page, name, value) => {
       await page.emulateMediaFeatures([{ name, value }]);
@@ -162,7 +162,7 @@ async function firefoxSession(puppeteer, scratch) {
     installedId,
     expectedId: FIREFOX_ID,
     installHost: (host) =>
-      execFileSync(join(repository, "tools", "install-host.sh"), ["--browser", "firefox", "--host", host], {
+      execFileSync(join(repository, "tools", "install_host.sh"), ["--browser", "firefox", "--host", host], {
         env: { ...process.env, HOME: home },
         stdio: "pipe",
       }),

@@ -61,13 +61,13 @@ test("the content script is one classic script; Readability is the package's own
   assert.ok(vendored.equals(readFileSync(join(extension, "node_modules", "@mozilla", "readability", "Readability.js"))));
 });
 
-test("the fixed ids are the ones install-host.sh allows by default", () => {
+test("the fixed ids are the ones install_host.sh allows by default", () => {
   const chromium = manifestOf("chromium");
   const firefox = manifestOf("firefox");
   assert.equal(chromium.key, CHROMIUM_KEY);
   assert.equal(firefox.browser_specific_settings.gecko.id, FIREFOX_ID);
   const home = join(out, "home");
-  execFileSync(join(repository, "tools", "install-host.sh"), ["--host", "/bin/true"], {
+  execFileSync(join(repository, "tools", "install_host.sh"), ["--host", "/bin/true"], {
     env: { PATH: process.env.PATH, HOME: home },
     stdio: "pipe",
   });

@@ -49,6 +49,7 @@ class LemmatizerTest : public ::testing::Test {
                              "Plus\tPlus\tSUB:NOM:SIN:NEU\n"
                              "stieg\tsteigen\tVER:3:SIN:PRT:NON\n"
                              "gestiegen\tsteigen\tVER:PA2:NON\n"
+                             "gesackt\tabsacken\tVER:PA2:NON\n"
                              "gestiegen\tgestiegen\tPA2:PRD:GRU:VER\n"
                              "die\tder\tART:DEF:NOM:SIN:FEM\n"
                              "die\tder\tPRO:DEM:NOM:SIN:FEM\n"
@@ -97,6 +98,8 @@ void expect_lemmas(const Lemmatizer& lemmatizer) {
       {"ums", "APPRART", "ums"},                     // … but not for closed ones
       {"Parfümkreationen", "NN", "Parfümkreation"},  // head of an unknown compound
       {"umsatzstärkste", "ADJA", "umsatzstark"},     //
+      {"abgesackt", "VVPP", "absacken"},             // a particle the head's lemma holds
+      {"angestiegen", "VVPP", "ansteigen"},          // … and adds one it lacks
       {"Export-Plus", "NN", "Export-Plus"},          // after the last hyphen
       {"Schulen", "NN", "Schul"},                    // a learned suffix rule (-en cut)
       {"Xyzzy", "NN", "Xyzzy"},                      // nothing known: the word itself

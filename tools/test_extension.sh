@@ -4,10 +4,10 @@
 # lint of the Firefox build, and the browser test with Debian's Chromium and Firefox ESR and
 # the host build/quantivo. The browser test skips, saying why, when a browser or the host is
 # missing, or (outside CI) a browser cannot start here.
-#   tools/test-extension.sh
+#   tools/test_extension.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/tools/build-extension.sh"
+"$root/tools/build_extension.sh"
 cd "$root/extension"
 node_modules/.bin/eslint .
 node_modules/.bin/tsc -p tsconfig.json

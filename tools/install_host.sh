@@ -31,7 +31,7 @@ EOF
 }
 
 die() {
-  echo "install-host: $*" >&2
+  echo "install_host: $*" >&2
   exit 2
 }
 
@@ -183,7 +183,7 @@ if $uninstall; then
     if is_ours "$file"; then
       rm -f -- "$file" && echo "removed $file"
     else
-      echo "install-host: $file was not written by this command; left alone" >&2
+      echo "install_host: $file was not written by this command; left alone" >&2
       status=1
     fi
   done
@@ -229,7 +229,7 @@ user could change what every browser starts. Install the host to a folder that o
 may change (such as /usr/local/bin), owned by root and not writable by group or others."
   else
     reason=$(unsafe_because "$host" "$(id -u)")
-    [ -z "$reason" ] || echo "install-host: warning: $reason, so another user could change \
+    [ -z "$reason" ] || echo "install_host: warning: $reason, so another user could change \
 what your browser starts; keep the host in a folder only you (or root) may change." >&2
   fi
 fi
@@ -245,7 +245,7 @@ for browser in "${browsers[@]}"; do
   folder=$(folder_of "$browser")
   file="$folder/$name.json"
   if [ -e "$file" ] && ! is_ours "$file"; then
-    echo "install-host: $file was not written by this command; left alone" >&2
+    echo "install_host: $file was not written by this command; left alone" >&2
     status=1
     continue
   fi
