@@ -37,7 +37,7 @@ std::filesystem::path scratch_file() {
   return path;
 }
 
-// The header of format version 2 around a body, as ModelImageWriter writes it.
+// The header of the current format version around a body, as ModelImageWriter writes it.
 std::string with_header(std::string_view component, std::string_view body) {
   std::string file(64, '\0');
   std::uint32_t magic = 0x51564d31, version = german::kModelFormatVersion;

@@ -109,7 +109,7 @@ Lemmatizer::Lemmatizer(std::shared_ptr<const Lexicon> lexicon)
 
 Lemmatizer::Lemmatizer(std::shared_ptr<const Lexicon> lexicon, LemmatizerTables tables)
     : lexicon_(std::move(lexicon)),
-      lookup_table_(std::move(tables.lookup_table)),
+      lookup_(std::move(tables.lookup)),
       learned_(std::move(tables.learned)),
       suffix_rules_(std::move(tables.suffix_rules)) {
   if (!lexicon_) throw std::invalid_argument("lemmatizer: no lexicon");
@@ -117,19 +117,26 @@ Lemmatizer::Lemmatizer(std::shared_ptr<const Lexicon> lexicon, LemmatizerTables 
 
 void Lemmatizer::save(const std::filesystem::path& path) const {
   ModelImageWriter out(path, kComponent);
+  // A map as one string: each key and value after its length (a varint).
   auto write_map = [&](const std::unordered_map<std::string, std::string>& map) {
-    std::vector<std::string> keys, values;
     std::map<std::string, std::string> sorted(map.begin(), map.end());
+    std::string text;
+    auto put = [&](std::string_view item) {
+      for (std::size_t n = item.size();; n >>= 7) {
+        text.push_back(static_cast<char>((n & 0x7f) | (n >= 0x80 ? 0x80 : 0)));
+        if (n < 0x80) break;
+      }
+      text.append(item);
+    };
     for (const auto& [k, v] : sorted) {
-      keys.push_back(k);
-      values.push_back(v);
+      put(k);
+      put(v);
     }
-    out.strings(keys);
-    out.strings(values);
+    out.str(text);
   };
   write_map(learned_);
   write_map(suffix_rules_);
-  lookup_table_.write(out);
+  lookup_.write(out);
   out.finish();
 }
 
@@ -138,19 +145,36 @@ Lemmatizer Lemmatizer::load(const std::filesystem::path& path,
   auto image = ModelImage::open(path, kComponent);
   ModelImage& in = *image;
   Lemmatizer lemmatizer(std::move(lexicon));
+  auto damaged = [&] {
+    return std::runtime_error("lemmatizer " + path.string() + ": damaged table");
+  };
   auto read_map = [&](std::unordered_map<std::string, std::string>& map) {
-    auto keys = in.strings();
-    auto values = in.strings();
-    if (keys.size() != values.size())
-      throw std::runtime_error("lemmatizer " + path.string() + ": damaged table");
-    for (std::size_t i = 0; i < keys.size(); ++i) map.emplace(keys[i], values[i]);
+    std::string_view text = in.str();
+    auto take = [&] {
+      std::size_t size = 0;
+      for (int shift = 0;; shift += 7) {
+        if (text.empty() || shift > 28) throw damaged();
+        auto byte = static_cast<unsigned char>(text.front());
+        text.remove_prefix(1);
+        size |= std::size_t{byte & 0x7fu} << shift;
+        if (!(byte & 0x80)) break;
+      }
+      if (size > text.size()) throw damaged();
+      std::string_view item = text.substr(0, size);
+      text.remove_prefix(size);
+      return item;
+    };
+    while (!text.empty()) {
+      std::string_view key = take();
+      map.emplace(key, take());
+    }
   };
   read_map(lemmatizer.learned_);
   read_map(lemmatizer.suffix_rules_);
   for (const auto& [key, script] : lemmatizer.suffix_rules_)
     if (script.empty()) throw std::runtime_error("lemmatizer " + path.string() + ": damaged rule");
   try {
-    lemmatizer.lookup_table_ = Lexicon::read(in, image);
+    lemmatizer.lookup_ = LemmaLookup::read(in, image, *lemmatizer.lexicon_);
     if (!in.at_end()) in.fail("trailing data");
   } catch (const std::runtime_error& error) {
     throw std::runtime_error("lemmatizer " + path.string() + ": " + error.what());
@@ -165,9 +189,8 @@ std::optional<std::string> Lemmatizer::from_dictionaries(std::string_view word,
   for (const auto& form : forms)
     if (auto lemma = lexicon_->lemma(form, classes)) return lemma;
   if (!is_open_tag(tag)) return std::nullopt;
-  static const std::vector<int> other = {lexicon_class_id("OTHER")};
   for (const auto& form : forms)
-    if (auto lemma = lookup_table_.lemma(form, other)) return lemma;
+    if (auto lemma = lookup_.lemma(form, *lexicon_)) return lemma;
   return std::nullopt;
 }
 

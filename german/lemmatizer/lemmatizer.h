@@ -4,7 +4,8 @@
 // punctuation and digits are their own lemma; pairs learned from gold lemmas
 // (the treebank's conventions for articles, pronouns, contractions …); the
 // full-form dictionary by the dictionary classes that fit the tag; the
-// form-to-lemma table (de_lemma_lookup); the head of an unknown compound
+// form-to-lemma table (de_lemma_lookup; only its entries whose lemma the
+// sources after it would miss); the head of an unknown compound
 // looked up in the dictionary; suffix edit rules learned from gold lemmas;
 // else the word itself. Nouns and names keep their capital.
 //
@@ -22,16 +23,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "german/lemmatizer/lemma_lookup.h"
 #include "german/lemmatizer/lexicon.h"
-#include "german/lemmatizer/lexicon_tables.h"
 #include "german/model/thread_cache.h"
 
 namespace german {
 
 // What the lemmatiser learns besides the dictionary.
 struct LemmatizerTables {
-  // de_lemma_lookup, every entry of class "OTHER" (none at first).
-  Lexicon lookup_table{std::make_shared<const LexiconTables>()};
+  // de_lemma_lookup over the dictionary's forms (none at first); only the
+  // entries whose lemma the sources after it would miss.
+  LemmaLookup lookup;
   // "word\ttag" -> lemma, the most frequent gold lemma of the pair.
   std::unordered_map<std::string, std::string> learned;
   // "tag\tlower-cased ending" -> edit script (byte 0: bytes to cut).
@@ -48,6 +50,8 @@ class Lemmatizer {
   static Lemmatizer load(const std::filesystem::path& path, std::shared_ptr<const Lexicon> lexicon);
 
   std::string lemma(std::string_view word, std::string_view tag) const;
+  // Forms in the lookup table: only those whose lemma the other sources miss.
+  std::size_t lookup_forms() const { return lookup_.size(); }
   std::vector<std::string> lemmatize(const std::vector<std::string>& words,
                                      const std::vector<std::string>& tags) const;
 
@@ -59,7 +63,7 @@ class Lemmatizer {
   std::optional<std::string> from_suffix_rules(std::string_view word, std::string_view tag) const;
 
   std::shared_ptr<const Lexicon> lexicon_;
-  Lexicon lookup_table_;  // de_lemma_lookup, every entry of class "OTHER"
+  LemmaLookup lookup_;  // de_lemma_lookup over the dictionary's forms
   // "word\ttag" -> lemma, the most frequent gold lemma of the pair.
   std::unordered_map<std::string, std::string> learned_;
   // "tag\tlower-cased ending" -> edit script (byte 0: bytes to cut).

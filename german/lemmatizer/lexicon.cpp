@@ -1,7 +1,9 @@
 #include "german/lemmatizer/lexicon.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "german/lemmatizer/edit_script.h"
 #include "german/lemmatizer/lexicon_tables.h"
@@ -74,6 +76,14 @@ std::size_t get_varint(std::string_view data, std::size_t& pos) {
   throw std::runtime_error("lexicon: damaged form table");
 }
 
+std::pair<std::size_t, std::size_t> get_lengths(std::string_view data, std::size_t& pos) {
+  if (pos >= data.size()) throw std::runtime_error("lexicon: damaged form table");
+  auto byte = static_cast<unsigned char>(data[pos++]);
+  if (byte != kLexiconLongLengths) return {byte >> 4, byte & 15u};
+  std::size_t shared = get_varint(data, pos);
+  return {shared, get_varint(data, pos)};
+}
+
 }  // namespace
 
 const std::vector<std::string>& lexicon_class_names() {
@@ -104,6 +114,7 @@ int lexicon_class_of(std::string_view tag) {
 
 Lexicon::Lexicon(std::shared_ptr<const LexiconTables> tables)
     : forms_(tables->forms),
+      fingerprint_(tables->fingerprint),
       blob_(tables->blob),
       block_offsets_(tables->block_offsets),
       block_keys_(tables->block_keys),
@@ -113,6 +124,8 @@ Lexicon::Lexicon(std::shared_ptr<const LexiconTables> tables)
       list_entries_(tables->list_entries),
       script_blob_(tables->script_blob),
       script_offsets_(tables->script_offsets),
+      token_blob_(tables->token_blob),
+      token_offsets_(tables->token_offsets),
       owner_(std::move(tables)) {}
 
 void Lexicon::save(const std::filesystem::path& path) const {
@@ -136,6 +149,7 @@ Lexicon Lexicon::load(const std::filesystem::path& path) {
 void Lexicon::write(ModelImageWriter& out) const {
   out.strings(lexicon_class_names());
   out.u64(forms_);
+  out.u64(fingerprint_);
   out.array(blob_);
   out.array(block_offsets_);
   out.array(block_keys_);
@@ -145,6 +159,8 @@ void Lexicon::write(ModelImageWriter& out) const {
   out.array(list_entries_);
   out.array(script_blob_);
   out.array(script_offsets_);
+  out.array(token_blob_);
+  out.array(token_offsets_);
 }
 
 Lexicon Lexicon::read(ModelImage& in, std::shared_ptr<const ModelImage> image) {
@@ -152,6 +168,7 @@ Lexicon Lexicon::read(ModelImage& in, std::shared_ptr<const ModelImage> image) {
     throw std::runtime_error("lexicon built with other classes");
   Lexicon lexicon;
   lexicon.forms_ = in.u64();
+  lexicon.fingerprint_ = in.u64();
   lexicon.blob_ = in.array<char>();
   lexicon.block_offsets_ = in.array<std::uint32_t>();
   lexicon.block_keys_ = in.array<std::uint64_t>();
@@ -161,6 +178,8 @@ Lexicon Lexicon::read(ModelImage& in, std::shared_ptr<const ModelImage> image) {
   lexicon.list_entries_ = in.array<std::uint32_t>();
   lexicon.script_blob_ = in.array<char>();
   lexicon.script_offsets_ = in.array<std::uint32_t>();
+  lexicon.token_blob_ = in.array<char>();
+  lexicon.token_offsets_ = in.array<std::uint32_t>();
   lexicon.owner_ = std::move(image);
   lexicon.check_consistent();
   return lexicon;
@@ -169,7 +188,8 @@ Lexicon Lexicon::read(ModelImage& in, std::shared_ptr<const ModelImage> image) {
 std::size_t Lexicon::bytes() const {
   return blob_.size_bytes() + block_offsets_.size_bytes() + block_keys_.size_bytes() +
          infos_.size_bytes() + list_masks_.size_bytes() + list_offsets_.size_bytes() +
-         list_entries_.size_bytes() + script_blob_.size_bytes() + script_offsets_.size_bytes();
+         list_entries_.size_bytes() + script_blob_.size_bytes() + script_offsets_.size_bytes() +
+         token_blob_.size_bytes() + token_offsets_.size_bytes();
 }
 
 // Lookups trust the small tables; the form blob is checked as it is decoded.
@@ -185,7 +205,8 @@ void Lexicon::check_consistent() const {
                            [&](std::uint32_t o) { return o < blob_.size(); }) &&
                list_offsets_.size() == list_masks_.size() + 1 &&
                ascending(list_offsets_, list_entries_.size()) && script_offsets_.size() >= 1 &&
-               ascending(script_offsets_, script_blob_.size()) &&
+               ascending(script_offsets_, script_blob_.size()) && token_offsets_.size() == 257 &&
+               ascending(token_offsets_, token_blob_.size()) &&
                std::all_of(infos_.begin(), infos_.end(),
                            [&](const Info& info) { return info.list < list_masks_.size(); }) &&
                std::all_of(list_entries_.begin(), list_entries_.end(), [&](std::uint32_t e) {
@@ -200,16 +221,37 @@ std::string_view Lexicon::script(std::uint32_t id) const {
   return {script_blob_.data() + script_offsets_[id], script_offsets_[id + 1] - script_offsets_[id]};
 }
 
-// A block's first form, straight from the blob.
-std::string_view Lexicon::block_head(std::size_t block) const {
-  std::string_view blob(blob_.data(), blob_.size());
-  std::size_t pos = block_offsets_[block];
-  std::size_t size = get_varint(blob, pos);
-  if (size > blob.size() - pos) throw std::runtime_error("lexicon: damaged form table");
-  return blob.substr(pos, size);
+// Appends the form bytes of an encoded rest to `out` (holding `length` bytes);
+// false when the form would grow beyond the longest one.
+bool Lexicon::expand(std::string_view rest, char* out, std::size_t& length) const {
+  for (char c : rest) {
+    auto byte = static_cast<unsigned char>(c);
+    std::uint32_t from = token_offsets_[byte], to = token_offsets_[byte + 1];
+    if (from == to) {
+      if (length == kLongestForm) return false;
+      out[length++] = c;
+      continue;
+    }
+    if (to - from > kLongestForm - length) return false;
+    std::memcpy(out + length, token_blob_.data() + from, to - from);
+    length += to - from;
+  }
+  return true;
 }
 
-std::optional<Lexicon::Info> Lexicon::find(std::string_view form) const {
+// A block's first form.
+std::string Lexicon::block_head(std::size_t block) const {
+  std::string_view blob(blob_.data(), blob_.size());
+  std::size_t pos = block_offsets_[block];
+  auto [shared, size] = get_lengths(blob, pos);
+  char form[kLongestForm];
+  std::size_t length = 0;
+  if (shared != 0 || size > blob.size() - pos || !expand(blob.substr(pos, size), form, length))
+    throw std::runtime_error("lexicon: damaged form table");
+  return std::string(form, length);
+}
+
+std::optional<Lexicon::Found> Lexicon::find(std::string_view form) const {
   if (forms_ == 0) return std::nullopt;
   std::uint64_t key = lexicon_block_key(form);
   auto after = std::upper_bound(block_keys_.begin(), block_keys_.end(), key);
@@ -220,40 +262,72 @@ std::optional<Lexicon::Info> Lexicon::find(std::string_view form) const {
     if (block == 0) return std::nullopt;
     --block;
   }
+  // Each form is compared with `form` only as far as it must: `matched` bytes
+  // of the form before equal those of `form`, and that form sorts before it.
+  // A form sharing more than `matched` bytes with the one before sorts before
+  // `form` too; one sharing fewer sorts after it, and so do all the rest.
   std::string_view blob(blob_.data(), blob_.size());
   std::size_t pos = block_offsets_[block];
-  std::string current;
+  std::size_t matched = 0;
   for (std::size_t i = block * kBlock; i < std::min(forms_, (block + 1) * kBlock); ++i) {
-    std::size_t shared = i % kBlock == 0 ? 0 : get_varint(blob, pos);
-    std::size_t rest = get_varint(blob, pos);
-    if (shared > current.size() || rest > blob.size() - pos)
-      throw std::runtime_error("lexicon: damaged form table");
-    current.resize(shared);
-    current.append(blob.substr(pos, rest));
+    auto [shared, rest] = get_lengths(blob, pos);
+    if (rest > blob.size() - pos) throw std::runtime_error("lexicon: damaged form table");
+    if (shared < matched) return std::nullopt;
+    std::string_view tokens = blob.substr(pos, rest);
     pos += rest;
     std::size_t info = get_varint(blob, pos);
-    if (info >= infos_.size()) throw std::runtime_error("lexicon: damaged form table");
-    if (current == form) return infos_[info];
-    if (current > form) return std::nullopt;  // sorted: it would have come
+    if (shared > matched) continue;
+    int order = compare_rest(tokens, form, matched);
+    if (order > 0) return std::nullopt;  // sorted: it would have come
+    if (order == 0) {
+      if (info >= infos_.size()) throw std::runtime_error("lexicon: damaged form table");
+      return Found{i, infos_[info]};
+    }
   }
   return std::nullopt;
 }
 
+// The order of a form whose first `matched` bytes equal those of `form` and
+// whose other bytes are `rest` (tokens) against `form`; `matched` becomes the
+// length of their common prefix.
+int Lexicon::compare_rest(std::string_view rest, std::string_view form,
+                          std::size_t& matched) const {
+  for (const char& c : rest) {
+    auto byte = static_cast<unsigned char>(c);
+    std::uint32_t from = token_offsets_[byte], to = token_offsets_[byte + 1];
+    std::string_view bytes = from == to ? std::string_view(&c, 1)
+                                        : std::string_view(token_blob_.data() + from, to - from);
+    for (char b : bytes) {
+      if (matched == form.size()) return 1;  // `form` is a prefix of it
+      if (b != form[matched])
+        return static_cast<unsigned char>(b) < static_cast<unsigned char>(form[matched]) ? -1 : 1;
+      ++matched;
+    }
+  }
+  return matched == form.size() ? 0 : -1;
+}
+
+std::optional<std::size_t> Lexicon::index(std::string_view form) const {
+  auto found = find(form);
+  return found ? std::optional<std::size_t>(found->index) : std::nullopt;
+}
+
 std::uint64_t Lexicon::classes(std::string_view form) const {
-  auto info = find(form);
-  return info ? list_masks_[info->list] : 0;
+  auto found = find(form);
+  return found ? list_masks_[found->info.list] : 0;
 }
 
 Morphology Lexicon::morphology(std::string_view form) const {
-  auto info = find(form);
-  return info ? info->morphology : 0;
+  auto found = find(form);
+  return found ? found->info.morphology : 0;
 }
 
 std::vector<LexiconReading> Lexicon::readings(std::string_view form) const {
   std::vector<LexiconReading> result;
-  auto info = find(form);
-  if (!info) return result;
-  for (std::uint32_t i = list_offsets_[info->list]; i < list_offsets_[info->list + 1]; ++i) {
+  auto found = find(form);
+  if (!found) return result;
+  std::uint32_t list = found->info.list;
+  for (std::uint32_t i = list_offsets_[list]; i < list_offsets_[list + 1]; ++i) {
     std::uint32_t entry = list_entries_[i];
     auto lemma = apply_edit_script(form, script(entry & 0xffffff), Cut::at_most_whole_form);
     if (lemma) result.push_back({static_cast<int>(entry >> 24), std::move(*lemma)});

@@ -51,6 +51,8 @@ struct LexiconTables;
 
 class Lexicon {
  public:
+  static constexpr std::size_t kLongestForm = 255;  // bytes; the compiler leaves longer forms out
+
   Lexicon() = default;
   // A dictionary over tables its compiler laid out (lexicon_tables.h); it keeps them alive.
   explicit Lexicon(std::shared_ptr<const LexiconTables> tables);
@@ -64,6 +66,10 @@ class Lexicon {
   static Lexicon read(ModelImage& in, std::shared_ptr<const ModelImage> image);
 
   std::size_t size() const { return forms_; }
+  // The form's number in [0, size()), the same for each load of one file; none when unknown.
+  std::optional<std::size_t> index(std::string_view form) const;
+  // Tells the tables of two lexicons apart (the same for the same forms in the same layout).
+  std::uint64_t fingerprint() const { return fingerprint_; }
   // Bytes the tables take in the model file.
   std::size_t bytes() const;
 
@@ -79,17 +85,26 @@ class Lexicon {
 
  private:
   using Info = LexiconInfo;
-  std::optional<Info> find(std::string_view form) const;
-  std::string_view block_head(std::size_t block) const;
+  struct Found {
+    std::size_t index;
+    Info info;
+  };
+  std::optional<Found> find(std::string_view form) const;
+  bool expand(std::string_view rest, char* out, std::size_t& length) const;
+  int compare_rest(std::string_view rest, std::string_view form, std::size_t& matched) const;
+  std::string block_head(std::size_t block) const;
   std::string_view script(std::uint32_t id) const;
   void check_consistent() const;
 
-  // Sorted forms, front-coded in blocks of 16: a block starts with a full form;
+  // Sorted forms, front-coded in blocks of 32: a block starts with a full form;
   // every other form stores the length of the prefix it shares with the form
-  // before it and the rest; each form then the number of its Info (varints).
+  // before it and the length of the rest (both in one byte when below 16, else
+  // a marker byte and two varints), then the rest in byte-pair tokens, then
+  // the number of its Info (a varint; the Infos that most forms share come first).
   // A lookup finds the block by binary search over the first eight bytes of
   // each block's first form (big-endian, so that they sort as the forms do).
   std::size_t forms_ = 0;
+  std::uint64_t fingerprint_ = 0;  // the compiler's checksum of blob_
   std::span<const char> blob_;
   std::span<const std::uint32_t> block_offsets_;
   std::span<const std::uint64_t> block_keys_;
@@ -102,6 +117,10 @@ class Lexicon {
   // form, the rest is appended; script k is [script_offsets_[k], script_offsets_[k + 1]).
   std::span<const char> script_blob_;
   std::span<const std::uint32_t> script_offsets_;
+  // Byte-pair tokens: byte b stands for token_blob_[token_offsets_[b], token_offsets_[b + 1])
+  // when that is not empty (bytes that no form uses), else for itself.
+  std::span<const char> token_blob_;
+  std::span<const std::uint32_t> token_offsets_;
   std::shared_ptr<const void> owner_;  // what the spans point into
 };
 

@@ -15,7 +15,10 @@
 namespace german {
 
 // Forms per block of the front-coded form blob.
-inline constexpr std::size_t kLexiconBlock = 16;
+inline constexpr std::size_t kLexiconBlock = 32;
+// A form's lengths in one byte: the shared prefix in the high nibble, the rest
+// in the low one; this byte instead: both follow as varints.
+inline constexpr unsigned char kLexiconLongLengths = 0xff;
 
 // The first eight bytes of a form, big-endian and zero-padded: they sort as the forms do.
 inline std::uint64_t lexicon_block_key(std::string_view form) {
@@ -28,6 +31,7 @@ inline std::uint64_t lexicon_block_key(std::string_view form) {
 // As they start, the tables of a dictionary without forms.
 struct LexiconTables {
   std::size_t forms = 0;
+  std::uint64_t fingerprint = 0;
   std::vector<char> blob;
   std::vector<std::uint32_t> block_offsets;
   std::vector<std::uint64_t> block_keys;
@@ -37,6 +41,8 @@ struct LexiconTables {
   std::vector<std::uint32_t> list_entries;
   std::vector<char> script_blob;
   std::vector<std::uint32_t> script_offsets = {0};
+  std::vector<char> token_blob;
+  std::vector<std::uint32_t> token_offsets = std::vector<std::uint32_t>(257, 0);
 };
 
 }  // namespace german

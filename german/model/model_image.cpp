@@ -122,10 +122,11 @@ std::shared_ptr<ModelImage> ModelImage::open(const std::filesystem::path& path,
   Header header{};
   std::memcpy(&header, image->data_, std::min(image->size_, sizeof header));
   if (header.magic != kMagic) image->fail("not a model file");
-  if (header.version == 1)
-    image->fail(
-        "a model of format version 1 (read into memory); this program maps format version " +
-        std::to_string(kModelFormatVersion) + ": make the model again with quantivo-train");
+  if (header.version < kModelFormatVersion)
+    image->fail("a model of format version " + std::to_string(header.version) +
+                (header.version == 1 ? " (read into memory)" : "") +
+                "; this program maps format version " + std::to_string(kModelFormatVersion) +
+                ": make the model again with quantivo-train");
   if (header.version != kModelFormatVersion)
     image->fail("format version " + std::to_string(header.version) + ", this program reads " +
                 std::to_string(kModelFormatVersion));

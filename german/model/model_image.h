@@ -1,6 +1,6 @@
 #pragma once
 
-// The model format that is mapped, not parsed (format version 2). A file is a
+// The model format that is mapped, not parsed (format version 3). A file is a
 // 64-byte header followed by a body:
 //
 //   header: magic "QVM1" (u32), format version (u32), component name (24 bytes,
@@ -12,8 +12,9 @@
 // Integers are little-endian. ModelImage maps the file read-only, checks the
 // header, the size and the checksum once, and hands out tables as spans into
 // the mapping, so that a component reads its weights and dictionaries in place
-// and processes on one machine share the pages. A file of format version 1 (the
-// format before, read into memory) is refused with a message that says so.
+// and processes on one machine share the pages. A file of an older format
+// version (1: read into memory; 2: the dictionaries and weight rows laid out
+// less compactly) is refused with a message that says to make the model again.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,7 +26,7 @@
 
 namespace german {
 
-inline constexpr std::uint32_t kModelFormatVersion = 2;
+inline constexpr std::uint32_t kModelFormatVersion = 3;
 inline constexpr std::size_t kModelAlignment = 64;
 
 // The checksum of a file's body (64-bit, order-sensitive; not for security).

@@ -20,20 +20,16 @@ std::size_t range(std::uint64_t hash, std::size_t size) {
   return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * size) >> 64);
 }
 
-// Bits 16-31 of the key: the bucket reads the top bits and the slot a mix of all.
-std::uint16_t check_of(std::uint64_t key) {
-  auto check = static_cast<std::uint16_t>(key >> 16);
+constexpr int kMostBaseShift = 8;  // rows kept apart: a base per 256 slots at most
+
+// Bits 16-31 (or 16-23) of the key: the bucket reads the top bits and the slot a mix of all.
+std::uint16_t check_of(std::uint64_t key, std::size_t bytes) {
+  auto check = static_cast<std::uint16_t>(bytes == 2 ? key >> 16 : (key >> 16) & 0xff);
   return check == kEmpty ? 1 : check;
 }
 
 std::uint16_t read16(const std::uint8_t* at) {
   std::uint16_t value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-
-std::uint32_t read32(const std::uint8_t* at) {
-  std::uint32_t value;
   std::memcpy(&value, at, sizeof value);
   return value;
 }
@@ -82,12 +78,14 @@ std::vector<double> code_values(std::vector<float> weights, bool linear) {
   return centres;
 }
 
+}  // namespace
+
+// A packed table's storage while it is built (then the table's own).
 struct OwnedTables {
   std::vector<std::uint16_t> pilots;
   std::vector<std::uint8_t> records, entries;
+  std::vector<std::uint32_t> bases;
 };
-
-}  // namespace
 
 std::size_t WeightTable::bucket_of(std::uint64_t key) const {
   return range(key, pilots_.size());  // the key's top bits
@@ -101,15 +99,26 @@ std::int32_t WeightTable::steps_at(const std::uint8_t* code) const {
   return code_bytes_ == 1 ? steps_[*code] : static_cast<std::int16_t>(read16(code));
 }
 
-std::size_t WeightTable::find(std::uint64_t key) const {
-  std::size_t slot = slot_of(key, pilots_[bucket_of(key)]);
-  return read16(records_.data() + slot * record_size_) == check_of(key) ? slot : SIZE_MAX;
+std::uint16_t WeightTable::check_at(const std::uint8_t* record) const {
+  return check_bytes_ == 2 ? read16(record) : *record;
+}
+
+std::uint32_t WeightTable::row_start(std::size_t slot) const {
+  return bases_[slot >> base_shift_] + read16(records_.data() + slot * record_size_ + check_bytes_);
+}
+
+void WeightTable::set_layout() {
+  class_bytes_ = classes_ > 256 ? 2 : 1;
+  record_size_ = check_bytes_ + (inline_rows() ? classes_ * code_bytes_ : 2);
 }
 
 WeightTable WeightTable::pack(int classes, const WeightRows& rows, const WeightPacking& packing) {
   if (classes <= 0 || classes > 65535) throw std::invalid_argument("weight table: classes");
+  if (packing.check_bits != 8 && packing.check_bits != 16)
+    throw std::invalid_argument("weight table: check bits");
   WeightTable table;
   table.classes_ = classes;
+  table.check_bytes_ = packing.check_bits / 8;
   // Codes: centres as whole steps; a weight takes the nearest centre.
   table.code_bytes_ = packing.bits == 16 ? 2 : 1;
   std::vector<double> centres;
@@ -184,36 +193,7 @@ WeightTable WeightTable::pack(int classes, const WeightRows& rows, const WeightP
       }
     }
     if (placed) {
-      // The records in slot order, rows kept apart after them.
-      table.record_size_ = table.inline_rows() ? 2 + table.classes_ * table.code_bytes_ : 6;
-      table.class_bytes_ = table.classes_ > 256 ? 2 : 1;
-      std::size_t entry = table.class_bytes_ + table.code_bytes_;
-      owned->records.assign((table.slots_ + 1) * table.record_size_, 0);
-      for (std::size_t s = 0; s < table.slots_; ++s) {
-        std::uint8_t* record = owned->records.data() + s * table.record_size_;
-        auto start = static_cast<std::uint32_t>(owned->entries.size() / entry);
-        if (!table.inline_rows()) std::memcpy(record + 2, &start, sizeof start);
-        std::uint32_t r = row_of_slot[s];
-        if (r == UINT32_MAX) continue;
-        std::uint16_t check = check_of(rows.keys[r]);
-        std::memcpy(record, &check, sizeof check);
-        for (std::uint32_t e = rows.offsets[r]; e < rows.offsets[r + 1]; ++e) {
-          if (table.inline_rows()) {
-            put_code(rows.weights[e], record + 2 + rows.classes[e] * table.code_bytes_);
-            continue;
-          }
-          owned->entries.push_back(static_cast<std::uint8_t>(rows.classes[e]));
-          if (table.class_bytes_ == 2)
-            owned->entries.push_back(static_cast<std::uint8_t>(rows.classes[e] >> 8));
-          owned->entries.resize(owned->entries.size() + table.code_bytes_);
-          put_code(rows.weights[e], &owned->entries.back() + 1 - table.code_bytes_);
-        }
-      }
-      if (!table.inline_rows()) {
-        auto end = static_cast<std::uint32_t>(owned->entries.size() / entry);
-        std::memcpy(owned->records.data() + table.slots_ * table.record_size_ + 2, &end,
-                    sizeof end);
-      }
+      table.lay_out(rows, row_of_slot, put_code, *owned);
       break;
     }
     load -= 0.05;  // rare: a bucket found no pilot; try again with more room
@@ -221,12 +201,59 @@ WeightTable WeightTable::pack(int classes, const WeightRows& rows, const WeightP
   }
   table.records_ = owned->records;
   table.entries_ = owned->entries;
+  table.bases_ = owned->bases;
   table.owner_ = owned;
   return table;
 }
 
+// The records in slot order; rows kept apart after them, each slot holding
+// its row's start relative to its block's base.
+template <typename PutCode>
+void WeightTable::lay_out(const WeightRows& rows, const std::vector<std::uint32_t>& row_of_slot,
+                          PutCode put_code, OwnedTables& owned) {
+  set_layout();
+  const std::size_t entry = class_bytes_ + code_bytes_;
+  std::vector<std::uint32_t> starts(slots_ + 1, 0);
+  owned.records.assign((slots_ + 1) * record_size_, 0);
+  for (std::size_t s = 0; s < slots_; ++s) {
+    std::uint8_t* record = owned.records.data() + s * record_size_;
+    starts[s] = static_cast<std::uint32_t>(owned.entries.size() / entry);
+    std::uint32_t r = row_of_slot[s];
+    if (r == UINT32_MAX) continue;
+    std::uint16_t check = check_of(rows.keys[r], check_bytes_);
+    std::memcpy(record, &check, check_bytes_);
+    for (std::uint32_t e = rows.offsets[r]; e < rows.offsets[r + 1]; ++e) {
+      if (inline_rows()) {
+        put_code(rows.weights[e], record + check_bytes_ + rows.classes[e] * code_bytes_);
+        continue;
+      }
+      owned.entries.push_back(static_cast<std::uint8_t>(rows.classes[e]));
+      if (class_bytes_ == 2)
+        owned.entries.push_back(static_cast<std::uint8_t>(rows.classes[e] >> 8));
+      owned.entries.resize(owned.entries.size() + code_bytes_);
+      put_code(rows.weights[e], &owned.entries.back() + 1 - code_bytes_);
+    }
+  }
+  starts[slots_] = static_cast<std::uint32_t>(owned.entries.size() / entry);
+  if (inline_rows()) return;
+  // The widest blocks whose rows start within 65,535 entries of the block's first.
+  for (base_shift_ = kMostBaseShift;; --base_shift_) {
+    bool fits = true;
+    for (std::size_t s = 0; s <= slots_ && fits; ++s)
+      fits = starts[s] - starts[s >> base_shift_ << base_shift_] <= 0xffff;
+    if (fits || base_shift_ == 0) break;
+  }
+  owned.bases.clear();
+  for (std::size_t s = 0; s <= slots_; s += std::size_t{1} << base_shift_)
+    owned.bases.push_back(starts[s]);
+  for (std::size_t s = 0; s <= slots_; ++s) {
+    auto relative = static_cast<std::uint16_t>(starts[s] - owned.bases[s >> base_shift_]);
+    std::memcpy(owned.records.data() + s * record_size_ + check_bytes_, &relative, 2);
+  }
+}
+
 std::size_t WeightTable::bytes() const {
-  return pilots_.size_bytes() + records_.size_bytes() + entries_.size_bytes();
+  return pilots_.size_bytes() + records_.size_bytes() + entries_.size_bytes() + bases_.size_bytes();
 }
 
 void WeightTable::score(std::span<const std::uint64_t> features, std::span<float> scores) const {
@@ -271,11 +298,12 @@ void WeightTable::score_rows(std::span<const std::uint64_t> features, Sums sums)
     }
     for (std::size_t k = 0; k < count; ++k) {
       const std::uint8_t* record = records + slots[k] * record_size_;
-      if (read16(record) != check_of(features[from + k])) continue;
+      if (check_at(record) != check_of(features[from + k], check_bytes_)) continue;
       if constexpr (std::is_same_v<Sums, std::span<std::int32_t>>) {
-        for (int c = 0; c < classes_; ++c) sums[c] += steps_at(record + 2 + c * code_bytes_);
+        for (int c = 0; c < classes_; ++c)
+          sums[c] += steps_at(record + check_bytes_ + c * code_bytes_);
       } else {
-        std::uint32_t begin = read32(record + 2), end = read32(record + record_size_ + 2);
+        std::uint32_t begin = row_start(slots[k]), end = row_start(slots[k] + 1);
         std::size_t entry = class_bytes_ + code_bytes_;
         for (const std::uint8_t* e = entries_.data() + begin * entry;
              e != entries_.data() + end * entry; e += entry) {
@@ -294,10 +322,13 @@ void WeightTable::save(ModelImageWriter& out) const {
   out.u64(slots_);
   out.f32(scale_);
   out.u32(static_cast<std::uint32_t>(code_bytes_));
+  out.u32(static_cast<std::uint32_t>(check_bytes_));
+  out.u32(static_cast<std::uint32_t>(base_shift_));
   out.array(std::span<const std::int32_t>(steps_));
   out.array(pilots_);
   out.array(records_);
   out.array(entries_);
+  out.array(bases_);
 }
 
 WeightTable WeightTable::load(ModelImage& in, std::shared_ptr<const ModelImage> image) {
@@ -307,18 +338,22 @@ WeightTable WeightTable::load(ModelImage& in, std::shared_ptr<const ModelImage> 
   table.slots_ = in.u64();
   table.scale_ = in.f32();
   table.code_bytes_ = in.u32();
+  table.check_bytes_ = in.u32();
+  table.base_shift_ = static_cast<int>(in.u32());
   auto steps = in.array<std::int32_t>();
   table.pilots_ = in.array<std::uint16_t>();
   table.records_ = in.array<std::uint8_t>();
   table.entries_ = in.array<std::uint8_t>();
+  table.bases_ = in.array<std::uint32_t>();
   if (steps.size() != table.steps_.size() || table.classes_ <= 0 || table.classes_ > 65535 ||
-      (table.code_bytes_ != 1 && table.code_bytes_ != 2))
+      (table.code_bytes_ != 1 && table.code_bytes_ != 2) ||
+      (table.check_bytes_ != 1 && table.check_bytes_ != 2) || table.base_shift_ < 0 ||
+      table.base_shift_ > kMostBaseShift)
     throw std::runtime_error("weight table: damaged");
   std::copy(steps.begin(), steps.end(), table.steps_.begin());
   for (int k = 0; k < kCodes; ++k)
     table.values_[k] = static_cast<float>(table.steps_[k]) * table.scale_;
-  table.record_size_ = table.inline_rows() ? 2 + table.classes_ * table.code_bytes_ : 6;
-  table.class_bytes_ = table.classes_ > 256 ? 2 : 1;
+  table.set_layout();
   table.owner_ = std::move(image);
   table.check_consistent();
   return table;
@@ -331,15 +366,16 @@ void WeightTable::check_consistent() const {
                slots_ > 0 && !pilots_.empty() && records_.size() == (slots_ + 1) * record_size_ &&
                slots_ < (std::size_t{1} << 32);
   for (std::int32_t s : steps_) sound = sound && s >= -32767 && s <= 32767;
-  if (sound && inline_rows()) sound = entries_.empty();
+  if (sound && inline_rows()) sound = entries_.empty() && bases_.empty();
   if (sound && !inline_rows()) {
     std::size_t entry = class_bytes_ + code_bytes_;
-    sound = entries_.size() % entry == 0;
+    sound = entries_.size() % entry == 0 && bases_.size() == (slots_ >> base_shift_) + 1;
     std::uint32_t previous = 0;
     for (std::size_t s = 0; sound && s <= slots_; ++s) {
-      std::uint32_t start = read32(records_.data() + s * record_size_ + 2);
+      std::uint64_t start = std::uint64_t{bases_[s >> base_shift_]} +
+                            read16(records_.data() + s * record_size_ + check_bytes_);
       sound = start >= previous && start <= entries_.size() / entry;
-      previous = start;
+      previous = static_cast<std::uint32_t>(start);
     }
     for (std::size_t e = 0; sound && e < entries_.size(); e += entry) {
       std::size_t klass = class_bytes_ == 1 ? entries_[e] : read16(&entries_[e]);

@@ -5,11 +5,13 @@
 // bucket names a small "pilot" that places the bucket's keys in slots of their
 // own, so that a lookup reads the pilot and one slot, the table has no empty
 // half, and an unknown key costs no longer probe. A slot holds a 16-bit check
-// of the key (an unknown key passes it once in 65,535 times) and the row:
+// of the key (an unknown key passes it once in 65,535 times; an 8-bit one,
+// where measured harmless, once in 255) and the row:
 //
 // - up to three classes (the parser's moves): one byte per class in the slot;
-// - more classes: the slot points to the row's non-zero weights, each a class
-//   and a byte.
+// - more classes: the slot holds where the row's non-zero weights (each a
+//   class and a byte) start, 16 bits counted from its block's base (a 32-bit
+//   start per block of up to 256 slots); the row ends where the next slot's begins.
 //
 // A byte is a code into the table's 255 weights (code 0: no weight), chosen
 // by one-dimensional k-means over the trained weights, each a whole number of
@@ -32,10 +34,13 @@ struct WeightPacking {
   float prune_below = 0.0f;  // weights of a smaller magnitude are dropped
   bool linear = false;       // codes on an even grid instead of k-means centres (for comparison)
   int bits = 8;              // 16: each weight its own 16-bit number of steps, no codes
+  int check_bits = 16;       // 8: an unknown key passes the check once in 255 lookups
 };
 
 // Weights before they are packed: row r of key keys[r] holds classes[e] and
 // weights[e] for e in [offsets[r], offsets[r + 1]).
+struct OwnedTables;
+
 struct WeightRows {
   std::vector<std::uint64_t> keys;
   std::vector<std::uint32_t> offsets = {0};
@@ -79,7 +84,13 @@ class WeightTable {
   std::size_t bucket_of(std::uint64_t key) const;
   std::size_t slot_of(std::uint64_t key, std::uint16_t pilot) const;
   // The key's slot when its check matches, else SIZE_MAX.
-  std::size_t find(std::uint64_t key) const;
+  std::uint16_t check_at(const std::uint8_t* record) const;
+  // Rows kept apart: where the slot's row starts in entries_.
+  std::uint32_t row_start(std::size_t slot) const;
+  void set_layout();  // record and entry sizes from classes and byte counts
+  template <typename PutCode>
+  void lay_out(const WeightRows& rows, const std::vector<std::uint32_t>& row_of_slot,
+               PutCode put_code, OwnedTables& owned);
   template <typename Sums>
   void score_rows(std::span<const std::uint64_t> features, Sums sums) const;
   void check_consistent() const;
@@ -93,10 +104,13 @@ class WeightTable {
   std::size_t record_size_ = 0;      // bytes per slot
   std::size_t class_bytes_ = 1;      // bytes of an entry's class (rows kept apart)
   std::size_t code_bytes_ = 1;       // 1: a code into steps_; 2: the steps themselves
+  std::size_t check_bytes_ = 2;      // bytes of a slot's check of its key
+  int base_shift_ = 0;               // rows kept apart: a base per 2^base_shift_ slots
   std::int32_t steps_at(const std::uint8_t* code) const;
   std::span<const std::uint16_t> pilots_;
   std::span<const std::uint8_t> records_;  // slots_ records (+ 1 for rows kept apart)
   std::span<const std::uint8_t> entries_;  // rows kept apart: class, code
+  std::span<const std::uint32_t> bases_;   // rows kept apart: first entry of each block of slots
   std::shared_ptr<const void> owner_;      // what the spans point into
 };
 

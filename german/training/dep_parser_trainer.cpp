@@ -282,8 +282,10 @@ DepParser train_dep_parser(const std::vector<TreebankSentence>& sentences,
   std::vector<TrainedWeights> runs;
   for (auto& run : pending) runs.push_back(run.get());
   if (!options.runs_file.empty()) save_runs(options.runs_file, parser.labels, runs);
-  WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits};
-  WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits};
+  WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits,
+                        options.move_check_bits};
+  WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits,
+                              options.label_check_bits};
   parser.moves = averaged_table(runs, &TrainedWeights::moves, &TrainedWeights::move_keys, packing);
   parser.arc_labels =
       averaged_table(runs, &TrainedWeights::arc_labels, &TrainedWeights::label_keys, label_packing);
@@ -300,8 +302,10 @@ DepParser pack_parser_runs(const std::filesystem::path& runs_file, const ParserT
   parser.beam = options.parse_beam > 0 ? options.parse_beam : std::max(options.beam, 1);
   std::uint32_t count = in.u32();
   if (count == 0 || count > 64) throw std::runtime_error("parser runs: damaged file");
-  WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits};
-  WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits};
+  WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits,
+                        options.move_check_bits};
+  WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits,
+                              options.label_check_bits};
   auto table = [&](const WeightPacking& packing) {
     auto keys = in.array<std::uint64_t>();
     std::vector<Perceptron> runs;

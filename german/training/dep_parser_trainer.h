@@ -32,8 +32,12 @@ struct ParserTraining {
   bool linear_codes = false;  // weights on an even grid of 255 codes (else k-means centres)
   int move_bits = 8;          // 8: codes of the weights; 16: 16-bit steps of each
   int label_bits = 8;         // the same for the labels' and the second look's weights
-  int beam = 1;               // above 1: beam search, trained on whole sentences
-  int parse_beam = 0;         // hypotheses kept when parsing; 0: as many as in training
+  // Bits of a feature's check against unknown keys: with 8, one unknown key in
+  // 255 passes and adds another feature's weights (measured harmless here).
+  int move_check_bits = 8;
+  int label_check_bits = 8;  // the labels' and the second look's
+  int beam = 1;              // above 1: beam search, trained on whole sentences
+  int parse_beam = 0;        // hypotheses kept when parsing; 0: as many as in training
   // Training runs, with seeds seed, seed + 1, …, on threads of their own; the
   // parser's weights are the mean of theirs, which scores every decision as
   // the runs' scores together would.

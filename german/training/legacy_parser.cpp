@@ -237,8 +237,10 @@ DepParser convert_legacy_parser(const std::filesystem::path& old_file,
     }
   }
   if (report) *report = {moves.rows(), arc_labels.rows(), relabeler.rows()};
-  WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits};
-  WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits};
+  WeightPacking packing{options.prune_below, options.linear_codes, options.move_bits,
+                        options.move_check_bits};
+  WeightPacking label_packing{options.prune_below, options.linear_codes, options.label_bits,
+                              options.label_check_bits};
   return DepParser(DepParserParts{.labels = std::move(labels),
                                   .beam = beam,
                                   .lexicon = options.lexicon,

@@ -6,10 +6,14 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "german/lemmatizer/edit_script.h"
 #include "german/lemmatizer/lemma_endings.h"
-#include "german/training/lexicon_compiler.h"
+#include "german/lemmatizer/word_form.h"
+#include "german/training/lemma_lookup_builder.h"
 
 namespace german {
 namespace {
@@ -29,8 +33,10 @@ std::string read_gzip(const std::filesystem::path& path) {
   return text;
 }
 
-// The lookup table as dictionary lines of class "OTHER".
-Lexicon compile_lookup_table(const std::filesystem::path& path) {
+using LookupEntries = std::vector<std::pair<std::string, std::string>>;
+
+// The lookup table's usable (form, lemma) pairs.
+LookupEntries read_lookup_table(const std::filesystem::path& path) {
   nlohmann::json table;
   try {
     table = nlohmann::json::parse(read_gzip(path));
@@ -39,14 +45,103 @@ Lexicon compile_lookup_table(const std::filesystem::path& path) {
   }
   if (!table.is_object())
     throw std::runtime_error("lemmatizer: " + path.string() + " is no object");
-  std::string lines;
+  LookupEntries entries;
   for (const auto& [form, lemma] : table.items()) {
     if (!lemma.is_string() || form.find_first_of("\t\n") != std::string::npos) continue;
     const auto& text = lemma.get_ref<const std::string&>();
     if (text.find_first_of("\t\n") != std::string::npos) continue;
-    lines += form + '\t' + text + "\tOTHER\n";
+    entries.emplace_back(form, text);
   }
-  return compile_lexicon_text(lines);
+  return entries;
+}
+
+// The table of the entries not marked in `drop`.
+LemmaLookup lookup_table(const LookupEntries& entries, const std::vector<bool>& drop,
+                         const Lexicon& lexicon) {
+  LookupEntries kept;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!drop[i]) kept.push_back(entries[i]);
+  return build_lemma_lookup(kept, lexicon);
+}
+
+// The tags under which an entry is checked: every tag for which the
+// lemmatiser may consult the lookup table; for a noun's entry (form and lemma
+// with a capital), the nouns' and names' (other words with a capital are
+// found in the dictionary or under their lower-cased spelling).
+const std::vector<std::string>& tags_for(std::string_view form, std::string_view lemma) {
+  static const std::vector<std::string> open = {
+      "NN",    "NE",    "ADJA",  "ADJD", "VVFIN", "VVIMP", "VVINF", "VVIZU", "VVPP",
+      "VAFIN", "VAIMP", "VAINF", "VAPP", "VMFIN", "VMINF", "VMPP",  "ADV",   "TRUNC"};
+  static const std::vector<std::string> nouns = {"NN", "NE"};
+  return starts_upper(form) && starts_upper(lemma) ? nouns : open;
+}
+
+// The words whose lemma may come from the entry of `form`: the form itself,
+// the form after a hyphen, and (for the tags that lower it) the form with a
+// capital first letter at the start of a sentence.
+std::vector<std::string> words_reaching(const std::string& form) {
+  std::vector<std::string> words = {form, "A-" + form};
+  if (!starts_upper(form)) words.push_back(upper_first(form));
+  return words;
+}
+
+// Calls check(i) for i in [0, count) on several threads.
+template <typename Check>
+void for_all(std::size_t count, Check check) {
+  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 6u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < threads; ++t)
+    pool.emplace_back([&, t] {
+      for (std::size_t i = t; i < count; i += threads) check(i);
+    });
+  for (auto& thread : pool) thread.join();
+}
+
+// The lookup table keeps only the entries that change a lemma: an entry whose
+// lemma the dictionary, the compound heads and the suffix rules give anyway,
+// for the tags it is checked under and every word that could reach it, goes.
+// Dropping entries together can change what a word finds (a capitalised form
+// found under its lower-cased spelling instead): such words keep their
+// entries, until the table with and without the dropped ones lemmatises them
+// alike. `tables` holds everything but the lookup table.
+LemmaLookup exceptions_only(const LookupEntries& entries, std::shared_ptr<const Lexicon> lexicon,
+                            const LemmatizerTables& tables) {
+  auto with_table = [&](LemmaLookup table) {
+    LemmatizerTables copy = tables;
+    copy.lookup = std::move(table);
+    return Lemmatizer(lexicon, std::move(copy));
+  };
+  std::vector<bool> drop(entries.size(), false);
+  const Lemmatizer rules(lexicon, tables);
+  const Lemmatizer full = with_table(lookup_table(entries, drop, *lexicon));
+  auto same_for = [&](std::size_t i, const Lemmatizer& other) {
+    for (const auto& word : words_reaching(entries[i].first))
+      for (const auto& tag : tags_for(entries[i].first, entries[i].second))
+        if (full.lemma(word, tag) != other.lemma(word, tag)) return false;
+    return true;
+  };
+  std::vector<char> verdict(entries.size());
+  for_all(entries.size(), [&](std::size_t i) { verdict[i] = same_for(i, rules); });
+  for (std::size_t i = 0; i < entries.size(); ++i) drop[i] = verdict[i];
+  std::map<std::string, std::size_t, std::less<>> index;
+  for (std::size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].first, i);
+  for (;;) {
+    LemmaLookup table = lookup_table(entries, drop, *lexicon);
+    const Lemmatizer reduced = with_table(table);
+    for_all(entries.size(), [&](std::size_t i) { verdict[i] = !drop[i] || same_for(i, reduced); });
+    bool changed = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (verdict[i]) continue;
+      // Every dropped spelling the words of this entry may have been found under.
+      for (const auto& word : words_reaching(entries[i].first))
+        for (const auto& spelling : {word, lower_first(word), title_case(word), lower_case(word)})
+          if (auto at = index.find(spelling); at != index.end() && drop[at->second]) {
+            drop[at->second] = false;
+            changed = true;
+          }
+    }
+    if (!changed) return table;
+  }
 }
 
 }  // namespace
@@ -55,7 +150,6 @@ Lemmatizer build_lemmatizer(const std::vector<TreebankSentence>& train,
                             std::shared_ptr<const Lexicon> lexicon,
                             const std::filesystem::path& lemma_lookup) {
   LemmatizerTables tables;
-  if (!lemma_lookup.empty()) tables.lookup_table = compile_lookup_table(lemma_lookup);
   std::map<std::string, std::map<std::string, int>> pairs, rules;
   for (const auto& s : train) {
     for (std::size_t i = 0; i < s.words.size() && i < s.lemmas.size(); ++i) {
@@ -78,6 +172,8 @@ Lemmatizer build_lemmatizer(const std::vector<TreebankSentence>& train,
     auto [script, count] = most_frequent(scripts);
     if (count >= kRuleSupport) tables.suffix_rules[key] = script;
   }
+  if (!lemma_lookup.empty())
+    tables.lookup = exceptions_only(read_lookup_table(lemma_lookup), lexicon, tables);
   return Lemmatizer(std::move(lexicon), std::move(tables));
 }
 

@@ -3,6 +3,7 @@
 #include <lzma.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "german/lemmatizer/edit_script.h"
 #include "german/lemmatizer/lexicon_tables.h"
 #include "german/lemmatizer/word_morphology.h"
+#include "german/model/model_image.h"
 
 namespace german {
 namespace {
@@ -34,6 +36,66 @@ void put_varint(std::vector<char>& out, std::size_t value) {
     value >>= 7;
   }
   out.push_back(static_cast<char>(value));
+}
+
+void put_lengths(std::vector<char>& out, std::size_t shared, std::size_t rest) {
+  if (shared < 16 && rest < 16 && (shared << 4 | rest) != kLexiconLongLengths) {
+    out.push_back(static_cast<char>(shared << 4 | rest));
+    return;
+  }
+  out.push_back(static_cast<char>(kLexiconLongLengths));
+  put_varint(out, shared);
+  put_varint(out, rest);
+}
+
+constexpr std::size_t kLongestToken = 32;  // bytes a byte-pair token stands for
+
+// Byte pairs: bytes that no form uses stand for the pairs of bytes (or of
+// such tokens) most frequent in the rests, chosen one after the other as in
+// byte-pair encoding. Rewrites `rests` and fills the tokens' expansions
+// (token b: blob[offsets[b], offsets[b + 1]); empty for a plain byte).
+void learn_byte_pairs(std::vector<std::string>& rests, std::vector<char>& blob,
+                      std::vector<std::uint32_t>& offsets) {
+  std::array<bool, 256> used{};
+  for (const auto& rest : rests)
+    for (char c : rest) used[static_cast<unsigned char>(c)] = true;
+  std::array<std::string, 256> expansion;
+  std::vector<std::uint32_t> counts(1 << 16);
+  for (int token = 0; token < 256; ++token) {
+    if (used[token]) continue;
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const auto& rest : rests)
+      for (std::size_t i = 1; i < rest.size(); ++i)
+        ++counts[static_cast<unsigned char>(rest[i - 1]) << 8 |
+                 static_cast<unsigned char>(rest[i])];
+    auto best = std::max_element(counts.begin(), counts.end()) - counts.begin();
+    if (counts[best] < 3) break;  // a token saves less than its expansion costs
+    const char first = static_cast<char>(best >> 8), second = static_cast<char>(best & 0xff);
+    auto expand = [&](char c) {
+      const auto& e = expansion[static_cast<unsigned char>(c)];
+      return e.empty() ? std::string(1, c) : e;
+    };
+    std::string joined = expand(first) + expand(second);
+    if (joined.size() > kLongestToken) break;
+    expansion[token] = joined;
+    for (auto& rest : rests) {
+      std::size_t out = 0;
+      for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (i + 1 < rest.size() && rest[i] == first && rest[i + 1] == second) {
+          rest[out++] = static_cast<char>(token);
+          ++i;
+        } else {
+          rest[out++] = rest[i];
+        }
+      }
+      rest.resize(out);
+    }
+  }
+  offsets.assign(1, 0);
+  for (const auto& e : expansion) {
+    blob.insert(blob.end(), e.begin(), e.end());
+    offsets.push_back(static_cast<std::uint32_t>(blob.size()));
+  }
 }
 
 // Calls `line` for every line of an xz-compressed text file.
@@ -82,6 +144,7 @@ class LexiconBuilder {
     auto fields = split(line, '\t');
     if (fields.size() < 3 || fields[0].empty() || fields[1].empty()) return;
     std::string_view form = fields[0], lemma = fields[1];
+    if (form.size() > Lexicon::kLongestForm) return;
     auto script = edit_script(form, lemma, SharedPrefix::optional);
     if (!script) return;
     auto [at, added] =
@@ -102,8 +165,9 @@ class LexiconBuilder {
     std::sort(forms.begin(), forms.end(), [](auto* a, auto* b) { return *a < *b; });
     std::unordered_map<std::string, std::uint32_t> list_ids;
     std::map<std::pair<std::uint32_t, Morphology>, std::uint32_t> info_ids;
+    std::vector<std::uint32_t> info_of_form(forms.size());
+    std::vector<std::size_t> info_uses;
     t->list_offsets.assign(1, 0);
-    std::string_view previous;
     for (std::size_t i = 0; i < forms.size(); ++i) {
       const std::string& form = *forms[i];
       auto entries = readings_[form];
@@ -124,26 +188,50 @@ class LexiconBuilder {
       Morphology morphology = bits == morphology_.end() ? 0 : bits->second;
       auto [info, new_info] = info_ids.try_emplace({at->second, morphology},
                                                    static_cast<std::uint32_t>(t->infos.size()));
-      if (new_info) t->infos.push_back({at->second, morphology});
+      if (new_info) {
+        t->infos.push_back({at->second, morphology});
+        info_uses.push_back(0);
+      }
+      info_of_form[i] = info->second;
+      ++info_uses[info->second];
+    }
+    // The infos most forms share first, so that their numbers take one byte.
+    std::vector<std::uint32_t> order(t->infos.size()), rank(t->infos.size());
+    for (std::uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return info_uses[a] > info_uses[b]; });
+    std::vector<LexiconInfo> ranked;
+    for (std::uint32_t k = 0; k < order.size(); ++k) {
+      rank[order[k]] = k;
+      ranked.push_back(t->infos[order[k]]);
+    }
+    t->infos = std::move(ranked);
 
+    // Each form after the prefix it shares with the one before (none at a block's start).
+    std::vector<std::size_t> shared(forms.size(), 0);
+    std::vector<std::string> rests(forms.size());
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      const std::string& form = *forms[i];
+      if (i % kLexiconBlock != 0) {
+        const std::string& previous = *forms[i - 1];
+        while (shared[i] < previous.size() && shared[i] < form.size() &&
+               previous[shared[i]] == form[shared[i]])
+          ++shared[i];
+      }
+      rests[i] = form.substr(shared[i]);
+    }
+    learn_byte_pairs(rests, t->token_blob, t->token_offsets);
+    for (std::size_t i = 0; i < forms.size(); ++i) {
       if (i % kLexiconBlock == 0) {
         t->block_offsets.push_back(static_cast<std::uint32_t>(t->blob.size()));
-        t->block_keys.push_back(lexicon_block_key(form));
-        put_varint(t->blob, form.size());
-        t->blob.insert(t->blob.end(), form.begin(), form.end());
-      } else {
-        std::size_t shared = 0;
-        while (shared < previous.size() && shared < form.size() && previous[shared] == form[shared])
-          ++shared;
-        put_varint(t->blob, shared);
-        put_varint(t->blob, form.size() - shared);
-        t->blob.insert(t->blob.end(), form.begin() + static_cast<std::ptrdiff_t>(shared),
-                       form.end());
+        t->block_keys.push_back(lexicon_block_key(*forms[i]));
       }
-      put_varint(t->blob, info->second);
-      previous = form;
+      put_lengths(t->blob, shared[i], rests[i].size());
+      t->blob.insert(t->blob.end(), rests[i].begin(), rests[i].end());
+      put_varint(t->blob, rank[info_of_form[i]]);
     }
     t->forms = forms.size();
+    t->fingerprint = model_checksum(std::as_bytes(std::span(t->blob.data(), t->blob.size())));
     t->script_offsets.assign(1, 0);
     for (const auto& script : scripts_) {
       t->script_blob.insert(t->script_blob.end(), script.begin(), script.end());

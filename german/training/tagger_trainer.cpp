@@ -97,7 +97,8 @@ TrainedTagger train_tagger(const std::vector<TreebankSentence>& train,
   }
   if (best_epoch == 0) best = model.averaged_copy(options.prune_below);
   WeightTable packed = build_weight_table(
-      best, best.keys(), WeightPacking{0.0f, options.linear_codes, options.weight_bits});
+      best, best.keys(),
+      WeightPacking{0.0f, options.linear_codes, options.weight_bits, options.check_bits});
   return {Tagger(std::move(tag_names), std::move(packed), std::move(lexicon)), best_epoch};
 }
 

@@ -24,6 +24,7 @@ struct TaggerOptions {
   float prune_below = 0.1f;
   bool linear_codes = false;  // weights on an even grid of codes (else k-means centres)
   int weight_bits = 16;       // 16: 16-bit steps of each weight; 8: codes of the weights
+  int check_bits = 8;         // bits of a feature's check (8: passed by 1 in 255 unknown keys)
   // After each epoch: its number, accuracy during the pass over the training
   // sentences and accuracy of the averaged model on the dev sentences.
   std::function<void(int epoch, double train_accuracy, double dev_accuracy)> progress;

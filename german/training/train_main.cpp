@@ -47,10 +47,11 @@ struct Settings {
   // parser then learns from besides the treebanks'; beam 0: none.
   int teacher_beam = 0;
   int teacher_parse_beam = 0;
-  fs::path silver_text;  // JSON lines with "text"; empty: the news sample
-  fs::path parser_runs;  // pack the parser from the runs' weights written before
-  fs::path old_parser;   // convert a parser of model format version 1
-  int tagger_bits = 16;  // 8-bit codes cost the tagger 0.03 to 0.2 points
+  fs::path silver_text;       // JSON lines with "text"; empty: the news sample
+  fs::path parser_runs;       // pack the parser from the runs' weights written before
+  fs::path old_parser;        // convert a parser of model format version 1
+  int tagger_bits = 16;       // 8-bit codes cost the tagger 0.03 to 0.2 points
+  int tagger_check_bits = 8;  // 8: an unknown key passes once in 255 lookups (harmless here)
   bool wants(const char* component) const { return only.empty() || only == component; }
 };
 
@@ -69,6 +70,7 @@ german::TaggerOptions tagger_options(const Settings& settings, bool quiet) {
   german::TaggerOptions options;
   options.seed = settings.seed;
   options.weight_bits = settings.tagger_bits;
+  options.check_bits = settings.tagger_check_bits;
   if (!quiet) {
     auto start = Clock::now();
     options.progress = [start](int epoch, double train, double dev) {
@@ -313,6 +315,15 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({8, 16}));
   app.add_option("--parser-label-bits", settings.parser.label_bits,
                  "8: the parser's label weights as codes; 16: as 16-bit steps")
+      ->check(CLI::IsMember({8, 16}));
+  app.add_option("--parser-move-check-bits", settings.parser.move_check_bits,
+                 "bits of each move feature's check against unknown keys (8, the default, or 16)")
+      ->check(CLI::IsMember({8, 16}));
+  app.add_option("--parser-label-check-bits", settings.parser.label_check_bits,
+                 "bits of each label feature's check against unknown keys (8, the default, or 16)")
+      ->check(CLI::IsMember({8, 16}));
+  app.add_option("--tagger-check-bits", settings.tagger_check_bits,
+                 "bits of each tagger feature's check against unknown keys (8, the default, or 16)")
       ->check(CLI::IsMember({8, 16}));
   app.add_option("--tagger-bits", settings.tagger_bits,
                  "16: the tagger's weights as 16-bit steps (default); 8: as codes")

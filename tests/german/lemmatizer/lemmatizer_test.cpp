@@ -131,6 +131,27 @@ TEST_F(LemmatizerTest, NounsKeepTheirCapital) {
   std::filesystem::remove(table);
 }
 
+TEST_F(LemmatizerTest, KeepsOnlyTheLookupEntriesTheRulesMiss) {
+  auto table = temp_file("mixed.json.gz");
+  // "Hallen": the learned -en rule gives "Hall" anyway; "Tragen" (a verb's
+  // lemma) matters for verb tags though nouns keep the form.
+  write_gzip(table, R"({"Gewinne": "Gewinn", "Hallen": "Hall", "Tragen": "tragen",
+                        "beliefen": "belaufen"})");
+  auto train = train_;  // the -en rule for names too
+  train.push_back(sentence("Werken/NE/Werk Bergen/NE/Berg ./$./."));
+  Lemmatizer lemmatizer = build_lemmatizer(train, lexicon_, table);
+  EXPECT_EQ(lemmatizer.lookup_forms(), 3u);
+  struct Case {
+    const char *word, *tag, *lemma;
+  };
+  const Case cases[] = {{"Hallen", "NN", "Hall"},         {"Messe-Hallen", "NN", "Messe-Hall"},
+                        {"Gewinne", "NN", "Gewinn"},      {"Tragen", "VVINF", "tragen"},
+                        {"Tragen", "NN", "Tragen"},       {"beliefen", "VVFIN", "belaufen"},
+                        {"Beliefen", "VVFIN", "belaufen"}};
+  for (const auto& c : cases) EXPECT_EQ(lemmatizer.lemma(c.word, c.tag), c.lemma) << c.word;
+  std::filesystem::remove(table);
+}
+
 TEST_F(LemmatizerTest, LemmatizesSentencesAndRefusesBrokenInput) {
   Lemmatizer lemmatizer = build_lemmatizer(train_, lexicon_, lookup_);
   EXPECT_EQ(lemmatizer.lemmatize({"Die", "Frauen", "stieg", "."}, {"ART", "NN", "VVFIN", "$."}),

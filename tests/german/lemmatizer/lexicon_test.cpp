@@ -4,6 +4,7 @@
 #include <lzma.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -156,14 +157,17 @@ TEST(Lexicon, TruncatedFileIsRejected) {
 TEST(Lexicon, FindsEveryFormAcrossManyBlocksAndNothingBetween) {
   // Thousands of forms in blocks of sixteen, many of them sharing their first
   // eight bytes across block borders ("Umsatzsteuer..."), some short, some a
-  // prefix of others: each is found with its own lemma, and the strings
-  // between, before and after them are not.
+  // prefix of others, some sharing or adding more than fifteen bytes (whose
+  // lengths take more than one byte): each is found with its own lemma and
+  // its number in sorted order, and the strings between, before and after
+  // them are not.
   std::string text;
   std::vector<std::string> forms;
   for (int i = 0; i < 700; ++i) {
     forms.push_back("Umsatzsteuer" + std::to_string(i));
     forms.push_back("U" + std::to_string(i));
     forms.push_back("Ums" + std::to_string(i * 7) + "ä");
+    if (i % 3 == 0) forms.push_back("Umsatzsteuervoranmeldungszeiträume" + std::to_string(i));
   }
   forms.push_back("Umsatz");
   forms.push_back("Umsatzsteuer");
@@ -174,8 +178,11 @@ TEST(Lexicon, FindsEveryFormAcrossManyBlocksAndNothingBetween) {
   EXPECT_EQ(lexicon.size(), forms.size());
   const int sub[] = {lexicon_class_id("SUB")};
   for (const auto& form : forms) ASSERT_EQ(lexicon.lemma(form, sub), form + "x") << form;
-  for (const char* absent : {"", "A", "Umsatzsteuer7000", "Umsatzsteuer1a", "Umsatzsteue", "U7000",
-                             "Umsat", "Ums3", "Zeit", "\xff\xff"})
+  std::sort(forms.begin(), forms.end());
+  for (std::size_t k = 0; k < forms.size(); ++k) ASSERT_EQ(lexicon.index(forms[k]), k) << forms[k];
+  for (const char* absent :
+       {"", "A", "Umsatzsteuer7000", "Umsatzsteuervoranmeldungszeiträume1", "Umsatzsteuer1a",
+        "Umsatzsteue", "U7000", "Umsat", "Ums3", "Zeit", "\xff\xff"})
     EXPECT_EQ(lexicon.classes(absent), 0u) << absent;
   std::filesystem::remove(path);
 }

@@ -101,18 +101,33 @@ TEST(ModelImage, RefusesFilesItCannotTrust) {
 }
 
 TEST(ModelImage, NamesTheFormatOfAnOlderModel) {
-  // A file of format version 1, as the model before this format was written.
-  auto path = temp_file("old");
+  // A file of format version 1, as the model before the mapped format was written.
+  auto old = temp_file("old");
   {
-    ModelWriter out(path, "parser");
+    ModelWriter out(old, "parser");
     out.u32(5);
     out.finish();
   }
-  std::string message = open_error(path, "parser");
-  EXPECT_NE(message.find("format version 1"), std::string::npos) << message;
-  EXPECT_NE(message.find("quantivo-train"), std::string::npos) << message;
-  EXPECT_NE(message.find(path.string()), std::string::npos) << message;
-  std::filesystem::remove(path);
+  // A mapped file of format version 2, whole and with its checksum right.
+  auto mapped = temp_file("mapped");
+  {
+    ModelImageWriter out(mapped, "parser");
+    out.u32(5);
+    out.finish();
+    std::fstream file(mapped, std::ios::in | std::ios::out | std::ios::binary);
+    std::uint32_t version = 2;
+    file.seekp(4);
+    file.write(reinterpret_cast<const char*>(&version), sizeof version);
+  }
+  for (const auto& [path, version] :
+       {std::pair{old, "format version 1"}, std::pair{mapped, "format version 2"}}) {
+    std::string message = open_error(path, "parser");
+    EXPECT_NE(message.find(version), std::string::npos) << message;
+    EXPECT_NE(message.find("make the model again with quantivo-train"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+    std::filesystem::remove(path);
+  }
 }
 
 }  // namespace

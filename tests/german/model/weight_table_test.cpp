@@ -93,21 +93,62 @@ TEST(WeightTable, FindsEveryKeyOfALargeTableAndAlmostNoUnknownOne) {
     model.update(one, k % 3, (k + 1) % 3);
   }
   // Unaveraged, every row is +1 and -1: late updates would average to almost nothing.
-  WeightTable table = build_weight_table(model, keys, 0.0f);
-  EXPECT_EQ(table.features(), keys.size());
-  // Each key scores its own row (+1 for one class, -1 for the next, in steps).
-  for (std::size_t k = 0; k < keys.size(); k += 11) {
-    auto got = scores_of(table, {keys[k]}, 3);
-    EXPECT_GT(got[k % 3], 0.0f) << k;
-    EXPECT_LT(got[(k + 1) % 3], 0.0f) << k;
+  // A 16-bit check lets an unknown key pass about once in 65,535 lookups, an
+  // 8-bit one about once in 255 (392 of 100,000).
+  struct Case {
+    int check_bits, fewest_passed, most_passed;
+  };
+  for (const Case& c : {Case{16, 0, 8}, Case{8, 250, 550}}) {
+    SCOPED_TRACE(c.check_bits);
+    WeightPacking packing;
+    packing.check_bits = c.check_bits;
+    WeightTable table = build_weight_table(model, keys, packing);
+    EXPECT_EQ(table.features(), keys.size());
+    // Each key scores its own row (+1 for one class, -1 for the next, in steps).
+    for (std::size_t k = 0; k < keys.size(); k += 11) {
+      auto got = scores_of(table, {keys[k]}, 3);
+      EXPECT_GT(got[k % 3], 0.0f) << k;
+      EXPECT_LT(got[(k + 1) % 3], 0.0f) << k;
+    }
+    int passed = 0;
+    for (int k = 0; k < 100000; ++k) {
+      auto got = scores_of(table, {mix_key(feature_key(4, "unknown"), k)}, 3);
+      passed += got != std::vector<float>(3, 0.0f);
+    }
+    EXPECT_GE(passed, c.fewest_passed);
+    EXPECT_LE(passed, c.most_passed);
   }
-  // A 16-bit check: an unknown key passes it about once in 65,535 lookups.
-  int passed = 0;
-  for (int k = 0; k < 100000; ++k) {
-    auto got = scores_of(table, {mix_key(feature_key(4, "unknown"), k)}, 3);
-    passed += got != std::vector<float>(3, 0.0f);
+}
+
+TEST(WeightTable, LongRowsSpreadOverBlocksOfSlots) {
+  // Rows of 400 weights: 256 slots would hold more than 65,535 entries, so a
+  // block of slots shares one base over fewer of them. Every row reads back
+  // whole, for an 8-bit and a 16-bit check.
+  const int classes = 400;
+  WeightRows rows;
+  std::mt19937_64 random(11);
+  for (int r = 0; r < 700; ++r) {
+    rows.keys.push_back(mix_key(feature_key(5, "long"), random()));
+    for (int c = 0; c < classes; ++c) {
+      if ((r + c) % 9 == 0) continue;  // rows of different lengths
+      rows.classes.push_back(static_cast<std::uint16_t>(c));
+      rows.weights.push_back(static_cast<float>((r + c) % 13) - 6.0f);
+    }
+    rows.offsets.push_back(static_cast<std::uint32_t>(rows.weights.size()));
   }
-  EXPECT_LE(passed, 8);
+  for (int check_bits : {16, 8}) {
+    WeightPacking packing;
+    packing.bits = 16;
+    packing.check_bits = check_bits;
+    WeightTable table = WeightTable::pack(classes, rows, packing);
+    for (std::size_t r = 0; r < rows.keys.size(); r += 3) {
+      std::vector<float> want(classes, 0.0f);
+      for (std::uint32_t e = rows.offsets[r]; e < rows.offsets[r + 1]; ++e)
+        want[rows.classes[e]] = rows.weights[e];
+      auto got = scores_of(table, {rows.keys[r]}, classes);
+      for (int c = 0; c < classes; ++c) ASSERT_NEAR(got[c], want[c], 1e-3f) << r << " " << c;
+    }
+  }
 }
 
 TEST(WeightTable, PruningDropsSmallWeightsOnly) {
