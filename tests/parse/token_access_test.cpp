@@ -53,7 +53,7 @@ using Element = decltype(std::declval<D&>()[0]);
 template <class T>
 using Head = decltype(std::declval<T>().head());
 template <class T>
-using Neighbour = decltype(std::declval<T>().neighbour(1))::value_type;
+using Neighbour = typename decltype(std::declval<T>().neighbour(1))::value_type;
 template <class T>
 using Edge = decltype(std::declval<T>().left_edge());
 template <class T>
