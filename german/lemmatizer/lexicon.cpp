@@ -16,18 +16,8 @@ namespace {
 constexpr std::size_t kBlock = kLexiconBlock;
 constexpr std::string_view kComponent = "lexicon";
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
-
 std::string class_name_of(std::string_view tag) {
-  auto f = split(tag, ':');
+  auto f = split_fields(tag, ':');
   std::string_view head = f[0];
   std::string_view second = f.size() > 1 ? f[1] : "";
   std::string_view last = f.back();

@@ -20,6 +20,18 @@ inline constexpr std::size_t kLexiconBlock = 32;
 // in the low one; this byte instead: both follow as varints.
 inline constexpr unsigned char kLexiconLongLengths = 0xff;
 
+// The fields of a line of the dictionary (or of a tag) between separators; a
+// text without the separator is one field, an empty one included.
+inline std::vector<std::string_view> split_fields(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string_view::npos) return parts;
+    start = end + 1;
+  }
+}
+
 // The first eight bytes of a form, big-endian and zero-padded: they sort as the forms do.
 inline std::uint64_t lexicon_block_key(std::string_view form) {
   std::uint64_t key = 0;

@@ -20,16 +20,6 @@
 namespace german {
 namespace {
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
-
 void put_varint(std::vector<char>& out, std::size_t value) {
   while (value >= 0x80) {
     out.push_back(static_cast<char>((value & 0x7f) | 0x80));
@@ -141,7 +131,7 @@ class LexiconBuilder {
   void add_line(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') return;
-    auto fields = split(line, '\t');
+    auto fields = split_fields(line, '\t');
     if (fields.size() < 3 || fields[0].empty() || fields[1].empty()) return;
     std::string_view form = fields[0], lemma = fields[1];
     if (form.size() > Lexicon::kLongestForm) return;
@@ -257,7 +247,7 @@ Lexicon compile_lexicon(const std::filesystem::path& tsv_xz) {
 
 Lexicon compile_lexicon_text(std::string_view text) {
   LexiconBuilder builder;
-  for (auto line : split(text, '\n')) builder.add_line(line);
+  for (auto line : split_fields(text, '\n')) builder.add_line(line);
   return Lexicon(builder.build());
 }
 
