@@ -77,11 +77,11 @@ def news():
 def source_module(name):
     """A pure-Python module of the package, loaded from the source tree: for
     tests that need neither the native module nor the package's __init__."""
-    spec = importlib.util.spec_from_file_location(f"quantivo_source_{name}",
-                                                  ROOT / "python" / "quantivo" / f"{name}.py")
-    module = importlib.util.module_from_spec(spec)
-    sys.modules[spec.name] = module  # for its dataclasses
-    spec.loader.exec_module(module)
+    loader_entry = importlib.util.spec_from_file_location(
+        f"quantivo_source_{name}", ROOT / "python" / "quantivo" / f"{name}.py")
+    module = importlib.util.module_from_spec(loader_entry)
+    sys.modules[loader_entry.name] = module  # for its dataclasses
+    loader_entry.loader.exec_module(module)
     return module
 
 
